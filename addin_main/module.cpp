@@ -1,0 +1,132 @@
+// Loading addin_main: its search path entry, resources folder, the modules
+// it depends on, its constants and the shared state other modules rebind.
+#include "addin.hpp"
+
+namespace addin {
+namespace {
+
+using namespace pyglue;
+
+constexpr const char* MATERIALS_MISSING_TEXT =
+    "Fatal Error: Could not import 'materials'.\nMake sure the file is in the same folder as this Add-In.";
+
+void bind_host_and_standard_modules(handle module) {
+    import("adsk.core");
+    import("adsk.fusion");
+    import("adsk.cam");
+    set_global(module, "adsk", import("adsk"));
+    for (const char* name : {"traceback", "math", "os", "glob"}) set_global(module, name, import(name));
+    const object core = import("adsk.core");
+    for (const char* name : {"SurfaceTypes", "Curve3DTypes", "ValueInput"}) set_global(module, name, core.attr(name));
+    set_global(module, "defaultdict", import("collections").attr("defaultdict"));
+    set_global(module, "sys", import("sys"));
+}
+
+object folder_of_module_file(handle module) {
+    const object path = global(module, "os").attr("path");
+    return path.attr("dirname")(path.attr("abspath")(global(module, "__file__")));
+}
+
+// So the companion modules beside the add-in import by name, whatever
+// folder Fusion started the add-in from.
+void put_folder_on_search_path(handle module) {
+    guard(catches::ordinary_errors, [&] {
+        const object folder = folder_of_module_file(module);
+        set_global(module, "current_dir", folder);
+        const object search_path = global(module, "sys").attr("path");
+        const bool listed = [&] {
+            for (const object& entry : iterate(search_path))
+                if (PyUnicode_Check(entry.ptr()) && equal(entry, folder)) return true;
+            return false;
+        }();
+        if (!listed) append(search_path, folder);
+    }, [&](const python_error& error) {
+        import("builtins").attr("print")("Error in addin_main sys.path: " + error.message());
+    });
+}
+
+void bind_resources_dir(handle module) {
+    const auto join = [&] {
+        const object folder = global(module, "current_dir");
+        set_global(module, "RESOURCES_DIR", global(module, "os").attr("path").attr("join")(folder, "resources"));
+    };
+    guard(catches::everything, join, [&](const python_error&) {
+        set_global(module, "current_dir", folder_of_module_file(module));
+        join();
+    });
+}
+
+void show_materials_missing(handle module) {
+    const object app = running_application(module);
+    if (!app.truthy()) return;
+    const object ui = app.attr("userInterface");
+    if (ui.truthy()) ui.call_method("messageBox", MATERIALS_MISSING_TEXT, "BORVANE Load Error");
+}
+
+void bind_companions(handle module) {
+    object materials = import_if_present("materials");
+    if (!materials) show_materials_missing(module);
+    set_global(module, "materials", materials ? handle(materials) : none());
+    const object multi_axis = import_if_present("multi_axis");
+    set_global(module, "hole_3x2", multi_axis ? handle(multi_axis) : none());
+}
+
+void bind_constants(handle module) {
+    set_global(module, "ADDIN_NAME", string(ADDIN_NAME));
+    set_global(module, "PANEL_ID", string(PANEL_ID));
+    for (const command& c : COMMANDS) {
+        set_global(module, c.id_constant, string(c.id));
+        set_global(module, c.name_constant, string(c.name));
+        set_global(module, c.description_constant, string(c.description));
+    }
+}
+
+void bind_bore_constants(handle module) {
+    set_global(module, "BORE_MIN_DIA_MM", number(15.0));
+    set_global(module, "ROUGH_TOOL_RATIO", number(0.7));
+    set_global(module, "FINISH_TOOL_RATIO", number(0.8));
+    set_global(module, "STEPOVER_CEILING", number(0.6));
+}
+
+void bind_shared_state(handle module) {
+    set_global(module, "_commandInputs", new_dict());
+    set_global(module, "_handlers", new_list());
+    set_global(module, "_tool_lib_paths", new_dict());
+}
+
+void exec_module(handle module) {
+    bind_host_and_standard_modules(module);
+    put_folder_on_search_path(module);
+    bind_resources_dir(module);
+    bind_companions(module);
+    bind_constants(module);
+    set_global(module, "iso_threads", import("iso_threads"));
+    bind_bore_constants(module);
+    bind_shared_state(module);
+}
+
+constexpr signature<1> start_sig{"start_addin", {"context"}, 1};
+constexpr signature<1> stop_sig{"stop_addin", {"context"}, 1};
+
+PyMethodDef methods[] = {
+    method<start_sig, start_addin>(),
+    method<stop_sig, stop_addin>(),
+    end_of_methods,
+};
+
+PyModuleDef_Slot slots[] = {
+    {Py_mod_exec, reinterpret_cast<void*>(&exec_slot<exec_module>)},
+    {0, nullptr},
+};
+
+PyModuleDef module_def = {PyModuleDef_HEAD_INIT, "addin_main", nullptr, 0, methods, slots, nullptr, nullptr, nullptr};
+
+}  // namespace
+
+object running_application(handle module) {
+    return global(module, "adsk").attr("core").attr("Application").attr("get")();
+}
+
+}  // namespace addin
+
+PyMODINIT_FUNC PyInit_addin_main() { return PyModuleDef_Init(&addin::module_def); }

@@ -1,0 +1,97 @@
+"""The simulated host's own bookkeeping: member-use counters, fault injection
+and the records of what the add-in did.
+
+Every simulated API class derives from `SimObject`. Each read, call or write
+of a public member of an instance counts as one use of "<Class>.<member>"
+(the class the object is, not the class that defines the member). A test can
+make the k-th use of any member raise, or give a falsy value, with
+`simhost.fail(...)`; static members (`Application.get`, `adsk.doEvents`) go
+through `use()` explicitly.
+"""
+
+from collections import Counter
+
+
+class SimulatedFailure(RuntimeError):
+    """What a member made to fail raises (Fusion raises RuntimeError)."""
+
+
+class _Fault:
+    __slots__ = ("first", "times", "mode")
+
+    def __init__(self, first, times, mode):
+        self.first, self.times, self.mode = first, times, mode
+
+    def hits(self, n):
+        return self.first <= n < self.first + self.times
+
+
+class Host:
+    """State of one simulated Fusion session."""
+
+    def __init__(self):
+        self.calls = Counter()          # "Class.member" -> uses
+        self.faults = {}                # "Class.member" -> [_Fault]
+        self.message_boxes = []         # (text, title or None)
+        self.log_lines = []             # texts given to Application.log
+        self.app = None                 # the running Application, or None
+        self.objects = {}               # free slot for the driver's own state
+
+    def fail(self, member, nth=1, times=1, mode="raise"):
+        if mode not in ("raise", "falsy"):
+            raise ValueError("mode is 'raise' or 'falsy'")
+        self.faults.setdefault(member, []).append(_Fault(nth, times, mode))
+
+    def use(self, member):
+        """Count one use; give the fault mode that applies to it, or None."""
+        self.calls[member] += 1
+        n = self.calls[member]
+        for fault in self.faults.get(member, ()):
+            if fault.hits(n):
+                if fault.mode == "raise":
+                    raise SimulatedFailure("simulated host failure: " + member)
+                return fault.mode
+        return None
+
+
+current = Host()
+
+
+def _falsy_like(value):
+    if callable(value):
+        return lambda *args, **kwargs: None
+    return None
+
+
+class SimObject:
+    """Base of every simulated API object: counts uses and injects faults.
+
+    Subclasses declare their state in `__slots__` with leading underscores and
+    expose members as properties and methods, so an unknown member raises
+    AttributeError on read and on write, as in the host.
+    """
+
+    __slots__ = ()
+
+    def __getattribute__(self, name):
+        if name.startswith("_"):
+            return object.__getattribute__(self, name)
+        mode = current.use(type(self).__name__ + "." + name)
+        value = object.__getattribute__(self, name)
+        return _falsy_like(value) if mode == "falsy" else value
+
+    def __setattr__(self, name, value):
+        if not name.startswith("_"):
+            cls = type(self)
+            if not isinstance(getattr(cls, name, None), property):
+                raise AttributeError(
+                    "'%s' object has no settable attribute '%s'" % (cls.__name__, name))
+            if current.use(cls.__name__ + "." + name) == "falsy":
+                return
+        object.__setattr__(self, name, value)
+
+
+def use_static(member, value_fn):
+    """A static member: count it, apply a fault, else give value_fn()."""
+    mode = current.use(member)
+    return None if mode == "falsy" else value_fn()

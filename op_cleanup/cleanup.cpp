@@ -1,0 +1,91 @@
+// Deletes the operations whose toolpath generation failed, after a run has
+// generated them, and says which ones went.
+#include "pyglue/pyglue.hpp"
+
+#include <vector>
+
+namespace {
+
+using namespace pyglue;
+
+// Shown in place of an error text the host would not give.
+constexpr const char* unreadable_error_text = "(ไม่สามารถดึง error message ได้)";
+
+struct failed_operation {
+    object operation;
+    object name;
+    object error_text;
+};
+
+void ignore(const python_error&) {}
+
+void log_failure(const python_error& failure) {
+    guard(catches::ordinary_errors, [&] {
+        const object app = import("adsk.core").attr("Application").attr("get")();
+        if (app.truthy()) app.attr("log")("[op_cleanup] check_and_clean failed:\n" + failure.traceback_text());
+    }, ignore);
+}
+
+object error_text_of(handle operation) {
+    object text;
+    guard(catches::ordinary_errors, [&] { text = operation.attr("error"); },
+          [&](const python_error&) { text = string(unreadable_error_text); });
+    return text;
+}
+
+// One pass over the document's operations, before anything is deleted, so
+// the host's collection is never changed while it is being walked. With
+// `created` given, only the run's own operations are candidates: the user's
+// failed operations elsewhere in the document are theirs to keep.
+std::vector<failed_operation> find_failed(handle cam, handle created) {
+    const object candidates = created.is_none() ? object() : checked(PySequence_List(created.ptr()));
+    std::vector<failed_operation> failed;
+    for (const object& operation : iterate(cam.attr("allOperations"))) {
+        if (candidates && !contains(candidates, operation)) continue;
+        guard(catches::ordinary_errors, [&] {
+            if (!operation.attr("hasError").truthy()) return;
+            object error_text = error_text_of(operation);
+            failed.push_back({operation, operation.attr("name"), std::move(error_text)});
+        }, ignore);
+    }
+    return failed;
+}
+
+object check_and_clean(handle, const arguments<2>& args) {
+    const handle cam = args[0];
+    const handle created = args[1];
+    object deleted = new_list();
+    guard(catches::ordinary_errors, [&] {
+        for (const failed_operation& op : find_failed(cam, created)) {
+            guard(catches::ordinary_errors, [&] {
+                op.operation.call_method("deleteMe");
+                append(deleted, make_tuple(op.name, op.error_text));
+            }, ignore);
+        }
+    }, log_failure);
+    return deleted;
+}
+
+constexpr signature<2> check_and_clean_sig{"check_and_clean", {"cam", "created_operations"}, 1};
+
+void exec_module(handle module) {
+    import("adsk.cam");
+    set_global(module, "adsk", import("adsk"));
+    set_global(module, "traceback", import("traceback"));
+}
+
+PyMethodDef methods[] = {
+    method<check_and_clean_sig, check_and_clean>(),
+    end_of_methods,
+};
+
+PyModuleDef_Slot slots[] = {
+    {Py_mod_exec, reinterpret_cast<void*>(&exec_slot<exec_module>)},
+    {0, nullptr},
+};
+
+PyModuleDef module_def = {PyModuleDef_HEAD_INIT, "op_cleanup", nullptr, 0, methods, slots, nullptr, nullptr, nullptr};
+
+}  // namespace
+
+PyMODINIT_FUNC PyInit_op_cleanup() { return PyModuleDef_Init(&module_def); }

@@ -1,0 +1,42 @@
+// Range-for over any Python iterable: `for (const object& item : iterate(h))`.
+#pragma once
+
+#include "error.hpp"
+#include "object.hpp"
+
+namespace pyglue {
+
+class iterator {
+public:
+    iterator() = default;  // the end
+    explicit iterator(object it) : it_(std::move(it)) { advance(); }
+
+    const object& operator*() const noexcept { return current_; }
+    iterator& operator++() {
+        advance();
+        return *this;
+    }
+    bool operator==(const iterator& other) const noexcept { return current_.is(other.current_); }
+
+private:
+    void advance() {
+        current_ = steal(PyIter_Next(it_.ptr()));
+        if (!current_ && PyErr_Occurred()) throw python_error();
+    }
+    object it_;
+    object current_;
+};
+
+class iterable {
+public:
+    explicit iterable(handle h) : h_(h) {}
+    iterator begin() const { return iterator(checked(PyObject_GetIter(h_.ptr()))); }
+    static iterator end() { return iterator(); }
+
+private:
+    handle h_;
+};
+
+inline iterable iterate(handle h) { return iterable(h); }
+
+}  // namespace pyglue

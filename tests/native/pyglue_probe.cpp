@@ -1,0 +1,58 @@
+// Test-only module: exposes the number helpers and the error boundary so
+// the tests can hold them against the interpreter itself.
+#include "pyglue/pyglue.hpp"
+
+#include <stdexcept>
+
+namespace {
+
+using namespace pyglue;
+
+object float_text_of(handle, const arguments<1>& a) { return string(float_text(to_double(a[0]))); }
+
+object round_of(handle, const arguments<2>& a) {
+    return number(python_round(to_double(a[0]), static_cast<int>(to_long(a[1]))));
+}
+
+object fixed_of(handle, const arguments<2>& a) {
+    return string(fixed_text(to_double(a[0]), static_cast<int>(to_long(a[1]))));
+}
+
+// Calls `fn` and reports what crossed the boundary: the guard's view of the
+// error (ordinary or not) and its traceback text.
+object guarded_call(handle, const arguments<2>& a) {
+    object report = borrow(none());
+    const catches which = a[1].truthy() ? catches::everything : catches::ordinary_errors;
+    guard(which, [&] { a[0](); },
+          [&](const python_error& e) { report = make_tuple(e.is_ordinary(), e.traceback_text()); });
+    return report;
+}
+
+object throw_cpp(handle, const arguments<1>& a) {
+    if (a[0].truthy()) throw std::bad_alloc();
+    throw std::logic_error("a C++ failure");
+}
+
+object echo(handle, const arguments<3>& a) { return make_tuple(a[0], a[1], a[2]); }
+
+constexpr signature<1> float_text_sig{"float_text", {"x"}, 1};
+constexpr signature<2> round_sig{"py_round", {"x", "ndigits"}, 2};
+constexpr signature<2> fixed_sig{"fixed", {"x", "decimals"}, 2};
+constexpr signature<2> guarded_sig{"guarded_call", {"fn", "catch_everything"}, 2};
+constexpr signature<1> throw_sig{"throw_cpp", {"bad_alloc"}, 1};
+constexpr signature<3> echo_sig{"echo", {"a", "b", "c"}, 1};
+
+PyMethodDef methods[] = {
+    method<float_text_sig, float_text_of>(), method<round_sig, round_of>(),
+    method<fixed_sig, fixed_of>(),           method<guarded_sig, guarded_call>(),
+    method<throw_sig, throw_cpp>(),          method<echo_sig, echo>(),
+    end_of_methods,
+};
+
+PyModuleDef_Slot slots[] = {{0, nullptr}};
+
+PyModuleDef module_def = {PyModuleDef_HEAD_INIT, "pyglue_probe", nullptr, 0, methods, slots, nullptr, nullptr, nullptr};
+
+}  // namespace
+
+PyMODINIT_FUNC PyInit_pyglue_probe() { return PyModuleDef_Init(&module_def); }
