@@ -5,6 +5,7 @@
 #include "pyglue/pyglue.hpp"
 
 #include <array>
+#include <string>
 
 namespace addin {
 
@@ -41,6 +42,21 @@ inline constexpr std::array<command, 4> COMMANDS{{
 // The running application, through the module's own `adsk` binding.
 object running_application(handle module);
 
+// The document's length unit and what it decides.
+object default_length_units(handle app);
+bool is_inch(handle units);
+object thread_table(handle module, handle app);
+std::string diameter_text(handle module, double dia_cm);
+
+bool is_hole_accessible(handle module, handle top_center, handle entry_dir, handle all_bodies, handle obstacles);
+
+// Module functions, as the method table lists them.
+object get_thread_db(handle module, const arguments<1>& args);
+object fmt_dia(handle module, const arguments<1>& args);
+object find_active_setup(handle module, const arguments<1>& args);
+object get_cam_context(handle module, const arguments<1>& args);
+object is_hole_accessible_py(handle module, const arguments<4>& args);
+object analyze_all_holes(handle module, const arguments<6>& args);
 object start_addin(handle module, const arguments<1>& args);
 object stop_addin(handle module, const arguments<1>& args);
 

@@ -105,10 +105,24 @@ void exec_module(handle module) {
     bind_shared_state(module);
 }
 
+constexpr signature<1> get_thread_db_sig{"get_thread_db", {"app"}, 0};
+constexpr signature<1> fmt_dia_sig{"_fmt_dia", {"dia_cm"}, 1};
+constexpr signature<1> find_active_setup_sig{"find_active_setup", {"cam_obj"}, 1};
+constexpr signature<1> cam_context_sig{"_helper_get_cam_context", {"app"}, 1};
+constexpr signature<4> accessible_sig{
+    "_is_hole_accessible", {"top_center_pt", "entry_dir", "all_bodies", "obstacles"}, 3};
+constexpr signature<6> analyze_sig{
+    "_helper_analyze_all_holes", {"setup", "models", "setup_z_axis", "modelToWcsTransform", "ui", "obstacles"}, 5};
 constexpr signature<1> start_sig{"start_addin", {"context"}, 1};
 constexpr signature<1> stop_sig{"stop_addin", {"context"}, 1};
 
 PyMethodDef methods[] = {
+    method<get_thread_db_sig, get_thread_db>(),
+    method<fmt_dia_sig, fmt_dia>(),
+    method<find_active_setup_sig, find_active_setup>(),
+    method<cam_context_sig, get_cam_context>(),
+    method<accessible_sig, is_hole_accessible_py>(),
+    method<analyze_sig, analyze_all_holes>(),
     method<start_sig, start_addin>(),
     method<stop_sig, stop_addin>(),
     end_of_methods,

@@ -14,7 +14,7 @@ object import_if_present(const char* module_name);
 
 template <class... Args>
 object handle::operator()(Args&&... args) const {
-    return call(make_tuple(std::forward<Args>(args)...));
+    return call(tuple_of(std::forward<Args>(args)...));
 }
 
 template <class... Args>

@@ -72,4 +72,10 @@ bool equal(handle a, handle b) {
     return result != 0;
 }
 
+bool is_instance(handle obj, handle cls) {
+    const int result = PyObject_IsInstance(obj.ptr(), cls.ptr());
+    if (result < 0) throw python_error();
+    return result != 0;
+}
+
 }  // namespace pyglue

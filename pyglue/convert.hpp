@@ -6,6 +6,7 @@
 #include "error.hpp"
 #include "object.hpp"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -46,9 +47,10 @@ object get_index(handle sequence, Py_ssize_t index);
 Py_ssize_t length(handle sized);
 bool contains(handle container, handle item);
 bool equal(handle a, handle b);
+bool is_instance(handle obj, handle cls);
 
 template <class... Args>
-object make_tuple(Args&&... args) {
+object tuple_of(Args&&... args) {
     object tuple = checked(PyTuple_New(sizeof...(Args)));
     Py_ssize_t index = 0;
     // PyTuple_SetItem steals each element's reference.

@@ -1,7 +1,11 @@
 // Range-for over any Python iterable: `for (const object& item : iterate(h))`.
 #pragma once
 
+#include "convert.hpp"
 #include "error.hpp"
+
+#include <array>
+#include <string>
 #include "object.hpp"
 
 namespace pyglue {
@@ -38,5 +42,20 @@ private:
 };
 
 inline iterable iterate(handle h) { return iterable(h); }
+
+// `a, b, ... = h` with Python's messages when the count is wrong.
+template <size_t N>
+std::array<object, N> unpack(handle iterable_object) {
+    std::array<object, N> values;
+    size_t count = 0;
+    for (const object& item : iterate(iterable_object)) {
+        if (count == N) raise(PyExc_ValueError, "too many values to unpack (expected " + std::to_string(N) + ")");
+        values[count++] = item;
+    }
+    if (count < N)
+        raise(PyExc_ValueError, "not enough values to unpack (expected " + std::to_string(N) + ", got " +
+                                    std::to_string(count) + ")");
+    return values;
+}
 
 }  // namespace pyglue

@@ -54,7 +54,7 @@ object define_class(handle base, const char* name, handle module_name, PyMethodD
     object namespace_ = new_dict();
     set_item(namespace_, "__module__", module_name);
     const object metaclass = checked(PyObject_Type(base.ptr()));
-    object cls = metaclass(name, make_tuple(base), namespace_);
+    object cls = metaclass(name, tuple_of(base), namespace_);
     for (PyMethodDef* def = methods; def->ml_name != nullptr; ++def)
         cls.set_attr(def->ml_name, checked(PyDescr_NewMethod(reinterpret_cast<PyTypeObject*>(cls.ptr()), def)));
     return cls;

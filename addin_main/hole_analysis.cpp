@@ -1,0 +1,245 @@
+// Finds the holes that can be machined along the setup's z axis and
+// describes each as a hole record: its segments from the mouth down, its
+// diameters and, when its narrowest diameter is a tap hole, its thread.
+#include "addin.hpp"
+#include "holes.hpp"
+
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace addin {
+
+using namespace pyglue;
+
+namespace {
+
+// A face counts as the hole's axis when it is this parallel to the setup's z.
+constexpr double axis_parallel_limit = 0.9999;
+// A neighbour face at the mouth must face the tool at least this much.
+constexpr double mouth_facing_limit = 0.5;
+
+// The host's classes and constants one analysis uses, read once.
+struct host_api {
+    object cylinder_surface;
+    object circle_curve;
+    object cylinder_cast;
+    object circle_cast;
+    object matrix_create;
+    object body_class;
+    object occurrence_class;
+
+    explicit host_api(handle module) {
+        const object adsk = global(module, "adsk");
+        const object core = adsk.attr("core");
+        cylinder_surface = global(module, "SurfaceTypes").attr("CylinderSurfaceType");
+        circle_curve = global(module, "Curve3DTypes").attr("Circle3DCurveType");
+        cylinder_cast = core.attr("Cylinder").attr("cast");
+        circle_cast = core.attr("Circle3D").attr("cast");
+        matrix_create = core.attr("Matrix3D").attr("create");
+        body_class = adsk.attr("fusion").attr("BRepBody");
+        occurrence_class = adsk.attr("fusion").attr("Occurrence");
+    }
+
+    bool is_cylinder(handle face) const { return equal(face.attr("geometry").attr("surfaceType"), cylinder_surface); }
+};
+
+struct segment_face {
+    object face;
+    object cylinder;
+    std::vector<object> circle_edges;  // the full-circle edges, in the host's order
+    object centre;                     // the first circle's centre, model space
+    holes::group_key key{};            // the centre's rounded x, y in the setup's coordinates
+    double z = 0;                      // and its z there
+};
+
+using hole_group = std::vector<segment_face>;
+
+void add_bodies_of(handle owner, std::vector<object>& bodies) {
+    for (const object& body : iterate(owner.attr("bRepBodies"))) bodies.push_back(body);
+}
+
+std::vector<object> gather_bodies(handle models, const host_api& api) {
+    std::vector<object> bodies;
+    for (const object& model : iterate(models)) {
+        if (is_instance(model, api.body_class)) {
+            bodies.push_back(model);
+        } else if (is_instance(model, api.occurrence_class)) {
+            guard(catches::everything, [&] {
+                const object proxy = model.call_method("createForAssemblyContext", api.matrix_create());
+                if (proxy.truthy()) add_bodies_of(proxy, bodies);
+            }, [&](const python_error&) { add_bodies_of(model, bodies); });
+        }
+    }
+    return bodies;
+}
+
+double component(handle point_or_vector, const char* axis) { return to_double(point_or_vector.attr(axis)); }
+
+object normal_at(handle face, handle point) {
+    return get_index(face.attr("evaluator").call_method("getNormalAtPoint", point), 1);
+}
+
+// An internal cylinder (a hole wall) has its normal pointing towards the
+// axis; a boss or pin points away. Decided across the axis, in the plane.
+bool faces_its_axis(handle face, handle cylinder) {
+    const object origin = cylinder.attr("origin");
+    const object point = face.attr("pointOnFace");
+    const object normal = normal_at(face, point);
+    const double radial_x = component(point, "x") - component(origin, "x");
+    const double radial_y = component(point, "y") - component(origin, "y");
+    return radial_x * component(normal, "x") + radial_y * component(normal, "y") <= 0;
+}
+
+std::vector<object> full_circle_edges(handle face, const host_api& api) {
+    std::vector<object> circles;
+    for (const object& edge : iterate(face.attr("edges")))
+        if (equal(edge.attr("geometry").attr("curveType"), api.circle_curve)) circles.push_back(edge);
+    return circles;
+}
+
+std::optional<segment_face> hole_wall(handle face, handle setup_z, handle to_wcs, const host_api& api) {
+    const object geometry = face.attr("geometry");
+    if (!equal(geometry.attr("surfaceType"), api.cylinder_surface)) return std::nullopt;
+    object cylinder = api.cylinder_cast(geometry);
+    const double alignment = to_double(cylinder.attr("axis").call_method("dotProduct", setup_z));
+    if (std::abs(alignment) < axis_parallel_limit) return std::nullopt;
+    if (!faces_its_axis(face, cylinder)) return std::nullopt;
+    std::vector<object> circles = full_circle_edges(face, api);
+    if (circles.empty()) return std::nullopt;
+
+    object centre = api.circle_cast(circles.front().attr("geometry")).attr("center");
+    const object in_wcs = centre.call_method("copy");
+    in_wcs.call_method("transformBy", to_wcs);
+    const holes::group_key key = holes::key_of(component(in_wcs, "x"), component(in_wcs, "y"));
+    return segment_face{borrow(face), std::move(cylinder), std::move(circles), std::move(centre), key,
+                        component(in_wcs, "z")};
+}
+
+// One pass over every face; coaxial faces meet in one group through the
+// rounded axis position, so no two faces are ever compared pairwise.
+std::vector<hole_group> group_hole_walls(const std::vector<object>& bodies, handle setup_z, handle to_wcs,
+                                         const host_api& api) {
+    std::vector<hole_group> groups;
+    std::unordered_map<holes::group_key, size_t, holes::group_key_hash> index_of;
+    for (const object& body : bodies) {
+        for (const object& face : iterate(body.attr("faces"))) {
+            std::optional<segment_face> wall = hole_wall(face, setup_z, to_wcs, api);
+            if (!wall) continue;
+            const auto [slot, added] = index_of.try_emplace(wall->key, groups.size());
+            if (added) groups.emplace_back();
+            groups[slot->second].push_back(std::move(*wall));
+        }
+    }
+    return groups;
+}
+
+// The mouth is open when a face meeting the top segment at one of its
+// circles faces the tool; a hole entered from below has none.
+bool opens_towards_tool(const segment_face& top, handle setup_z, const host_api& api) {
+    const object token = top.face.attr("entityToken");
+    for (const object& edge : top.circle_edges) {
+        object point_on_edge;
+        for (const object& neighbour : iterate(edge.attr("faces"))) {
+            if (equal(neighbour.attr("entityToken"), token) || api.is_cylinder(neighbour)) continue;
+            if (!point_on_edge) point_on_edge = edge.attr("pointOnEdge");
+            const object normal = normal_at(neighbour, point_on_edge);
+            if (to_double(normal.call_method("dotProduct", setup_z)) > mouth_facing_limit) return true;
+        }
+    }
+    return false;
+}
+
+struct thread_match {
+    object row;
+    object designation;
+};
+
+std::optional<thread_match> match_thread(handle module, double narrowest_mm) {
+    const object table = thread_table(module, none());
+    for (const object& entry : iterate(table.call_method("items"))) {
+        const auto [designation, row] = unpack<2>(entry);
+        if (holes::in_tap_band(to_double(get_index(row, 0)), to_double(get_index(row, 1)), narrowest_mm))
+            return thread_match{row, designation};
+    }
+    return std::nullopt;
+}
+
+object float_list(const std::vector<double>& values) {
+    object list = new_list();
+    for (const double value : values) append(list, number(value));
+    return list;
+}
+
+object hole_record(handle module, const std::vector<object>& faces, const std::vector<double>& diameters_cm) {
+    object all_faces = new_list();
+    object segments = new_list();
+    for (size_t i = 0; i < faces.size(); ++i) {
+        append(all_faces, faces[i]);
+        object entry = new_dict();
+        set_item(entry, "face", faces[i]);
+        set_item(entry, "is_through", boolean(i + 1 == faces.size()));
+        append(segments, entry);
+    }
+    const std::optional<thread_match> thread = match_thread(module, diameters_cm.back() * 10.0);
+    const std::string designation = thread ? str_of(thread->designation) : std::string();
+
+    object record = new_dict();
+    set_item(record, "all_faces", all_faces);
+    set_item(record, "is_through_segments", segments);
+    set_item(record, "actual_diameters_cm", float_list(diameters_cm));
+    set_item(record, "is_tapped", boolean(thread.has_value()));
+    set_item(record, "thread_data", thread ? handle(thread->row) : none());
+    set_item(record, "tap_face", faces[holes::tap_index(diameters_cm)]);
+    set_item(record, "thread_designation", thread ? handle(thread->designation) : handle(string("")));
+    set_item(record, "report_type_str", string(holes::report_type(faces.size(), designation)));
+    // The walk keeps strictly narrower segments only, so this is largest first.
+    set_item(record, "report_diameters", float_list(diameters_cm));
+    return record;
+}
+
+// The faces of a group from the mouth down, as far as they form one hole.
+object record_of(handle module, hole_group& group, handle setup_z, handle all_bodies, handle obstacles,
+                 const host_api& api) {
+    std::stable_sort(group.begin(), group.end(), [](const segment_face& a, const segment_face& b) { return a.z > b.z; });
+    const segment_face& top = group.front();
+    if (!opens_towards_tool(top, setup_z, api)) return object();
+    if (!is_hole_accessible(module, top.centre, setup_z, all_bodies, obstacles)) return object();
+
+    holes::segment_walk walk;
+    std::vector<object> kept;
+    for (const segment_face& wall : group) {
+        const auto step = walk.offer(holes::segment_diameter(to_double(wall.cylinder.attr("radius"))));
+        if (step == holes::segment_walk::step::stop) break;
+        if (step == holes::segment_walk::step::keep) kept.push_back(wall.face);
+    }
+    return hole_record(module, kept, walk.kept());
+}
+
+object analyze(handle module, const arguments<6>& args) {
+    const handle models = args[1], setup_z = args[2], to_wcs = args[3], obstacles = args[5];
+    const host_api api(module);
+    const std::vector<object> bodies = gather_bodies(models, api);
+    object all_bodies = new_list();
+    for (const object& body : bodies) append(all_bodies, body);
+
+    object records = new_list();
+    for (hole_group& group : group_hole_walls(bodies, setup_z, to_wcs, api)) {
+        const object record = record_of(module, group, setup_z, all_bodies, obstacles, api);
+        if (record) append(records, record);
+    }
+    return length(records) > 0 ? records : borrow(none());
+}
+
+}  // namespace
+
+object analyze_all_holes(handle module, const arguments<6>& args) {
+    object result = borrow(none());
+    guard(catches::everything, [&] { result = analyze(module, args); }, [&](const python_error& error) {
+        args[4].call_method("messageBox", "Hole Analysis Failed:\n" + error.traceback_text());
+    });
+    return result;
+}
+
+}  // namespace addin

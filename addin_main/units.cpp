@@ -1,0 +1,37 @@
+// The active document's length unit decides the thread table offered and
+// matched, and how diameters read in operation names.
+#include "addin.hpp"
+
+namespace addin {
+
+using namespace pyglue;
+
+object default_length_units(handle app) {
+    return app.attr("activeProduct").attr("unitsManager").attr("defaultLengthUnits");
+}
+
+bool is_inch(handle units) { return equal(units, string("in")); }
+
+object thread_table(handle module, handle app) {
+    object inch_table;
+    guard(catches::everything, [&] {
+        const object source = app.truthy() ? borrow(app) : running_application(module);
+        if (is_inch(default_length_units(source))) inch_table = import("un_threads").attr("UN_THREAD_RANGES");
+    }, [](const python_error&) {});
+    // Whatever failed above, a metric table is a usable answer.
+    return inch_table ? inch_table : global(module, "iso_threads").attr("ISO_THREAD_RANGES");
+}
+
+std::string diameter_text(handle module, double dia_cm) {
+    if (is_inch(default_length_units(running_application(module))))
+        return fixed_text(dia_cm * 10.0 / 25.4, 3) + "in";
+    return fixed_text(dia_cm * 10.0, 2) + "mm";
+}
+
+object get_thread_db(handle module, const arguments<1>& args) { return thread_table(module, args[0]); }
+
+object fmt_dia(handle module, const arguments<1>& args) {
+    return string(diameter_text(module, to_double(args[0])));
+}
+
+}  // namespace addin

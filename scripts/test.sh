@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Builds Borvane from scratch and runs every check: the test suite on the
+# plain build, again under AddressSanitizer/UndefinedBehaviorSanitizer, again
+# on Debian's debug interpreter with a reference-leak check, and a load of the
+# one abi3 binary in every other CPython 3.11+ found on the machine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repo=$PWD
+jobs=$(nproc 2>/dev/null || echo 2)
+
+need=()
+for pkg in cmake g++ python3-dev python3-pytest python3-dbg; do
+  dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
+done
+if [ ${#need[@]} -gt 0 ]; then
+  echo "== installing ${need[*]}"
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" >/dev/null
+fi
+
+python=/usr/bin/python3
+build() {  # build <dir> <interpreter> [cmake options...]
+  local dir=$1 interp=$2; shift 2
+  rm -rf "$dir"
+  cmake -S "$repo" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPython3_EXECUTABLE="$interp" "$@" >"$dir.log" 2>&1 \
+    || { cat "$dir.log"; exit 1; }
+  cmake --build "$dir" -j "$jobs" >>"$dir.log" 2>&1 || { cat "$dir.log"; exit 1; }
+}
+suite() {  # suite <build dir> <interpreter> [pytest args...]
+  local dir=$1 interp=$2; shift 2
+  BORVANE_BUILD="$dir" "$interp" -m pytest -q -p no:cacheprovider "$repo/tests" "$@"
+}
+
+echo "== plain build"
+build build/release "$python"
+suite build/release "$python"
+
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
+build build/asan "$python" -DBORVANE_SANITIZE=ON
+asan_runtime=$(g++ -print-file-name=libasan.so)
+ubsan_runtime=$(g++ -print-file-name=libubsan.so)
+# The interpreter itself is not instrumented: its own allocations at exit
+# are not leaks of ours, so leak detection stays off here; the debug
+# interpreter's reference totals below cover leaks.
+LD_PRELOAD="$asan_runtime $ubsan_runtime" PYTHONMALLOC=malloc \
+  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  suite build/asan "$python" -k "not timing"
+
+echo "== debug interpreter: suite and reference leaks"
+build build/debug /usr/bin/python3-dbg
+suite build/debug /usr/bin/python3-dbg -k "not timing"
+BORVANE_BUILD=build/debug /usr/bin/python3-dbg "$repo/tests/leakcheck.py"
+
+echo "== the abi3 binary in other interpreters"
+BORVANE_BUILD=build/release "$python" "$repo/tests/smoke_versions.py"

@@ -1,0 +1,80 @@
+"""The C++ layer's number text, rounding and error boundary, held against
+the interpreter itself."""
+
+import random
+import struct
+
+import pytest
+
+TRICKY = [50.0, 0.07, 0.7 / 10, 0.06999999999999999, 1e16, 1e15, 9999999999999998.0, 1e-05, 0.0001,
+          123456789012345678.0, -0.0, 0.0, 0.5, 1.5, 2.5, 2.675, 1.0005, 0.125, 6.7 - 1e-05,
+          5e-324, 1.7976931348623157e308, -1234.5678, 0.1 + 0.2, 1 / 3, 254.0 / 10, 0.3175,
+          float("inf"), float("-inf")]
+
+
+def sample(n=20000, seed=7):
+    rng = random.Random(seed)
+    values = list(TRICKY)
+    for _ in range(n):
+        values.append(struct.unpack("d", struct.pack("Q", rng.getrandbits(64)))[0])
+        values.append(rng.uniform(-500, 500))
+        # values that sit on or next to a decimal tie
+        values.append(round(rng.uniform(-100, 100), rng.randint(0, 7)) + rng.choice([0.0, 5e-7, -5e-7, 5e-4]))
+    return [v for v in values if v == v]
+
+
+@pytest.fixture(scope="module")
+def values():
+    return sample()
+
+
+def test_float_text_is_python_str(probe, values):
+    assert [probe.float_text(v) for v in values] == [str(v) for v in values]
+    assert probe.float_text(float("nan")) == "nan"
+
+
+@pytest.mark.parametrize("ndigits", [0, 1, 2, 3, 6])
+def test_round_is_python_round(probe, values, ndigits):
+    finite = [v for v in values if abs(v) < 1e300]
+    # compare texts: -0.0 and 0.0 are equal numbers but must round alike
+    assert [str(probe.py_round(v, ndigits)) for v in finite] == [str(round(v, ndigits)) for v in finite]
+
+
+@pytest.mark.parametrize("decimals", [0, 1, 2, 3])
+def test_fixed_text_is_python_format(probe, values, decimals):
+    spec = ".%df" % decimals
+    assert [probe.fixed(v, decimals) for v in values] == [format(v, spec) for v in values]
+
+
+def test_arguments_bind_as_python_does(probe):
+    assert probe.echo(1) == (1, None, None)
+    assert probe.echo(1, c=3) == (1, None, 3)
+    assert probe.echo(a=1, b=2) == (1, 2, None)
+    cases = [((), {}, "echo() missing 1 required positional argument: 'a'"),
+             ((1, 2, 3, 4), {}, "echo() takes from 1 to 3 positional arguments but 4 were given"),
+             ((1,), {"a": 2}, "echo() got multiple values for argument 'a'"),
+             ((1,), {"d": 2}, "echo() got an unexpected keyword argument 'd'")]
+    for args, kwargs, text in cases:
+        with pytest.raises(TypeError) as raised:
+            probe.echo(*args, **kwargs)
+        assert str(raised.value) == text
+
+
+def test_guards_catch_what_they_say(probe):
+    def fails():
+        raise ValueError("boom")
+
+    def interrupted():
+        raise KeyboardInterrupt
+
+    ordinary, text = probe.guarded_call(fails, False)
+    assert ordinary and text.startswith("Traceback (most recent call last):") and text.endswith("ValueError: boom\n")
+    with pytest.raises(KeyboardInterrupt):
+        probe.guarded_call(interrupted, False)
+    assert probe.guarded_call(interrupted, True)[1].endswith("KeyboardInterrupt\n")
+
+
+@pytest.mark.parametrize("bad_alloc, raised", [(False, RuntimeError), (True, MemoryError)])
+def test_cpp_exceptions_come_back_as_python_errors(probe, bad_alloc, raised):
+    with pytest.raises(raised):
+        probe.throw_cpp(bad_alloc)
