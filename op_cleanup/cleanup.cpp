@@ -59,7 +59,7 @@ object check_and_clean(handle, const arguments<2>& args) {
         for (const failed_operation& op : find_failed(cam, created)) {
             guard(catches::ordinary_errors, [&] {
                 op.operation.call_method("deleteMe");
-                append(deleted, make_tuple(op.name, op.error_text));
+                append(deleted, tuple_of(op.name, op.error_text));
             }, ignore);
         }
     }, log_failure);

@@ -24,7 +24,7 @@ object guarded_call(handle, const arguments<2>& a) {
     object report = borrow(none());
     const catches which = a[1].truthy() ? catches::everything : catches::ordinary_errors;
     guard(which, [&] { a[0](); },
-          [&](const python_error& e) { report = make_tuple(e.is_ordinary(), e.traceback_text()); });
+          [&](const python_error& e) { report = tuple_of(e.is_ordinary(), e.traceback_text()); });
     return report;
 }
 
@@ -33,7 +33,7 @@ object throw_cpp(handle, const arguments<1>& a) {
     throw std::logic_error("a C++ failure");
 }
 
-object echo(handle, const arguments<3>& a) { return make_tuple(a[0], a[1], a[2]); }
+object echo(handle, const arguments<3>& a) { return tuple_of(a[0], a[1], a[2]); }
 
 constexpr signature<1> float_text_sig{"float_text", {"x"}, 1};
 constexpr signature<2> round_sig{"py_round", {"x", "ndigits"}, 2};
