@@ -31,14 +31,16 @@ private:
     object current_;
 };
 
+// Holds its own reference: `for (x : iterate(obj.attr("items")))` iterates
+// a temporary that the range-for would otherwise outlive.
 class iterable {
 public:
-    explicit iterable(handle h) : h_(h) {}
-    iterator begin() const { return iterator(checked(PyObject_GetIter(h_.ptr()))); }
+    explicit iterable(handle h) : owned_(borrow(h)) {}
+    iterator begin() const { return iterator(checked(PyObject_GetIter(owned_.ptr()))); }
     static iterator end() { return iterator(); }
 
 private:
-    handle h_;
+    object owned_;
 };
 
 inline iterable iterate(handle h) { return iterable(h); }

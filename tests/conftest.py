@@ -1,8 +1,101 @@
-import pathlib
+"""Shared test set-up: paths, a fresh simulated host per test, and loading
+the built add-in from a folder laid out as Fusion would see it."""
+
+import os
 import sys
+from pathlib import Path
 
-REPO = pathlib.Path(__file__).resolve().parent.parent
+import pytest
 
-for folder in (REPO / "fusion_sim", REPO / "addin"):
-    if str(folder) not in sys.path:
-        sys.path.insert(0, str(folder))
+REPO = Path(__file__).resolve().parent.parent
+FUSION_SIM = REPO / "fusion_sim"
+ADDIN_SOURCES = REPO / "addin"
+BUILD = Path(os.environ.get("BORVANE_BUILD", REPO / "build" / "release"))
+if not BUILD.is_absolute():
+    BUILD = REPO / BUILD
+STAGE = BUILD / "Borvane"
+
+for path in (FUSION_SIM, ADDIN_SOURCES):
+    if str(path) not in sys.path:
+        sys.path.insert(0, str(path))
+
+import simhost  # noqa: E402  (needs the path above)
+
+# Every module an add-in load may bring in; purged between tests so each
+# test loads the add-in afresh.
+ADDIN_MODULES = ("addin_main", "command_ui", "op_cleanup", "multi_axis", "materials", "iso_threads",
+                 "un_threads", "machine_settings", "manage_materials", "hole_searcher", "Borvane")
+EXTENSIONS = ("addin_main", "command_ui", "op_cleanup", "multi_axis")
+
+
+def purge_addin_modules():
+    for name in ADDIN_MODULES:
+        sys.modules.pop(name, None)
+
+
+@pytest.fixture(autouse=True)
+def user_data_dir(tmp_path, monkeypatch):
+    """Companion modules keep their files here, never in the real profile."""
+    folder = tmp_path / "user-data"
+    monkeypatch.setenv("BORVANE_DATA_DIR", str(folder))
+    return folder
+
+
+@pytest.fixture
+def session():
+    return simhost.new_session()
+
+
+@pytest.fixture
+def probe():
+    sys.path.insert(0, str(BUILD / "probe"))
+    try:
+        import pyglue_probe
+    finally:
+        sys.path.remove(str(BUILD / "probe"))
+    return pyglue_probe
+
+
+class AddinFolder:
+    """An add-in folder in a temporary place: the built modules and the
+    companion modules, less those a test leaves out, plus modules a test
+    writes. `load()` imports addin_main from it as Fusion's entry script does."""
+
+    def __init__(self, root, monkeypatch):
+        self.root = root
+        self.monkeypatch = monkeypatch
+
+    def lay_out(self, omit=(), extra=None):
+        self.root.mkdir(parents=True, exist_ok=True)
+        extra = extra or {}
+        for entry in STAGE.iterdir():
+            stem = entry.name.split(".")[0]
+            if stem not in omit and stem not in extra:
+                (self.root / entry.name).symlink_to(entry)
+        for name, source in extra.items():
+            (self.root / (name + ".py")).write_text(source)
+        # The source folders of the repo (reachable through '' or the repo
+        # root) would import as namespace packages of the same names.
+        hidden = {str(STAGE), str(ADDIN_SOURCES), str(REPO), "", os.getcwd()}
+        others = [p for p in sys.path if p not in hidden]
+        self.monkeypatch.setattr(sys, "path", [str(self.root), str(FUSION_SIM)] + others)
+        purge_addin_modules()
+        return self
+
+    def load(self, omit=(), extra=None):
+        self.lay_out(omit, extra)
+        import addin_main
+        return addin_main
+
+
+@pytest.fixture
+def addin_folder(tmp_path, monkeypatch):
+    folder = AddinFolder(tmp_path / "Borvane", monkeypatch)
+    yield folder
+    purge_addin_modules()
+
+
+@pytest.fixture
+def addin(session, addin_folder):
+    """addin_main loaded from a complete add-in folder, on a fresh host."""
+    return addin_folder.load()
