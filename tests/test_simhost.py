@@ -13,7 +13,7 @@ def sess():
 
 
 def definitions(sess):
-    return adsk.core.Application.get().userInterface.commandDefinitions
+    return sess.app.userInterface.commandDefinitions
 
 
 @pytest.mark.parametrize("nth, times, failing_uses", [

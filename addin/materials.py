@@ -1,0 +1,119 @@
+"""Material presets: cutting data per operation type, built in and the user's
+own (stored in the user's data folder; a user preset of a built-in name
+replaces the built-in one).
+
+A preset maps "Drilling", "Tapping" and "Milling" to their cutting data:
+"Vc" cutting speed in m/min for all three, "fn_tiers" for drilling as
+[largest tool diameter mm, feed mm/rev] pairs in ascending diameter order,
+and "fz" feed per tooth in mm for milling.
+"""
+
+import copy
+import math
+
+import user_data
+
+CUSTOM_PRESETS_FILE = "custom_materials.json"
+OPERATION_TYPES = ("Drilling", "Tapping", "Milling")
+
+
+def make_preset(drill_vc, fn_tiers, tap_vc, mill_vc, fz):
+    return {
+        "Drilling": {"Vc": drill_vc, "fn_tiers": fn_tiers},
+        "Tapping": {"Vc": tap_vc},
+        "Milling": {"Vc": mill_vc, "fz": fz},
+    }
+
+
+# Carbide drills and end mills, HSS taps; conservative starting values.
+BUILT_IN_PRESETS = {
+    "AL6061 (Al-Mg-Si)": make_preset(
+        120.0, [[3.0, 0.06], [6.0, 0.10], [10.0, 0.15], [16.0, 0.20], [25.0, 0.25]], 20.0, 300.0, 0.05),
+    "AL7075 (Al-Zn-Mg-Cu)": make_preset(
+        110.0, [[3.0, 0.05], [6.0, 0.09], [10.0, 0.14], [16.0, 0.18], [25.0, 0.22]], 18.0, 280.0, 0.045),
+    "Free-cutting steel (11SMnPb30)": make_preset(
+        80.0, [[3.0, 0.05], [6.0, 0.08], [10.0, 0.12], [16.0, 0.16], [25.0, 0.20]], 12.0, 150.0, 0.04),
+    "Mild steel (S235)": make_preset(
+        70.0, [[3.0, 0.04], [6.0, 0.07], [10.0, 0.11], [16.0, 0.15], [25.0, 0.18]], 10.0, 130.0, 0.04),
+    "Stainless steel (1.4301 / 304)": make_preset(
+        45.0, [[3.0, 0.03], [6.0, 0.06], [10.0, 0.09], [16.0, 0.12], [25.0, 0.15]], 6.0, 90.0, 0.03),
+    "Brass (CuZn39Pb3)": make_preset(
+        100.0, [[3.0, 0.05], [6.0, 0.10], [10.0, 0.15], [16.0, 0.20], [25.0, 0.25]], 20.0, 200.0, 0.05),
+    "POM (Acetal)": make_preset(
+        100.0, [[3.0, 0.08], [6.0, 0.12], [10.0, 0.18], [16.0, 0.25], [25.0, 0.30]], 25.0, 250.0, 0.08),
+}
+
+
+def get_merged_material_db():
+    """Every preset by name: the built-in ones, with the user's presets
+    added and replacing built-in ones of the same name. An unusable user
+    file leaves the built-in presets (see load_custom_presets)."""
+    merged = copy.deepcopy(BUILT_IN_PRESETS)
+    merged.update(load_custom_presets()[0])
+    return merged
+
+
+def load_custom_presets():
+    """(presets, problem): the user's presets ({} when there are none or the
+    file is unusable) and a message for the user about an unusable file."""
+    presets, problem = user_data.load(CUSTOM_PRESETS_FILE, check_presets)
+    return presets or {}, problem
+
+
+def save_custom_presets(presets):
+    """Stores the user's presets; gives a note when an unusable file had to
+    be moved aside first, else None. Raises ValueError for a bad preset."""
+    return user_data.save(CUSTOM_PRESETS_FILE, presets, check_presets)
+
+
+def check_presets(presets):
+    if not isinstance(presets, dict):
+        raise ValueError("the presets must be a mapping from name to preset")
+    for name, preset in presets.items():
+        check_name(name)
+        try:
+            check_preset(preset)
+        except ValueError as error:
+            raise ValueError("preset '%s': %s" % (name, error)) from None
+
+
+def check_name(name):
+    if not isinstance(name, str) or not name.strip():
+        raise ValueError("a preset needs a name")
+    if name != name.strip():
+        raise ValueError("the name '%s' starts or ends with spaces" % name)
+
+
+def check_preset(preset):
+    """Raises ValueError naming the first bad value of a preset."""
+    if not isinstance(preset, dict) or set(preset) != set(OPERATION_TYPES):
+        raise ValueError("needs exactly the cutting data of %s" % ", ".join(OPERATION_TYPES))
+    for operation_type in OPERATION_TYPES:
+        if not isinstance(preset[operation_type], dict):
+            raise ValueError("%s data must be a mapping" % operation_type)
+    drilling, milling = preset["Drilling"], preset["Milling"]
+    for operation_type in OPERATION_TYPES:
+        check_positive(preset[operation_type].get("Vc"), operation_type + " Vc (m/min)")
+    check_tiers(drilling.get("fn_tiers"))
+    check_positive(milling.get("fz"), "Milling fz (mm/tooth)")
+
+
+def check_tiers(tiers):
+    if not isinstance(tiers, list) or not tiers:
+        raise ValueError("Drilling needs at least one feed tier")
+    previous = 0.0
+    for tier in tiers:
+        if not isinstance(tier, (list, tuple)) or len(tier) != 2:
+            raise ValueError("a feed tier is a pair [largest tool dia mm, feed mm/rev]")
+        check_positive(tier[0], "feed tier tool diameter (mm)")
+        check_positive(tier[1], "feed tier feed (mm/rev)")
+        if tier[0] <= previous:
+            raise ValueError("feed tiers must go from small to large tool diameters")
+        previous = tier[0]
+
+
+def check_positive(value, label):
+    if isinstance(value, bool) or not isinstance(value, (int, float)):
+        raise ValueError("%s must be a number, not %r" % (label, value))
+    if not math.isfinite(value) or value <= 0:
+        raise ValueError("%s must be greater than 0, not %r" % (label, value))

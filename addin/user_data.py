@@ -1,0 +1,99 @@
+"""The user's own Borvane files (material presets, machine settings): one JSON
+file each in a per-user folder, `BORVANE_DATA_DIR` when that variable is set.
+
+A file that cannot be read or fails its owner's check is never overwritten:
+loading reports it and leaves it alone, and the next save first moves it
+aside to `<name>.corrupt-<timestamp>` and says so, so a hand-edited file is
+never lost.
+"""
+
+import json
+import os
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+DATA_DIR_VARIABLE = "BORVANE_DATA_DIR"
+
+
+def data_dir():
+    override = os.environ.get(DATA_DIR_VARIABLE)
+    if override:
+        return Path(override)
+    if os.name == "nt":
+        base = os.environ.get("APPDATA") or Path.home() / "AppData" / "Roaming"
+    elif sys.platform == "darwin":
+        base = Path.home() / "Library" / "Application Support"
+    else:
+        base = os.environ.get("XDG_DATA_HOME") or Path.home() / ".local" / "share"
+    return Path(base) / "Borvane"
+
+
+def load(name, check):
+    """(data, problem): the file's content, or None when it is missing or
+    unsound; problem is a message for the user, or None.
+
+    `check(data)` raises ValueError with a readable reason when the content
+    is unsound."""
+    path = data_dir() / name
+    try:
+        return _read_sound(path, check), None
+    except FileNotFoundError:
+        return None, None
+    except (OSError, ValueError) as error:
+        return None, ("%s cannot be used: %s\nDefaults apply; the file is left as it is "
+                      "and set aside at the next save." % (path, error))
+
+
+def save(name, data, check):
+    """Writes data atomically; gives a note for the user when an unsound
+    file had to be moved aside first, else None."""
+    check(data)
+    folder = data_dir()
+    folder.mkdir(parents=True, exist_ok=True)
+    path = folder / name
+    note = _set_aside_if_unsound(path, check)
+    _write_atomically(path, json.dumps(data, indent=2, sort_keys=True) + "\n")
+    return note
+
+
+def _read_sound(path, check):
+    data = json.loads(path.read_text(encoding="utf-8"))
+    check(data)
+    return data
+
+
+def _set_aside_if_unsound(path, check):
+    try:
+        _read_sound(path, check)
+        return None
+    except FileNotFoundError:
+        return None
+    except (OSError, ValueError):
+        aside = _free_aside_name(path)
+        os.replace(path, aside)
+        return "The unusable file %s was kept as %s." % (path.name, aside.name)
+
+
+def _free_aside_name(path):
+    stamp = time.strftime("%Y%m%d-%H%M%S")
+    candidate = path.with_name("%s.corrupt-%s" % (path.name, stamp))
+    serial = 1
+    while candidate.exists():
+        serial += 1
+        candidate = path.with_name("%s.corrupt-%s-%d" % (path.name, stamp, serial))
+    return candidate
+
+
+def _write_atomically(path, text):
+    handle, temp_name = tempfile.mkstemp(dir=path.parent, prefix=path.name + ".", suffix=".tmp")
+    try:
+        with os.fdopen(handle, "w", encoding="utf-8") as stream:
+            stream.write(text)
+            stream.flush()
+            os.fsync(stream.fileno())
+        os.replace(temp_name, path)
+    except BaseException:
+        os.unlink(temp_name)
+        raise

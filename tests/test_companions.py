@@ -1,0 +1,271 @@
+import json
+import os
+import re
+
+import pytest
+
+import iso_threads
+import machine_settings
+import manage_materials
+import materials
+import un_threads
+import user_data
+
+GOOD = materials.make_preset(90.0, [[4.0, 0.05], [12.0, 0.12]], 15.0, 200.0, 0.04)
+AL6061 = "AL6061 (Al-Mg-Si)"
+
+
+@pytest.fixture(autouse=True)
+def data_dir(tmp_path, monkeypatch):
+    monkeypatch.setenv(user_data.DATA_DIR_VARIABLE, str(tmp_path))
+    return tmp_path
+
+
+def presets_file(data_dir):
+    return data_dir / materials.CUSTOM_PRESETS_FILE
+
+
+# --- storage -------------------------------------------------------------
+
+def test_data_dir_follows_the_variable(data_dir):
+    assert user_data.data_dir() == data_dir
+    manage_materials.add_preset("Bronze", GOOD)
+    assert json.loads(presets_file(data_dir).read_text()) == {"Bronze": GOOD}
+
+
+def test_data_dir_defaults_to_a_borvane_folder(monkeypatch):
+    monkeypatch.delenv(user_data.DATA_DIR_VARIABLE)
+    assert user_data.data_dir().name == "Borvane"
+
+
+def test_save_leaves_only_the_finished_file(data_dir):
+    manage_materials.add_preset("Bronze", GOOD)
+    manage_materials.add_preset("Copper", GOOD)
+    assert [p.name for p in data_dir.iterdir()] == [materials.CUSTOM_PRESETS_FILE]
+
+
+def test_a_failed_write_keeps_the_old_file(data_dir, monkeypatch):
+    manage_materials.add_preset("Bronze", GOOD)
+    before = presets_file(data_dir).read_bytes()
+
+    def broken_replace(source, target):
+        raise OSError("disk full")
+
+    monkeypatch.setattr(os, "replace", broken_replace)
+    with pytest.raises(OSError):
+        manage_materials.add_preset("Copper", GOOD)
+    assert presets_file(data_dir).read_bytes() == before
+    assert [p.name for p in data_dir.iterdir()] == [materials.CUSTOM_PRESETS_FILE]
+
+
+UNUSABLE_FILES = [
+    b"{not json",
+    b"\xff\xfe garbage",
+    b"[1, 2, 3]",
+    json.dumps({"Bronze": materials.make_preset(-5.0, [[4.0, 0.05]], 15.0, 200.0, 0.04)}).encode(),
+    json.dumps({"Bronze": materials.make_preset(90.0, [], 15.0, 200.0, 0.04)}).encode(),
+    json.dumps({"Bronze": materials.make_preset("fast", [[4.0, 0.05]], 15.0, 200.0, 0.04)}).encode(),
+]
+
+
+@pytest.mark.parametrize("content", UNUSABLE_FILES)
+def test_an_unusable_file_is_reported_and_left_alone(data_dir, content):
+    presets_file(data_dir).write_bytes(content)
+    presets, problem = materials.load_custom_presets()
+    assert presets == {}
+    assert str(presets_file(data_dir)) in problem
+    assert materials.get_merged_material_db() == materials.BUILT_IN_PRESETS
+    assert presets_file(data_dir).read_bytes() == content
+
+
+@pytest.mark.parametrize("content", UNUSABLE_FILES)
+def test_saving_over_an_unusable_file_moves_it_aside_and_says_so(data_dir, content):
+    presets_file(data_dir).write_bytes(content)
+    note = manage_materials.add_preset("Copper", GOOD)
+    aside = [p for p in data_dir.iterdir() if p.name.startswith(materials.CUSTOM_PRESETS_FILE + ".corrupt-")]
+    assert len(aside) == 1 and aside[0].read_bytes() == content
+    assert aside[0].name in note
+    assert materials.load_custom_presets() == ({"Copper": GOOD}, None)
+
+
+def test_a_second_unusable_file_gets_its_own_aside_name(data_dir):
+    for _ in range(2):
+        presets_file(data_dir).write_bytes(b"{broken")
+        manage_materials.add_preset("Copper", GOOD)
+        manage_materials.delete_preset("Copper")
+    assert len([p for p in data_dir.iterdir() if ".corrupt-" in p.name]) == 2
+
+
+# --- material presets ----------------------------------------------------
+
+def test_built_in_presets_are_sound():
+    assert AL6061 in materials.BUILT_IN_PRESETS
+    for preset in materials.BUILT_IN_PRESETS.values():
+        materials.check_preset(preset)
+
+
+def test_user_presets_add_to_and_replace_built_ins():
+    manage_materials.add_preset("  Bronze ", GOOD)
+    manage_materials.edit_preset(AL6061, GOOD)
+    merged = materials.get_merged_material_db()
+    assert merged["Bronze"] == GOOD and merged[AL6061] == GOOD
+    assert set(merged) == set(materials.BUILT_IN_PRESETS) | {"Bronze"}
+    manage_materials.delete_preset(AL6061)
+    assert materials.get_merged_material_db()[AL6061] == materials.BUILT_IN_PRESETS[AL6061]
+
+
+def test_merged_table_is_a_copy():
+    materials.get_merged_material_db()[AL6061]["Drilling"]["Vc"] = 1.0
+    assert materials.get_merged_material_db()[AL6061]["Drilling"]["Vc"] != 1.0
+
+
+def bad_preset(**changes):
+    preset = json.loads(json.dumps(GOOD))
+    for path, value in changes.items():
+        operation_type, key = path.split("_", 1)
+        preset[operation_type][key] = value
+    return preset
+
+
+@pytest.mark.parametrize("preset, message", [
+    (bad_preset(Drilling_Vc=0.0), "Drilling Vc"),
+    (bad_preset(Tapping_Vc=-3.0), "Tapping Vc"),
+    (bad_preset(Milling_fz=float("nan")), "Milling fz"),
+    (bad_preset(Milling_Vc=True), "Milling Vc"),
+    (bad_preset(Drilling_Vc="120"), "Drilling Vc"),
+    (bad_preset(Drilling_fn_tiers=None), "at least one feed tier"),
+    (bad_preset(Drilling_fn_tiers=[]), "at least one feed tier"),
+    (bad_preset(Drilling_fn_tiers=[[6.0, 0.1], [3.0, 0.05]]), "small to large"),
+    (bad_preset(Drilling_fn_tiers=[[3.0, 0.05], [3.0, 0.1]]), "small to large"),
+    (bad_preset(Drilling_fn_tiers=[[-3.0, 0.05]]), "diameter"),
+    (bad_preset(Drilling_fn_tiers=[[3.0, 0.0]]), "feed"),
+    (bad_preset(Drilling_fn_tiers=[[3.0]]), "pair"),
+    ({"Drilling": GOOD["Drilling"], "Tapping": GOOD["Tapping"]}, "Milling"),
+])
+def test_bad_presets_are_refused_and_nothing_is_written(data_dir, preset, message):
+    with pytest.raises(ValueError, match=message):
+        manage_materials.add_preset("Bronze", preset)
+    assert not presets_file(data_dir).exists()
+
+
+@pytest.mark.parametrize("action, args, message", [
+    (manage_materials.add_preset, ("   ", GOOD), "name"),
+    (manage_materials.add_preset, ("Bronze", GOOD), "exists already"),
+    (manage_materials.edit_preset, ("Unobtainium", GOOD), "no preset"),
+    (manage_materials.delete_preset, (AL6061,), "built in"),
+    (manage_materials.delete_preset, ("Unobtainium",), "no custom preset"),
+])
+def test_preset_actions_refuse_what_cannot_be_done(action, args, message):
+    manage_materials.add_preset("Bronze", GOOD)
+    with pytest.raises(ValueError, match=message):
+        action(*args)
+    assert materials.load_custom_presets() == ({"Bronze": GOOD}, None)
+
+
+def test_dialog_texts_round_trip():
+    texts = manage_materials.preset_texts(materials.BUILT_IN_PRESETS[AL6061])
+    assert texts["drillTiers"].startswith("3:0.06, 6:0.1")
+    assert manage_materials.preset_from_texts(texts) == materials.BUILT_IN_PRESETS[AL6061]
+
+
+@pytest.mark.parametrize("field, text, message", [
+    ("drillVc", "fast", "Drilling Vc"),
+    ("millFz", "", "Milling fz"),
+    ("drillTiers", "3-0.05", "3-0.05"),
+    ("drillTiers", "3:0.05, 6:x", "6:x"),
+])
+def test_dialog_texts_that_are_no_numbers_are_refused(field, text, message):
+    texts = dict(manage_materials.preset_texts(GOOD), **{field: text})
+    with pytest.raises(ValueError, match=message):
+        manage_materials.preset_from_texts(texts)
+
+
+# --- machine settings ----------------------------------------------------
+
+def test_settings_default_and_merge_saved_values(data_dir):
+    assert machine_settings.get_current_settings() == {
+        "clearance_height_mm": 50.0, "retract_height_mm": 10.0,
+        "max_spindle_rpm": 999999, "max_feed_mmpm": 999999}
+    assert machine_settings.save_settings({"max_spindle_rpm": 12000}) is None
+    assert machine_settings.get_current_settings()["max_spindle_rpm"] == 12000
+    assert machine_settings.get_current_settings()["clearance_height_mm"] == 50.0
+
+
+@pytest.mark.parametrize("changes, message", [
+    ({"clearance_height_mm": -1.0}, "Clearance Height"),
+    ({"max_feed_mmpm": 0}, "Max Feed"),
+    ({"max_spindle_rpm": "12000"}, "Max Spindle Speed"),
+    ({"retract_height_mm": 60.0}, "retract height"),
+    ({"spindle": 5}, "unknown setting"),
+])
+def test_bad_settings_are_refused(data_dir, changes, message):
+    with pytest.raises(ValueError, match=message):
+        machine_settings.save_settings(changes)
+    assert not (data_dir / machine_settings.SETTINGS_FILE).exists()
+
+
+def test_unusable_settings_file_gives_defaults_and_a_message(data_dir):
+    (data_dir / machine_settings.SETTINGS_FILE).write_text('{"max_feed_mmpm": -4}')
+    settings, problem = machine_settings.load_settings()
+    assert settings == machine_settings.DEFAULTS
+    assert "Max Feed" in problem
+
+
+def test_settings_from_dialog_texts():
+    texts = {"clearanceHeight": " 40 ", "retractHeight": "5", "maxSpindleRpm": "8000", "maxFeed": "x"}
+    with pytest.raises(ValueError, match="Max Feed"):
+        machine_settings.settings_from_texts(texts)
+    texts["maxFeed"] = "2500"
+    assert machine_settings.settings_from_texts(texts)["clearance_height_mm"] == 40.0
+
+
+@pytest.mark.parametrize("diameter, depth", [(0.5, 1.0), (1.0, 1.0), (6.8, 6.8), (12, 12.0)])
+def test_peck_depth_is_one_diameter_at_least_1_mm(diameter, depth):
+    assert machine_settings.get_peck_depth_mm(diameter) == depth
+
+
+# --- thread tables -------------------------------------------------------
+
+TABLES = [
+    (iso_threads.ISO_THREAD_RANGES, r"M\d+(\.\d+)?x\d+(\.\d+)?"),
+    (un_threads.UN_THREAD_RANGES, r"(#\d+|\d+(/\d+)?)-\d+ UN[CF]"),
+]
+
+
+@pytest.mark.parametrize("table, designation_pattern", TABLES)
+def test_thread_rows_are_consistent(table, designation_pattern):
+    for designation, row in table.items():
+        smallest, largest, tap_drill, nominal, pitch = row
+        assert re.fullmatch(designation_pattern, designation)
+        assert 0 < smallest < largest < nominal, designation
+        assert smallest <= tap_drill <= largest, designation
+        assert 0 < pitch < nominal / 3, designation
+
+
+@pytest.mark.parametrize("table, designation, row", [
+    (iso_threads.ISO_THREAD_RANGES, "M6x1", [4.917, 5.153, 5.0, 6.0, 1.0]),
+    (iso_threads.ISO_THREAD_RANGES, "M8x1.25", [6.647, 6.912, 6.8, 8.0, 1.25]),
+    (iso_threads.ISO_THREAD_RANGES, "M12x1.5", [10.376, 10.676, 10.5, 12.0, 1.5]),
+    (un_threads.UN_THREAD_RANGES, "1/4-20 UNC", [0.196 * 25.4, 0.207 * 25.4, 5.1, 6.35, 1.27]),
+    (un_threads.UN_THREAD_RANGES, "1/2-13 UNC", [0.417 * 25.4, 0.434 * 25.4, 10.8, 12.7, 1.9538]),
+    (un_threads.UN_THREAD_RANGES, "#10-32 UNF", [0.1562 * 25.4, 0.1641 * 25.4, 4.1, 4.826, 0.7937]),
+])
+def test_known_thread_rows(table, designation, row):
+    assert table[designation] == pytest.approx(row, abs=0.015)
+
+
+def first_match(table, diameter_mm):
+    return next(name for name, row in table.items() if row[0] <= diameter_mm <= row[1])
+
+
+@pytest.mark.parametrize("table, diameter_mm, designation", [
+    (iso_threads.ISO_THREAD_RANGES, 8.66, "M10x1.5"),
+    (iso_threads.ISO_THREAD_RANGES, 10.4, "M12x1.75"),
+    (iso_threads.ISO_THREAD_RANGES, 10.66, "M12x1.5"),
+    (iso_threads.ISO_THREAD_RANGES, 7.0, "M8x1"),
+    (un_threads.UN_THREAD_RANGES, 2.68, "#6-32 UNC"),
+    (un_threads.UN_THREAD_RANGES, 3.45, "#8-32 UNC"),
+    (un_threads.UN_THREAD_RANGES, 2.3, "#4-40 UNC"),
+])
+def test_ambiguous_holes_match_the_commoner_thread(table, diameter_mm, designation):
+    assert first_match(table, diameter_mm) == designation
