@@ -19,6 +19,7 @@ if [ ${#need[@]} -gt 0 ]; then
 fi
 
 python=/usr/bin/python3
+mkdir -p build
 build() {  # build <dir> <interpreter> [cmake options...]
   local dir=$1 interp=$2; shift 2
   rm -rf "$dir"

@@ -91,9 +91,9 @@ def test_failure_without_application_is_not_logged(addin_folder):
     assert op_cleanup.check_and_clean(None) == [] and session.log_lines == []
 
 
-def test_second_pass_failure_keeps_what_was_deleted(session, doc, cleanup):
+def test_a_created_list_of_strangers_deletes_nothing(session, doc, cleanup):
     operations(session, doc, SPEC[:1])
-    created = ["not an operation"]  # membership test fails on nothing; no candidates
+    created = ["not an operation"]
     assert cleanup.check_and_clean(session.cam(doc), created) == []
     assert session.operation_names(doc) == ["Drill", "Tap", "Bore"]
 
