@@ -95,11 +95,11 @@ class BRepBody(_BRepEntity):
 
     @property
     def faces(self):
-        return BRepFaces(BRepFace._of(f, self._path) for f in self._data.faces)
+        return BRepFaces._over(self._data.faces, _wrapper(BRepFace, self._path))
 
     @property
     def edges(self):
-        return BRepEdges(BRepEdge._of(e, self._path) for e in self._data.edges)
+        return BRepEdges._over(self._data.edges, _wrapper(BRepEdge, self._path))
 
     @property
     def parentComponent(self):
@@ -123,7 +123,7 @@ class BRepFace(_BRepEntity):
 
     @property
     def edges(self):
-        return BRepEdges(BRepEdge._of(e, self._path) for e in self._data.edges)
+        return BRepEdges._over(self._data.edges, _wrapper(BRepEdge, self._path))
 
     @property
     def body(self):
@@ -151,7 +151,7 @@ class BRepEdge(_BRepEntity):
 
     @property
     def faces(self):
-        return BRepFaces(BRepFace._of(f, self._path) for f in self._data.faces)
+        return BRepFaces._over(self._data.faces, _wrapper(BRepFace, self._path))
 
     @property
     def pointOnEdge(self):
@@ -170,13 +170,30 @@ def _placed_point(p, matrix):
     return Point3D._of(p if matrix is None else bm.mat_point(matrix, p))
 
 
-class _NamedCollection(Collection):
+class _RecordCollection(Collection):
+    """A collection over data records that wraps a record afresh on every
+    `item`, as the host hands out a new object on every access."""
+
+    __slots__ = ("_wrap",)
+
+    @classmethod
+    def _over(cls, records, wrap):
+        obj = cls(records)
+        obj._wrap = wrap
+        return obj
+
+    def item(self, index):
+        records = self._contents()
+        return self._wrap(records[index]) if 0 <= index < len(records) else None
+
+
+class _NamedCollection(_RecordCollection):
     __slots__ = ()
 
     def itemByName(self, name):
-        for member in self._items:
-            if member._data.name == name:
-                return member
+        for record in self._contents():
+            if record.name == name:
+                return self._wrap(record)
         return None
 
 
@@ -184,11 +201,11 @@ class BRepBodies(_NamedCollection):
     __slots__ = ()
 
 
-class BRepFaces(Collection):
+class BRepFaces(_RecordCollection):
     __slots__ = ()
 
 
-class BRepEdges(Collection):
+class BRepEdges(_RecordCollection):
     __slots__ = ()
 
 
@@ -204,6 +221,10 @@ class OccurrenceList(_NamedCollection):
     __slots__ = ()
 
 
+def _wrapper(cls, path=()):
+    return lambda record: cls._of(record, path)
+
+
 class Component(_Wrapper):
     __slots__ = ()
 
@@ -213,11 +234,11 @@ class Component(_Wrapper):
 
     @property
     def bRepBodies(self):
-        return BRepBodies(BRepBody._of(b) for b in self._data.bodies)
+        return BRepBodies._over(self._data.bodies, _wrapper(BRepBody))
 
     @property
     def occurrences(self):
-        return Occurrences(Occurrence._of(o) for o in self._data.occurrences)
+        return Occurrences._over(self._data.occurrences, _wrapper(Occurrence))
 
     def findBRepUsingRay(self, originPoint, rayDirection, entityType,
                          proximityTolerance=-1, visibleEntitiesOnly=True, hitPoints=None):
@@ -269,13 +290,12 @@ class Occurrence(_Wrapper):
 
     @property
     def bRepBodies(self):
-        path = self._full_path()
-        return BRepBodies(BRepBody._of(b, path) for b in self._data.component.bodies)
+        return BRepBodies._over(self._data.component.bodies, _wrapper(BRepBody, self._full_path()))
 
     @property
     def childOccurrences(self):
-        path = self._full_path()
-        return OccurrenceList(Occurrence._of(o, path) for o in self._data.component.occurrences)
+        return OccurrenceList._over(self._data.component.occurrences,
+                                    _wrapper(Occurrence, self._full_path()))
 
     @property
     def transform(self):
