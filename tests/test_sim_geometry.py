@@ -176,7 +176,8 @@ def test_wall_normals_point_out_of_the_material():
     kinds = {surface_type(f): f for f in body.faces if surface_type(f) != 1}
     cone = kinds[adsk.core.SurfaceTypes.ConeSurfaceType]
     assert normal_at_point_on(cone)[2] == pytest.approx(math.sin(math.radians(59)))
-    shoulders = [f for f in body.faces if surface_type(f) == 0 and abs(f.area - math.pi * 0.27) < 1e-9]
+    shoulders = [f for f in body.faces
+                 if surface_type(f) == 0 and abs(f.area - math.pi * 0.27) < 1e-9]
     assert [normal_at_point_on(f) for f in shoulders] == [(0, 0, 1)]
 
 
@@ -261,7 +262,8 @@ def test_split_and_partial_cylinders(build, cylinders, circle_edges_per_cylinder
     design = parts.Design()
     body = design.root.box(0, 0, 0, 10, 8, 2)
     build(body)
-    walls = [f for f in body.brep.faces if surface_type(f) == adsk.core.SurfaceTypes.CylinderSurfaceType]
+    walls = [f for f in body.brep.faces
+             if surface_type(f) == adsk.core.SurfaceTypes.CylinderSurfaceType]
     assert len(walls) == cylinders
     for wall in walls:
         circles = [e for e in wall.edges
@@ -269,6 +271,34 @@ def test_split_and_partial_cylinders(build, cylinders, circle_edges_per_cylinder
         assert len(circles) == circle_edges_per_cylinder
         for edge in wall.edges:
             assert wall.entityToken in [f.entityToken for f in edge.faces]
+
+
+S = math.sqrt(0.5)
+
+
+@pytest.mark.parametrize("face, at, axis, outward", [
+    ("top", (3, 4), "out", (0, 0, 1)),
+    ("top", (3, 4), "in", (0, 0, 1)),
+    ("front", (3, 2), "out", (0, -1, 0)),
+    ("left", (4, 2), "in", (-1, 0, 0)),
+    (None, (9, 4, 3), "out", (S, 0, S)),
+])
+def test_holes_drill_into_any_planar_face_along_its_inward_normal(face, at, axis, outward):
+    design = parts.Design()
+    wedge = design.root.wedge(0, 0, 0, 10, 8, 4, bevel=(2, 2))
+    hole = wedge.hole(at=at, face=face, segments=[(0.4, 0.5)], bottom="flat", axis=axis)
+    wall = hole.faces[0]
+    sign = 1 if axis == "out" else -1
+    assert wall.geometry.axis.dotProduct(V(*outward)) == pytest.approx(sign)
+    mouth = adsk.core.Circle3D.cast(wall.edges.item(0).geometry).center
+    assert xyz(mouth) == pytest.approx(hole.center)
+    start = mouth.copy()
+    start.translateBy(V(*(0.01 * c for c in outward)))
+    assert cast(design.rootComponent, xyz(start), outward).count == 0
+    inward = tuple(-c for c in outward)
+    [floor, *_] = cast(design.rootComponent, xyz(start), inward)
+    assert normal_at_point_on(floor) == pytest.approx(outward)
+    assert mouth.distanceTo(floor.pointOnFace) == pytest.approx(0.5)
 
 
 def test_face_areas():
@@ -361,7 +391,8 @@ def test_a_component_searches_in_its_own_coordinates():
     design.root.box(0, 0, 0, 10, 8, 2)
     clamp = parts.Part("Clamp")
     clamp.box(0, 0, 0, 2, 2, 1)
-    occurrence = design.root.occurrence(clamp, parts.placement(rot_z_90(), parts.translation(5, 3, 4)))
+    placed = parts.placement(rot_z_90(), parts.translation(5, 3, 4))
+    occurrence = design.root.occurrence(clamp, placed)
     own = cast(occurrence.component, (1, 0.5, -1), (0, 0, 1))
     assert [xyz(f.pointOnFace)[2] for f in own] == [0, 1]
     assert all(f.assemblyContext is None for f in own)
@@ -381,10 +412,10 @@ def test_a_component_searches_in_its_own_coordinates():
 def test_a_thousand_hole_plate_casts_in_well_under_seconds():
     design = parts.Design()
     plate = design.root.box(0, 0, 0, 100, 100, 2)
-    holes = [plate.hole(at=(2 + 2.4 * i, 2 + 3.9 * j), face="top", segments=[(0.8, 1.0), (0.5, None)])
+    holes = [plate.hole(at=(2 + 2.4 * i, 2 + 3.9 * j), face="top",
+                        segments=[(0.8, 1.0), (0.5, None)])
              for i in range(40) for j in range(25)]
     design.root.box(40, 40, 5, 60, 60, 6)
-    root = design.rootComponent
     started = time.perf_counter()
     blocked = 0
     for face in plate.brep.faces:

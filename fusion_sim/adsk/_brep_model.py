@@ -299,7 +299,8 @@ class CylinderSurface(_RevolvedSurface):
             return None
         b = 2.0 * bm.dot(wp, dp)
         c = bm.dot(wp, wp) - self.radius ** 2
-        return _first_valid_root(a, b, c, tol, lambda t: self._bounded(bm.add(p, bm.scale(d, t)), tol))
+        return _first_valid_root(a, b, c, tol,
+                                 lambda t: self._bounded(bm.add(p, bm.scale(d, t)), tol))
 
     def box(self):
         return self._box_around(self.radius)
@@ -369,7 +370,8 @@ class ConeSurface(_RevolvedSurface):
         origin, axis = self.origin, self.axis
         if m is not None:
             origin, axis = bm.mat_point(m, origin), bm.unit(bm.mat_vector(m, axis))
-        return geo.Cone._of(origin=origin, axis=axis, radius=self.radius, half_angle=self.half_angle)
+        return geo.Cone._of(origin=origin, axis=axis, radius=self.radius,
+                            half_angle=self.half_angle)
 
 
 def _first_valid_root(a, b, c, tol, accept):

@@ -13,16 +13,10 @@ import math
 from . import _brep_math as bm
 
 _LEAF_SIZE = 4
-_BOX_PAD = 1e-7
 
 
 class _Node:
     __slots__ = ("lo", "hi", "faces", "left", "right")
-
-
-def _pad(box):
-    lo, hi = box
-    return (tuple(c - _BOX_PAD for c in lo), tuple(c + _BOX_PAD for c in hi))
 
 
 def _build(entries):
@@ -46,20 +40,22 @@ def _body_tree(body):
     if body.index is None:
         entries = []
         for face in body.faces:
-            lo, hi = _pad(face.box())
+            lo, hi = face.box()
             entries.append((lo, hi, bm.scale(bm.add(lo, hi), 0.5), face))
         body.index = _build(entries) if entries else False
     return body.index
 
 
 def _ray_meets_box(p, d, lo, hi, tol):
+    """Whether the ray comes within `tol` of the box at some t >= -tol."""
     t_near, t_far = -tol, math.inf
     for k in range(3):
+        low, high = lo[k] - tol, hi[k] + tol
         if d[k] == 0.0:
-            if p[k] < lo[k] or p[k] > hi[k]:
+            if p[k] < low or p[k] > high:
                 return False
             continue
-        t0, t1 = (lo[k] - p[k]) / d[k], (hi[k] - p[k]) / d[k]
+        t0, t1 = (low - p[k]) / d[k], (high - p[k]) / d[k]
         if t0 > t1:
             t0, t1 = t1, t0
         t_near, t_far = max(t_near, t0), min(t_far, t1)

@@ -168,7 +168,8 @@ class Vector3D(_Triple):
         return abs(bm.angle_between(mine, other) - math.pi / 2) <= _ANGLE_TOL
 
     def isEqualTo(self, vector):
-        return bm.length(bm.sub(_coords(vector, Vector3D), (self._x, self._y, self._z))) <= _EQUAL_TOL
+        gap = bm.sub(_coords(vector, Vector3D), (self._x, self._y, self._z))
+        return bm.length(gap) <= _EQUAL_TOL
 
     def asPoint(self):
         return Point3D._of((self._x, self._y, self._z))

@@ -86,6 +86,10 @@ class Part:
                                     name or "%s:%d" % (part.name, count + 1))
         return fusion.Occurrence._of(data)
 
+    def _new_body(self, name):
+        name = name or "Body%d" % (len(self._data.bodies) + 1)
+        return Body(self, model.BodyData(self._data, name))
+
     def box(self, x0, y0, z0, x1, y1, z1, name=None):
         """Faces "bottom", "right", "top", "left", "front" (y0), "back" (y1)."""
         return self.prism([(x0, z0), (x1, z0), (x1, z1), (x0, z1)], y0, y1, name,
@@ -109,14 +113,14 @@ class Part:
             profile.reverse()
             if side_names:
                 side_names = side_names[-2::-1] + side_names[-1:]
-        body = Body(self, model.BodyData(self._data, name or "Body%d" % (len(self._data.bodies) + 1)))
+        body = self._new_body(name)
         body._build_prism(profile, float(y0), float(y1),
                           side_names or ["side%d" % i for i in range(len(profile))])
         return body
 
     def cylinder(self, base, axis, diameter, height, name=None):
         """A round pin: an outer cylinder face and two caps "bottom", "top"."""
-        body = Body(self, model.BodyData(self._data, name or "Body%d" % (len(self._data.bodies) + 1)))
+        body = self._new_body(name)
         body._build_pin(tuple(map(float, base)), bm.unit(tuple(map(float, axis))),
                         diameter / 2.0, float(height))
         return body
@@ -216,42 +220,28 @@ class Body:
         `seam`: None, "first" or "last" adds a seam line to each full
         cylinder's edges. `halves`: each segment is two half-cylinder faces."""
         entry, center = self._planar_face(face, at)
-        outward = entry.surface.normal
-        inward = bm.scale(outward, -1.0)
+        inward = bm.scale(entry.surface.normal, -1.0)
         radii = [diameter / 2.0 for diameter, _ in segments]
-        lengths = [length for _, length in segments]
-        mouth_radius = radii[0]
-        cs_depth = 0.0
-        if countersink is not None:
-            cs_diameter, cs_angle = countersink
-            mouth_radius = cs_diameter / 2.0
-            cs_depth = (mouth_radius - radii[0]) / math.tan(math.radians(cs_angle) / 2.0)
+        mouth_radius, cs_depth, cs_half_angle = _countersink(countersink, radii[0])
         self._check_fits(entry, center, mouth_radius)
         exit_face, exit_depth = self._exit_face(center, inward, radii[-1])
-        lengths = _segment_lengths(lengths, bottom, exit_depth, radii[-1])
+        lengths = _segment_lengths([length for _, length in segments], bottom, exit_depth,
+                                   radii[-1])
         if cs_depth >= lengths[0]:
             raise ValueError("countersink is deeper than the first segment")
 
-        builder = _HoleBuilder(self._data, center, outward, axis, edge_faces, seam, halves)
-        builder.layer([entry])
+        stack = _RimStack(self._data, center, entry.surface.normal, axis, edge_faces, seam, halves)
+        stack.layer([entry])
         if countersink is not None:
-            cone = model.ConeSurface(center, inward, mouth_radius, math.radians(cs_angle) / 2.0,
-                                     0.0, cs_depth, inward=True)
-            builder.ring(0.0, mouth_radius)
-            builder.layer([model.FaceData(self._data, cone, reversed_=True)])
-        top, cylinders = cs_depth, []
-        for index, (radius, length) in enumerate(zip(radii, lengths)):
-            bottom_depth = sum(lengths[:index + 1])
-            if index == 0 or abs(radius - radii[index - 1]) < 1e-12:
-                builder.ring(top, radius)
-            else:
-                builder.shoulder(top, radii[index - 1], radius)
-                builder.ring(top, radius)
-            cylinders.extend(builder.cylinder_layer(top, bottom_depth, radius, edge_order))
-            top = bottom_depth
-        builder.ring(top, radii[-1])
-        builder.layer([self._bottom_face(bottom, exit_face, center, inward, top, radii[-1])])
-        builder.finish()
+            cone = model.ConeSurface(center, inward, mouth_radius, cs_half_angle, 0.0, cs_depth,
+                                     inward=True)
+            stack.ring(0.0, mouth_radius)
+            stack.layer([model.FaceData(self._data, cone, reversed_=True)])
+        cylinders = stack.segments(cs_depth, radii, lengths, edge_order)
+        depth = sum(lengths)
+        stack.ring(depth, radii[-1])
+        stack.layer([self._bottom_face(bottom, exit_face, center, inward, depth, radii[-1])])
+        stack.finish()
         entry.region.add_cutout(_disk_at(entry, center, mouth_radius))
         self._data.changed()
         return Hole(cylinders, center, inward, [2.0 * r for r in radii])
@@ -263,7 +253,7 @@ class Body:
         outward = base_face.surface.normal
         radius = diameter / 2.0
         self._check_fits(base_face, center, radius)
-        builder = _HoleBuilder(self._data, center, outward, "out", edge_faces, None, False)
+        builder = _RimStack(self._data, center, outward, "out", edge_faces, None, False)
         builder.layer([base_face])
         builder.ring(0.0, radius)
         wall = model.FaceData(self._data, model.CylinderSurface(center, outward, radius, 0.0,
@@ -298,6 +288,8 @@ class Body:
             if exit_face is None:
                 raise ValueError("a through slot needs a parallel face opposite")
             depth = exit_depth
+        elif exit_depth is not None and depth > exit_depth:
+            raise ValueError("a slot cannot be deeper than the body")
         slot = _Slot(self._data, pa, pb, outward, along, side, radius, span, depth)
         slot.build(entry, exit_face if depth == exit_depth else None)
         entry.region.add_cutout(opening)
@@ -404,11 +396,13 @@ class Body:
                                                                 inward=False))
         bottom = model.FaceData(self._data, _centred_plane(base, bm.scale(axis, -1.0)),
                                 model.Region(_disk(radius)))
-        top = model.FaceData(self._data, _centred_plane(top_center, axis), model.Region(_disk(radius)))
+        top = model.FaceData(self._data, _centred_plane(top_center, axis),
+                             model.Region(_disk(radius)))
         self._names.update(bottom=bottom, top=top)
         ref = wall.surface.ref
         for center, cap in ((base, bottom), (top_center, top)):
-            edge = model.EdgeData(self._data, model.CircleCurve(center, axis, radius, ref), [wall, cap])
+            circle = model.CircleCurve(center, axis, radius, ref)
+            edge = model.EdgeData(self._data, circle, [wall, cap])
             wall.edges.append(edge)
             cap.edges.append(edge)
 
@@ -419,6 +413,15 @@ def _side_frame(normal, along_profile):
         return None
     slope = bm.unit(along_profile)
     return (0.0, 1.0, 0.0), (slope if slope[2] > 0 else bm.scale(slope, -1.0))
+
+
+def _countersink(countersink, first_radius):
+    """(mouth radius, countersink depth, half angle in radians)."""
+    if countersink is None:
+        return first_radius, 0.0, 0.0
+    diameter, angle = countersink
+    half_angle = math.radians(angle) / 2.0
+    return diameter / 2.0, (diameter / 2.0 - first_radius) / math.tan(half_angle), half_angle
 
 
 def _segment_lengths(lengths, bottom, exit_depth, last_radius):
@@ -440,7 +443,7 @@ def _segment_lengths(lengths, bottom, exit_depth, last_radius):
     return lengths
 
 
-class _HoleBuilder:
+class _RimStack:
     """Stacks a hole's faces from the mouth down: layers of faces with rings
     of rim edges between them."""
 
@@ -466,12 +469,26 @@ class _HoleBuilder:
     def ring(self, depth, radius):
         self.rings.append((depth, radius))
 
+    def segments(self, top, radii, lengths, edge_order):
+        """Cylinder layers from depth `top` down, with a shoulder between
+        segments of different radius; gives the cylinder faces."""
+        cylinders = []
+        for index, (radius, length) in enumerate(zip(radii, lengths)):
+            if index > 0 and abs(radius - radii[index - 1]) >= 1e-12:
+                self.shoulder(top, radii[index - 1], radius)
+            self.ring(top, radius)
+            bottom = sum(lengths[:index + 1])
+            cylinders.extend(self.cylinder_layer(top, bottom, radius, edge_order))
+            top = bottom
+        return cylinders
+
     def shoulder(self, depth, upper_radius, lower_radius):
         normal = self.outward if lower_radius < upper_radius else self.inward
         region = model.Region(_disk(max(upper_radius, lower_radius)),
                               [_disk(min(upper_radius, lower_radius))])
         self.ring(depth, upper_radius)
-        self.layer([model.FaceData(self.body, _centred_plane(self.at_depth(depth), normal), region)])
+        plane = _centred_plane(self.at_depth(depth), normal)
+        self.layer([model.FaceData(self.body, plane, region)])
 
     def cylinder_layer(self, top, bottom, radius, edge_order):
         origin = self.at_depth(top)
@@ -512,7 +529,8 @@ class _HoleBuilder:
         return ranked if self.edge_faces == "cylinder_first" else ranked[::-1]
 
     def _list_edges(self, faces, above, below, edge_order):
-        is_cylinder = isinstance(faces[0].surface, model.CylinderSurface) and faces[0].surface.inward
+        surface = faces[0].surface
+        is_cylinder = isinstance(surface, model.CylinderSurface) and surface.inward
         for k, face in enumerate(faces):
             mine_above = [e for e in above if face in e.faces]
             mine_below = [e for e in below if face in e.faces]
@@ -531,7 +549,8 @@ class _HoleBuilder:
                                    surface.point_at(surface.h0, angle, surface.radius))
             key = (id(faces[0]), angle)
             if key not in self._seam_edges:
-                self._seam_edges[key] = model.EdgeData(self.body, line, list(faces) * (2 // len(faces)))
+                sides = list(faces) if len(faces) == 2 else [face, face]
+                self._seam_edges[key] = model.EdgeData(self.body, line, sides)
             seams.append(self._seam_edges[key])
         return seams
 
@@ -566,7 +585,8 @@ class _Slot:
                 model.Capsule((0.0, 0.0), (self.span, 0.0), r)))
         else:
             a, b = self._down(self.pa, depth), self._down(self.pb, depth)
-            floor.region.add_cutout(model.Capsule(floor.surface.to_2d(a), floor.surface.to_2d(b), r))
+            to_2d = floor.surface.to_2d
+            floor.region.add_cutout(model.Capsule(to_2d(a), to_2d(b), r))
         self.faces = ends + walls + ([] if floor is exit_face else [floor])
         top = self._loop(0.0, ends, walls, entry)
         bottom = self._loop(depth, ends, walls, floor)
@@ -575,8 +595,8 @@ class _Slot:
                                       (ends[1], 1.0, self.pb), (ends[1], -1.0, self.pb)):
             wall = walls[0] if sign_end > 0 else walls[1]
             point = bm.add(center, bm.scale(side, sign_end * r))
-            corners.append(model.EdgeData(self.body, model.LineCurve(point, self._down(point, depth)),
-                                          [end, wall]))
+            line = model.LineCurve(point, self._down(point, depth))
+            corners.append(model.EdgeData(self.body, line, [end, wall]))
         ends[0].edges.extend([top[0], bottom[0], corners[0], corners[1]])
         ends[1].edges.extend([top[1], bottom[1], corners[2], corners[3]])
         walls[0].edges.extend([top[2], bottom[2], corners[0], corners[2]])
