@@ -230,14 +230,15 @@ class Body:
         if cs_depth >= lengths[0]:
             raise ValueError("countersink is deeper than the first segment")
 
-        stack = _RimStack(self._data, center, entry.surface.normal, axis, edge_faces, seam, halves)
+        stack = _RimStack(self._data, center, entry.surface.normal, axis, edge_order, edge_faces,
+                          seam, halves)
         stack.layer([entry])
         if countersink is not None:
             cone = model.ConeSurface(center, inward, mouth_radius, cs_half_angle, 0.0, cs_depth,
                                      inward=True)
             stack.ring(0.0, mouth_radius)
             stack.layer([model.FaceData(self._data, cone, reversed_=True)])
-        cylinders = stack.segments(cs_depth, radii, lengths, edge_order)
+        cylinders = stack.segments(cs_depth, radii, lengths)
         depth = sum(lengths)
         stack.ring(depth, radii[-1])
         stack.layer([self._bottom_face(bottom, exit_face, center, inward, depth, radii[-1])])
@@ -253,12 +254,12 @@ class Body:
         outward = base_face.surface.normal
         radius = diameter / 2.0
         self._check_fits(base_face, center, radius)
-        builder = _RimStack(self._data, center, outward, "out", edge_faces, None, False)
+        builder = _RimStack(self._data, center, outward, "out", edge_order, edge_faces, None, False)
         builder.layer([base_face])
         builder.ring(0.0, radius)
         wall = model.FaceData(self._data, model.CylinderSurface(center, outward, radius, 0.0,
                                                                 height, inward=False))
-        builder.layer([wall], edge_order)
+        builder.layer([wall])
         builder.ring(-height, radius)
         cap = model.FaceData(self._data, _centred_plane(bm.add(center, bm.scale(outward, height)),
                                                         outward), model.Region(_disk(radius)))
@@ -447,29 +448,30 @@ class _RimStack:
     """Stacks a hole's faces from the mouth down: layers of faces with rings
     of rim edges between them."""
 
-    def __init__(self, body, center, outward, axis, edge_faces, seam, halves):
-        if axis not in ("out", "in") or edge_faces not in ("cylinder_first", "cylinder_last") \
+    def __init__(self, body, center, outward, axis, edge_order, edge_faces, seam, halves):
+        if axis not in ("out", "in") or edge_order not in ("top_first", "bottom_first") \
+                or edge_faces not in ("cylinder_first", "cylinder_last") \
                 or seam not in (None, "first", "last"):
             raise ValueError("unknown hole option")
         self.body, self.center, self.outward, self.halves = body, center, outward, halves
         self.inward = bm.scale(outward, -1.0)
         self.axis = outward if axis == "out" else self.inward
         self.ref = bm.perpendicular(outward)
-        self.edge_faces, self.seam = edge_faces, seam
-        self.layers = []      # [(faces, edge_order)] from the mouth down
+        self.edge_order, self.edge_faces, self.seam = edge_order, edge_faces, seam
+        self.layers = []      # [faces] from the mouth down
         self.rings = []       # [(depth, radius)] between consecutive layers
         self._seam_edges = {}
 
     def at_depth(self, depth):
         return bm.add(self.center, bm.scale(self.inward, depth))
 
-    def layer(self, faces, edge_order="top_first"):
-        self.layers.append((faces, edge_order))
+    def layer(self, faces):
+        self.layers.append(faces)
 
     def ring(self, depth, radius):
         self.rings.append((depth, radius))
 
-    def segments(self, top, radii, lengths, edge_order):
+    def segments(self, top, radii, lengths):
         """Cylinder layers from depth `top` down, with a shoulder between
         segments of different radius; gives the cylinder faces."""
         cylinders = []
@@ -478,7 +480,7 @@ class _RimStack:
                 self.shoulder(top, radii[index - 1], radius)
             self.ring(top, radius)
             bottom = sum(lengths[:index + 1])
-            cylinders.extend(self.cylinder_layer(top, bottom, radius, edge_order))
+            cylinders.extend(self.cylinder_layer(top, bottom, radius))
             top = bottom
         return cylinders
 
@@ -490,26 +492,26 @@ class _RimStack:
         plane = _centred_plane(self.at_depth(depth), normal)
         self.layer([model.FaceData(self.body, plane, region)])
 
-    def cylinder_layer(self, top, bottom, radius, edge_order):
+    def cylinder_layer(self, top, bottom, radius):
         origin = self.at_depth(top)
         h0, h1 = (-(bottom - top), 0.0) if self.axis is self.outward else (0.0, bottom - top)
         pieces = [(0.0, math.pi), (math.pi, math.pi)] if self.halves else [(0.0, 2.0 * math.pi)]
         faces = [model.FaceData(self.body, model.CylinderSurface(
             origin, self.axis, radius, h0, h1, inward=True, ref=self.ref, angle0=a0, sweep=sweep),
             reversed_=True) for a0, sweep in pieces]
-        self.layer(faces, edge_order)
+        self.layer(faces)
         return faces
 
     def finish(self):
         """Makes the rim edges and lists them on their faces."""
         rims = []
         for index, (depth, radius) in enumerate(self.rings):
-            upper, lower = self.layers[index][0], self.layers[index + 1][0]
+            upper, lower = self.layers[index], self.layers[index + 1]
             rims.append(self._rim(depth, radius, upper, lower))
-        for index, (faces, edge_order) in enumerate(self.layers):
+        for index, faces in enumerate(self.layers):
             above = rims[index - 1] if index > 0 else []
             below = rims[index] if index < len(rims) else []
-            self._list_edges(faces, above, below, edge_order)
+            self._list_edges(faces, above, below)
 
     def _rim(self, depth, radius, upper, lower):
         center = self.at_depth(depth)
@@ -528,14 +530,17 @@ class _RimStack:
         ranked = sorted(upper_lower, key=lambda f: not isinstance(f.surface, model.CylinderSurface))
         return ranked if self.edge_faces == "cylinder_first" else ranked[::-1]
 
-    def _list_edges(self, faces, above, below, edge_order):
+    def _list_edges(self, faces, above, below):
+        """Cylinders (walls and bosses) list their rims in `edge_order`,
+        other faces the upper rim first; hole walls add their seams."""
         surface = faces[0].surface
-        is_cylinder = isinstance(surface, model.CylinderSurface) and surface.inward
-        for k, face in enumerate(faces):
+        is_cylinder = isinstance(surface, model.CylinderSurface)
+        bottom_first = is_cylinder and self.edge_order == "bottom_first"
+        for face in faces:
             mine_above = [e for e in above if face in e.faces]
             mine_below = [e for e in below if face in e.faces]
-            rims = mine_above + mine_below if edge_order == "top_first" else mine_below + mine_above
-            seams = self._seams(face, faces) if is_cylinder else []
+            rims = mine_below + mine_above if bottom_first else mine_above + mine_below
+            seams = self._seams(face, faces) if is_cylinder and surface.inward else []
             face.edges.extend(seams + rims if self.seam == "first" else rims + seams)
 
     def _seams(self, face, faces):
