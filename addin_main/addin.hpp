@@ -50,13 +50,38 @@ std::string diameter_text(handle module, double dia_cm);
 
 bool is_hole_accessible(handle module, handle top_center, handle entry_dir, handle all_bodies, handle obstacles);
 
+// A tool and the diameter (cm) to treat as its own; (None, 0) for no tool.
+struct tool_choice {
+    object tool;
+    object diameter_cm;
+};
+tool_choice find_best_drill(handle library, handle target_cm, handle max_cm);
+tool_choice find_best_endmill(handle library, handle max_dia_cm);
+
+std::string clean_folder_name(std::string name);
+pyglue::py_number feed_for_diameter(handle tiers, double tool_mm);
+void apply_feeds_and_speeds(handle input, handle tool, handle material_db, handle operation_type, handle ui);
+
 // Module functions, as the method table lists them.
 object get_thread_db(handle module, const arguments<1>& args);
 object fmt_dia(handle module, const arguments<1>& args);
+object get_local_tool_libraries(handle module, const arguments<1>& args);
 object find_active_setup(handle module, const arguments<1>& args);
+object get_folder_ops_list(handle module, const arguments<2>& args);
+object get_feed_for_dia_py(handle module, const arguments<2>& args);
+object apply_heights_py(handle module, const arguments<1>& args);
+object find_best_drill_py(handle module, const arguments<3>& args);
+object find_best_endmill_py(handle module, const arguments<3>& args);
+object apply_feeds_and_speeds_py(handle module, const arguments<5>& args);
 object get_cam_context(handle module, const arguments<1>& args);
 object is_hole_accessible_py(handle module, const arguments<4>& args);
 object analyze_all_holes(handle module, const arguments<6>& args);
+object create_drilling_ops(handle module, const arguments<6>& args);
+object create_tap_drills(handle module, const arguments<6>& args);
+object create_tapping_ops(handle module, const arguments<6>& args);
+object create_thread_milling_ops(handle module, const arguments<6>& args);
+object create_bore_milling_ops(handle module, const arguments<8>& args);
+object create_chamfer_ops(handle module, const arguments<6>& args);
 object start_addin(handle module, const arguments<1>& args);
 object stop_addin(handle module, const arguments<1>& args);
 

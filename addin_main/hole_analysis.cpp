@@ -221,8 +221,7 @@ object analyze(handle module, const arguments<6>& args) {
     const handle models = args[1], setup_z = args[2], to_wcs = args[3], obstacles = args[5];
     const host_api api(module);
     const std::vector<object> bodies = gather_bodies(models, api);
-    object all_bodies = new_list();
-    for (const object& body : bodies) append(all_bodies, body);
+    const object all_bodies = list_of(bodies);
 
     object records = new_list();
     for (hole_group& group : group_hole_walls(bodies, setup_z, to_wcs, api)) {

@@ -107,22 +107,58 @@ void exec_module(handle module) {
 
 constexpr signature<1> get_thread_db_sig{"get_thread_db", {"app"}, 0};
 constexpr signature<1> fmt_dia_sig{"_fmt_dia", {"dia_cm"}, 1};
+constexpr signature<1> tool_libraries_sig{"_get_local_tool_libraries", {"ui"}, 1};
 constexpr signature<1> find_active_setup_sig{"find_active_setup", {"cam_obj"}, 1};
+constexpr signature<2> folder_ops_sig{"_get_folder_ops_list", {"setup", "folder_name"}, 2};
+constexpr signature<2> feed_for_dia_sig{"_get_feed_for_dia", {"fn_tiers", "tool_dia_mm"}, 2};
+constexpr signature<1> heights_sig{"_apply_heights_from_settings", {"op"}, 1};
+constexpr signature<3> best_drill_sig{"_find_best_drill", {"mainLib", "target_cm", "max_cm"}, 2};
+constexpr signature<3> best_endmill_sig{"_find_best_endmill", {"mainLib", "max_dia_cm", "hole_dia_cm"}, 2};
+constexpr signature<5> feeds_sig{
+    "_apply_feeds_and_speeds", {"opIn", "tool", "material_db", "operation_type", "ui"}, 5};
 constexpr signature<1> cam_context_sig{"_helper_get_cam_context", {"app"}, 1};
 constexpr signature<4> accessible_sig{
     "_is_hole_accessible", {"top_center_pt", "entry_dir", "all_bodies", "obstacles"}, 3};
 constexpr signature<6> analyze_sig{
     "_helper_analyze_all_holes", {"setup", "models", "setup_z_axis", "modelToWcsTransform", "ui", "obstacles"}, 5};
+constexpr signature<6> drilling_sig{
+    "_helper_create_drilling_ops", {"normal_holes_list", "setup", "mainLib", "material_db", "ui", "folder_ops"}, 6};
+constexpr signature<6> tap_drills_sig{
+    "_helper_create_tap_drills", {"tapped_holes_list", "setup", "mainLib", "material_db", "ui", "folder_ops"}, 6};
+constexpr signature<6> tapping_sig{
+    "_helper_create_tapping_ops", {"tapped_holes_list", "setup", "mainLib", "material_db", "ui", "folder_ops"}, 6};
+constexpr signature<6> thread_milling_sig{"_helper_create_thread_milling_ops",
+                                          {"tapped_holes_list", "setup", "mainLib", "material_db", "ui", "folder_ops"},
+                                          6};
+constexpr signature<8> bore_sig{"_helper_create_bore_milling_ops",
+                                {"bore_holes_list", "setup", "mainLib", "material_db", "bore_min_mm", "bore_max_mm",
+                                 "ui", "folder_ops"},
+                                8};
+constexpr signature<6> chamfer_sig{
+    "_helper_create_chamfer_ops", {"all_hole_objects", "spot_drill_tool", "setup", "material_db", "ui", "folder_ops"}, 6};
 constexpr signature<1> start_sig{"start_addin", {"context"}, 1};
 constexpr signature<1> stop_sig{"stop_addin", {"context"}, 1};
 
 PyMethodDef methods[] = {
     method<get_thread_db_sig, get_thread_db>(),
     method<fmt_dia_sig, fmt_dia>(),
+    method<tool_libraries_sig, get_local_tool_libraries>(),
     method<find_active_setup_sig, find_active_setup>(),
+    method<folder_ops_sig, get_folder_ops_list>(),
+    method<feed_for_dia_sig, get_feed_for_dia_py>(),
+    method<heights_sig, apply_heights_py>(),
+    method<best_drill_sig, find_best_drill_py>(),
+    method<best_endmill_sig, find_best_endmill_py>(),
+    method<feeds_sig, apply_feeds_and_speeds_py>(),
     method<cam_context_sig, get_cam_context>(),
     method<accessible_sig, is_hole_accessible_py>(),
     method<analyze_sig, analyze_all_holes>(),
+    method<drilling_sig, create_drilling_ops>(),
+    method<tap_drills_sig, create_tap_drills>(),
+    method<tapping_sig, create_tapping_ops>(),
+    method<thread_milling_sig, create_thread_milling_ops>(),
+    method<bore_sig, create_bore_milling_ops>(),
+    method<chamfer_sig, create_chamfer_ops>(),
     method<start_sig, start_addin>(),
     method<stop_sig, stop_addin>(),
     end_of_methods,

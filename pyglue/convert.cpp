@@ -8,6 +8,11 @@ double to_double(handle h) {
     return value;
 }
 
+py_number to_number(handle h) {
+    if (PyLong_Check(h.ptr()) && !PyBool_Check(h.ptr())) return py_number::of_int(to_long(h));
+    return py_number::of_float(to_double(h));
+}
+
 long long to_long(handle h) {
     const long long value = PyLong_AsLongLong(h.ptr());
     if (value == -1 && PyErr_Occurred()) throw python_error();
@@ -31,6 +36,12 @@ object string(std::string_view utf8) {
 }
 
 object new_list() { return checked(PyList_New(0)); }
+
+object list_of(const std::vector<object>& items) {
+    object list = new_list();
+    for (const object& item : items) append(list, item);
+    return list;
+}
 
 void append(handle list, handle item) {
     if (PyList_Append(list.ptr(), item.ptr()) < 0) throw python_error();

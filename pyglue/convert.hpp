@@ -4,16 +4,19 @@
 #pragma once
 
 #include "error.hpp"
+#include "numbers.hpp"
 #include "object.hpp"
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pyglue {
 
 double to_double(handle h);                 // float(h) semantics, ints included
+py_number to_number(handle h);              // an int keeps its kind; anything else as float(h)
 long long to_long(handle h);                // an int (or __index__)
 std::string to_string(handle h);            // UTF-8 of a str object
 std::string str_of(handle h);               // UTF-8 of str(h)
@@ -36,6 +39,7 @@ inline object to_object(const char* utf8) { return string(utf8); }
 inline object to_object(const std::string& utf8) { return string(utf8); }
 
 object new_list();
+object list_of(const std::vector<object>& items);
 void append(handle list, handle item);
 object new_dict();
 void set_item(handle mapping, handle key, handle value);

@@ -71,4 +71,12 @@ double python_round(double x, int ndigits) {
     return rounded;
 }
 
+py_number operator*(py_number a, py_number b) { return {a.value * b.value, a.integral && b.integral}; }
+
+py_number true_divide(py_number a, py_number b) { return py_number::of_float(a.value / b.value); }
+
+std::string text(py_number n) {
+    return n.integral ? std::to_string(static_cast<long long>(n.value)) : float_text(n.value);
+}
+
 }  // namespace pyglue

@@ -17,4 +17,22 @@ double python_round(double x, int ndigits);
 // format(x, ".Nf").
 std::string fixed_text(double x, int decimals);
 
+// A Python int or float as arithmetic and str() treat it: values read from
+// settings and presets keep their kind, so 2000 stays "2000" in an
+// expression while 2000.0 reads "2000.0".
+struct py_number {
+    double value = 0;
+    bool integral = false;
+
+    static py_number of_int(long long v) { return {static_cast<double>(v), true}; }
+    static py_number of_float(double v) { return {v, false}; }
+};
+
+py_number operator*(py_number a, py_number b);       // int * int stays int
+py_number true_divide(py_number a, py_number b);     // always a float
+inline bool operator<(py_number a, py_number b) { return a.value < b.value; }
+// min(a, b) as Python's: a unless b is smaller.
+inline py_number smaller_of(py_number a, py_number b) { return b < a ? b : a; }
+std::string text(py_number n);
+
 }  // namespace pyglue

@@ -1,0 +1,157 @@
+// Spindle speed and feeds of an operation input, from the material preset,
+// the tool and the machine's limits.
+#include "addin.hpp"
+
+#include "camsteps/steps.hpp"
+
+#include <numbers>
+#include <optional>
+
+namespace addin {
+
+using namespace pyglue;
+using camsteps::write_if_present;
+
+namespace {
+
+constexpr double default_feed_per_rev_mm = 0.1;
+constexpr long long unlimited = 999999;
+constexpr long long default_flutes = 2;
+
+void show(handle ui, const std::string& text) { ui.call_method("messageBox", text); }
+
+struct machine_limits {
+    py_number spindle_rpm;
+    py_number max_feed = py_number::of_int(unlimited);
+};
+
+// The speed capped by the machine; read afresh for every input so a saved
+// change applies to the next operation. Unreadable settings cap nothing.
+machine_limits limit_by_machine(py_number rpm) {
+    machine_limits limits{rpm};
+    guard(catches::everything, [&] {
+        const object settings = import("machine_settings").call_method("get_current_settings");
+        const py_number max_rpm = to_number(settings.call_method("get", "max_spindle_rpm", unlimited));
+        const py_number max_feed = to_number(settings.call_method("get", "max_feed_mmpm", unlimited));
+        limits = {smaller_of(rpm, max_rpm), max_feed};
+    }, [](const python_error&) {});
+    return limits;
+}
+
+void drilling_feeds(handle params, handle cutting, double tool_mm, const machine_limits& m) {
+    const object tiers = cutting.call_method("get", "fn_tiers");
+    if (!tiers.truthy()) return;
+    py_number feed_per_rev = feed_for_diameter(tiers, tool_mm);
+    if (m.spindle_rpm.value > 0) feed_per_rev = smaller_of(feed_per_rev, true_divide(m.max_feed, m.spindle_rpm));
+    const object use_per_rev = params.call_method("itemByName", "tool_useFeedPerRevolution");
+    const object per_rev = params.call_method("itemByName", "tool_feedPerRevolution");
+    const object plunge = params.call_method("itemByName", "tool_feedPlunge");
+    if (!use_per_rev.is_none() && !per_rev.is_none()) {
+        use_per_rev.set_attr("expression", string("true"));
+        per_rev.set_attr("expression", string(text(feed_per_rev) + " mm"));
+    }
+    if (!plunge.is_none())
+        plunge.set_attr("expression", string(text(smaller_of(m.spindle_rpm * feed_per_rev, m.max_feed)) + " mm/min"));
+}
+
+// The tool's flute count; two when the tool does not say or says nonsense.
+// Empty when the parameter cannot even be looked up (already reported).
+std::optional<py_number> flute_count(handle tool, handle ui) {
+    object parameter;
+    bool readable = true;
+    guard(catches::ordinary_errors,
+          [&] { parameter = tool.attr("parameters").call_method("itemByName", "tool_numberOfFlutes"); },
+          [&](const python_error& error) {
+              show(ui, "Error accessing 'tool_numberOfFlutes' parameter for tool '" + str_of(tool.attr("name")) +
+                           "':\n" + error.message());
+              readable = false;
+          });
+    if (!readable) return std::nullopt;
+    if (parameter.is_none()) {
+        show(ui, "Warning: Could not find 'tool_numberOfFlutes' parameter for tool '" + str_of(tool.attr("name")) +
+                     "'.\nDefaulting to 2 flutes.");
+        return py_number::of_int(default_flutes);
+    }
+    const object count = parameter.attr("value").attr("value");
+    const py_number flutes = to_number(count);
+    if (flutes.value > 0) return flutes;
+    show(ui, "Warning: Tool '" + str_of(tool.attr("name")) + "' has " + str_of(count) +
+                 " flutes.\nDefaulting to 2 flutes.");
+    return py_number::of_int(default_flutes);
+}
+
+void milling_feeds(handle params, handle cutting, handle tool, handle ui, const machine_limits& m) {
+    const py_number per_tooth = to_number(cutting.call_method("get", "fz", 0));
+    if (per_tooth.value <= 0) return;
+    const std::optional<py_number> flutes = flute_count(tool, ui);
+    if (!flutes) return;
+    const py_number cutting_feed = smaller_of(m.spindle_rpm * per_tooth * *flutes, m.max_feed);
+    write_if_present(params, "tool_feedCutting", text(cutting_feed) + " mm/min");
+    write_if_present(params, "tool_feedPlunge",
+                     text(smaller_of(true_divide(cutting_feed, py_number::of_float(3.0)), m.max_feed)) + " mm/min");
+}
+
+void apply_cutting_data(handle input, handle tool, handle material_db, handle operation_type, handle ui) {
+    const object diameter = tool.attr("parameters").call_method("itemByName", "tool_diameter");
+    if (diameter.is_none())
+        return show(ui, "Error: Tool '" + str_of(tool.attr("name")) + "' is missing 'tool_diameter' parameter.");
+    const double tool_mm = to_double(diameter.attr("value").attr("value")) * 10.0;
+    const object cutting = material_db.call_method("get", operation_type);
+    if (!cutting.truthy()) return;
+    const py_number vc = to_number(cutting.call_method("get", "Vc", 0));
+    if (vc.value <= 0 || tool_mm <= 0) return;
+
+    const double rpm = python_round(vc.value * 1000 / (std::numbers::pi * tool_mm), 0);
+    const machine_limits limits = limit_by_machine(py_number::of_float(rpm));
+    const object params = input.attr("parameters");
+    write_if_present(params, "tool_spindleSpeed", text(limits.spindle_rpm));
+
+    const std::string type = to_string(operation_type);
+    if (type == "Drilling") drilling_feeds(params, cutting, tool_mm, limits);
+    if (type == "Milling") milling_feeds(params, cutting, tool, ui, limits);
+}
+
+}  // namespace
+
+py_number feed_for_diameter(handle tiers, double tool_mm) {
+    py_number feed = py_number::of_float(default_feed_per_rev_mm);
+    guard(catches::ordinary_errors, [&] {
+        object last;
+        for (const object& tier : iterate(tiers)) {
+            const auto [largest_mm, tier_feed] = unpack<2>(tier);
+            if (tool_mm <= to_double(largest_mm)) {
+                feed = to_number(tier_feed);
+                return;
+            }
+            last = tier_feed;
+        }
+        if (last) feed = to_number(last);
+    }, [](const python_error& error) {
+        import("builtins").attr("print")("Error in _get_feed_for_dia: " + error.message());
+    });
+    return feed;
+}
+
+void apply_feeds_and_speeds(handle input, handle tool, handle material_db, handle operation_type, handle ui) {
+    guard(catches::everything, [&] { apply_cutting_data(input, tool, material_db, operation_type, ui); },
+          [&](const python_error& error) {
+              show(ui, "CAM Operation (Apply Feeds/Speeds) Failed:\n" + error.traceback_text());
+          });
+}
+
+object get_feed_for_dia_py(handle, const arguments<2>& args) {
+    const py_number feed = feed_for_diameter(args[0], to_double(args[1]));
+    return feed.integral ? integer(static_cast<long long>(feed.value)) : number(feed.value);
+}
+
+object apply_heights_py(handle, const arguments<1>& args) {
+    camsteps::apply_heights_from_settings(args[0]);
+    return borrow(none());
+}
+
+object apply_feeds_and_speeds_py(handle, const arguments<5>& args) {
+    apply_feeds_and_speeds(args[0], args[1], args[2], args[3], args[4]);
+    return borrow(none());
+}
+
+}  // namespace addin
