@@ -386,6 +386,20 @@ def test_something_above_the_mouth_blocks_the_ray(blocker):
     assert cast(design.rootComponent, above_mouth(free), (0, 0, 1)).count == 0
 
 
+def test_hidden_bodies_and_occurrences_block_only_searches_that_include_hidden_ones():
+    design, _, hole = plate_with_hole()
+    roof = design.root.box(2, 3, 5, 4, 5, 6).hide()
+    clamp = parts.Part("Clamp")
+    clamp.box(0, 0, 0, 2, 2, 1)
+    hidden = design.root.occurrence(clamp, parts.translation(2, 3, 3), visible=False)
+    assert not roof.brep.isVisible and not hidden.isVisible
+    assert not hidden.bRepBodies.item(0).isVisible
+    start, up = P(*above_mouth(hole)), V(0, 0, 1)
+    root = design.rootComponent
+    assert root.findBRepUsingRay(start, up, FACES).count == 0
+    assert root.findBRepUsingRay(start, up, FACES, -1, False).count == 4
+
+
 def test_a_component_searches_in_its_own_coordinates():
     design = parts.Design()
     design.root.box(0, 0, 0, 10, 8, 2)

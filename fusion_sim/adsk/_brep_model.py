@@ -512,10 +512,10 @@ class EdgeData:
 
 
 class BodyData:
-    __slots__ = ("name", "faces", "edges", "component", "token", "index")
+    __slots__ = ("name", "faces", "edges", "component", "token", "index", "visible")
 
     def __init__(self, component, name):
-        self.name, self.component = name, component
+        self.name, self.component, self.visible = name, component, True
         self.faces, self.edges = [], []
         self.token = new_token("body")
         self.index = None
@@ -538,10 +538,10 @@ class OccurrenceData:
     """A placement of `component` inside `parent`; `transform` maps the
     component's coordinates into the parent's."""
 
-    __slots__ = ("name", "component", "parent", "transform", "token")
+    __slots__ = ("name", "component", "parent", "transform", "token", "visible")
 
-    def __init__(self, parent, component, transform, name):
-        self.parent, self.component, self.name = parent, component, name
+    def __init__(self, parent, component, transform, name, visible=True):
+        self.parent, self.component, self.name, self.visible = parent, component, name, visible
         self.transform = tuple(float(c) for c in transform)
         self.token = new_token("occurrence")
         parent.occurrences.append(self)

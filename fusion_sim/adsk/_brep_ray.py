@@ -83,15 +83,19 @@ def body_hits(body, p, d, tol):
     return hits
 
 
-def component_hits(component, p, d, tol, path=()):
+def component_hits(component, p, d, tol, visible_only, path=()):
     """[(t, face, path)] sorted by t, for the component's bodies and, below
     it, its occurrences' bodies; `path` leads from `component` to the face's
     body's occurrence. Affine transforms keep t comparable across levels."""
-    hits = [(t, face, path) for body in component.bodies for t, face in body_hits(body, p, d, tol)]
+    hits = [(t, face, path) for body in component.bodies if body.visible or not visible_only
+            for t, face in body_hits(body, p, d, tol)]
     for occurrence in component.occurrences:
+        if visible_only and not occurrence.visible:
+            continue
         inverse = bm.mat_inverse(occurrence.transform)
         hits.extend(component_hits(occurrence.component, bm.mat_point(inverse, p),
-                                   bm.mat_vector(inverse, d), tol, path + (occurrence,)))
+                                   bm.mat_vector(inverse, d), tol, visible_only,
+                                   path + (occurrence,)))
     hits.sort(key=lambda hit: hit[0])
     return hits
 

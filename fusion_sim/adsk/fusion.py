@@ -105,6 +105,10 @@ class BRepBody(_BRepEntity):
     def parentComponent(self):
         return Component._of(self._data.component)
 
+    @property
+    def isVisible(self):
+        return self._data.visible and all(o.visible for o in self._path)
+
 
 class BRepFace(_BRepEntity):
     __slots__ = ()
@@ -254,7 +258,7 @@ class Component(_Wrapper):
                               BRepEntityTypes.BRepBodyEntityType):
             raise _invalid_argument("entityType")
         tol = proximityTolerance if proximityTolerance > 0 else _RAY_TOLERANCE
-        hits = _brep_ray.component_hits(self._data, p, d, tol)
+        hits = _brep_ray.component_hits(self._data, p, d, tol, bool(visibleEntitiesOnly))
         found, points, seen = [], [], set()
         for t, face, path in hits:
             if entityType == BRepEntityTypes.BRepFaceEntityType:
@@ -310,6 +314,10 @@ class Occurrence(_Wrapper):
     @property
     def nativeObject(self):
         return Occurrence._of(self._data) if self._path else None
+
+    @property
+    def isVisible(self):
+        return all(o.visible for o in self._full_path())
 
     def createForAssemblyContext(self, occurrence):
         if not isinstance(occurrence, Occurrence):

@@ -79,11 +79,11 @@ class Part:
     def component(self):
         return fusion.Component._of(self._data)
 
-    def occurrence(self, part, transform=None, name=None):
+    def occurrence(self, part, transform=None, name=None, visible=True):
         """Places `part` in this one; gives the native Occurrence."""
         count = sum(1 for o in self._data.occurrences if o.component is part._data)
         data = model.OccurrenceData(self._data, part._data, _cells(transform),
-                                    name or "%s:%d" % (part.name, count + 1))
+                                    name or "%s:%d" % (part.name, count + 1), visible)
         return fusion.Occurrence._of(data)
 
     def _new_body(self, name):
@@ -204,6 +204,11 @@ class Body:
 
     def face(self, name):
         return fusion.BRepFace._of(self._names[name])
+
+    def hide(self):
+        """Hidden bodies escape ray searches made for visible entities only."""
+        self._data.visible = False
+        return self
 
     # ------------------------------------------------------------ features
 
