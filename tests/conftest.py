@@ -2,6 +2,7 @@
 the built add-in from a folder laid out as Fusion would see it."""
 
 import os
+import shutil
 import sys
 from pathlib import Path
 
@@ -66,7 +67,8 @@ class AddinFolder:
         self.monkeypatch = monkeypatch
 
     def lay_out(self, omit=(), extra=None):
-        self.root.mkdir(parents=True, exist_ok=True)
+        shutil.rmtree(self.root, ignore_errors=True)
+        self.root.mkdir(parents=True)
         extra = extra or {}
         for entry in STAGE.iterdir():
             stem = entry.name.split(".")[0]

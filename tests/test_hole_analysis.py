@@ -1,0 +1,252 @@
+"""Hole analysis along the setup's axis, on parts built by the simulator."""
+
+import math
+
+import pytest
+from simhost import parts
+
+import adsk.core
+
+RECORD_KEYS = ["all_faces", "is_through_segments", "actual_diameters_cm", "is_tapped", "thread_data", "tap_face",
+               "thread_designation", "report_type_str", "report_diameters"]
+
+
+def vector(x, y, z):
+    return adsk.core.Vector3D.create(x, y, z)
+
+
+def analyse(addin, models, z=(0, 0, 1), to_wcs=None, obstacles=None, ui=None):
+    to_wcs = to_wcs or adsk.core.Matrix3D.create()
+    ui = ui or adsk.core.Application.get().userInterface
+    return addin._helper_analyze_all_holes(None, models, vector(*z), to_wcs, ui, obstacles=obstacles)
+
+
+def tokens(faces):
+    return [f.entityToken for f in faces]
+
+
+@pytest.fixture
+def doc(session):
+    return session.new_document()
+
+
+@pytest.fixture
+def plate():
+    design = parts.Design()
+    return design, design.root.box(0, 0, 0, 10, 8, 2, name="Plate")
+
+
+def test_plain_through_hole(session, addin, doc, plate):
+    _, body = plate
+    hole = body.hole(at=(2, 2), face="top", segments=[(0.8, None)])
+    [record] = analyse(addin, [body.brep])
+    assert list(record) == RECORD_KEYS
+    assert tokens(record["all_faces"]) == tokens(hole.faces)
+    [segment] = record["is_through_segments"]
+    assert list(segment) == ["face", "is_through"] and segment["is_through"] is True
+    assert segment["face"] is record["all_faces"][0] and record["tap_face"] is record["all_faces"][0]
+    assert record["actual_diameters_cm"] == [0.8] and record["report_diameters"] == [0.8]
+    assert (record["is_tapped"], record["thread_data"], record["thread_designation"]) == (False, None, "")
+    assert record["report_type_str"] == "Simple Hole"
+
+
+def test_counterbore_with_tapped_lower_segment(session, addin, doc, plate):
+    _, body = plate
+    hole = body.hole(at=(5, 4), face="top", segments=[(1.2, 0.6), (0.68, None)])
+    [record] = analyse(addin, [body.brep])
+    import iso_threads
+    assert tokens(record["all_faces"]) == tokens(hole.faces)
+    assert [s["is_through"] for s in record["is_through_segments"]] == [False, True]
+    assert record["tap_face"] is record["all_faces"][1]
+    assert record["actual_diameters_cm"] == [1.2, 0.68]
+    assert record["thread_data"] is iso_threads.ISO_THREAD_RANGES["M8x1.25"] and record["is_tapped"] is True
+    assert record["report_type_str"] == "Counterbore (Thread Match: M8x1.25)"
+    assert record["report_diameters"] == [1.2, 0.68] and record["report_diameters"] is not record["actual_diameters_cm"]
+
+
+def test_what_is_never_a_hole(session, addin, doc, plate):
+    _, body = plate
+    body.boss(at=(2, 6), face="top", diameter=1.0, height=0.5)
+    body.slot((5, 6), (8, 6), 0.6, face="top")
+    body.hole(at=(4, 1), face="front", segments=[(0.5, 1.0)], bottom="flat")   # along y
+    assert analyse(addin, [body.brep]) is None
+
+
+def test_entered_from_below_is_found_from_the_other_side(session, addin, doc, plate):
+    _, body = plate
+    body.hole(at=(3, 3), face="bottom", segments=[(0.6, 1.0)], bottom="flat")
+    assert analyse(addin, [body.brep]) is None
+    flipped = adsk.core.Matrix3D.create()
+    flipped.setWithCoordinateSystem(adsk.core.Point3D.create(0, 0, 0), vector(1, 0, 0), vector(0, -1, 0),
+                                    vector(0, 0, -1))
+    flipped.invert()
+    [record] = analyse(addin, [body.brep], z=(0, 0, -1), to_wcs=flipped)
+    assert record["actual_diameters_cm"] == [0.6]
+
+
+@pytest.mark.parametrize("z_component, found", [(0.9999, True), (0.99989, False)])
+def test_axis_threshold(session, addin, doc, plate, z_component, found):
+    _, body = plate
+    body.hole(at=(2, 2), face="top", segments=[(0.8, None)])
+    z = (math.sqrt(1 - z_component ** 2), 0.0, z_component)
+    assert (analyse(addin, [body.brep], z=z) is not None) == found
+
+
+@pytest.mark.parametrize("segments, kept, kind", [
+    ([(0.8, 0.5), (0.8, None)], [0.8], "Simple Hole"),                  # one hole split into two faces
+    ([(0.8, 0.5), (0.8000099, None)], [0.8], "Simple Hole"),            # within 1e-05: a continuation
+    ([(0.8, 0.5), (1.0, 0.5), (0.5, None)], [0.8], "Simple Hole"),      # undercut: the walk stops there
+    ([(1.2, 0.5), (0.9, 0.5), (0.6, None)], [1.2, 0.9, 0.6], "Counterbore"),
+])
+def test_segment_walk(session, addin, doc, plate, segments, kept, kind):
+    _, body = plate
+    hole = body.hole(at=(5, 4), face="top", segments=segments)
+    [record] = analyse(addin, [body.brep])
+    assert record["actual_diameters_cm"] == kept and record["report_type_str"] == kind
+    assert record["all_faces"][0].entityToken == hole.faces[0].entityToken
+
+
+@pytest.mark.parametrize("lower_dia, kept", [(0.8, [0.8]), (0.5, [0.8, 0.5]), (1.0, [0.8])])
+def test_coaxial_holes_in_stacked_bodies_form_one_group(session, addin, doc, lower_dia, kept):
+    design = parts.Design()
+    lower = design.root.box(0, 0, 0, 6, 6, 2, name="Lower")
+    upper = design.root.box(0, 0, 2, 6, 6, 4, name="Upper")
+    lower.hole(at=(3, 3), face="top", segments=[(lower_dia, None)])
+    upper.hole(at=(3, 3), face="top", segments=[(0.8, None)])
+    [record] = analyse(addin, [lower.brep, upper.brep])
+    assert record["actual_diameters_cm"] == kept
+
+
+def test_records_follow_first_meeting_not_position(session, addin, doc, plate):
+    _, body = plate
+    body.hole(at=(8, 6), face="top", segments=[(0.5, None)])
+    body.hole(at=(1, 1), face="top", segments=[(1.0, None)])
+    records = analyse(addin, [body.brep])
+    assert [r["actual_diameters_cm"] for r in records] == [[0.5], [1.0]]
+
+
+def test_overhang_and_fixtures_block(session, addin, doc):
+    design = parts.Design()
+    body = design.root.box(0, 0, 0, 20, 8, 2, name="Plate")
+    under_overhang = body.hole(at=(2, 4), face="top", segments=[(0.8, None)])
+    design.root.box(1, 3, 4, 3, 5, 5, name="Overhang")
+    under_body = body.hole(at=(6, 4), face="top", segments=[(0.8, None)])
+    under_occurrence = body.hole(at=(10, 4), face="top", segments=[(0.8, None)])
+    under_child = body.hole(at=(14, 4), face="top", segments=[(0.8, None)])
+    free = body.hole(at=(18, 4), face="top", segments=[(0.8, None)])
+
+    # fixtures live in a design of their own: the part's component search must not see them
+    fixtures = parts.Design()
+    fixture_body = fixtures.root.box(5, 3, 3, 7, 5, 4, name="Clamp")
+    jaw = parts.Part("Jaw")
+    jaw.box(-1, -1, 0, 1, 1, 1)
+    vice = parts.Part("Vice")
+    vice.box(-1, -1, 0, 1, 1, 1)
+    vice.occurrence(jaw, parts.translation(4, 0, 0))
+    vice_occurrence = fixtures.root.occurrence(vice, parts.translation(10, 4, 3))
+
+    overhang = [b for b in design.rootComponent.bRepBodies if b.name == "Overhang"]
+    records = analyse(addin, [body.brep] + overhang, obstacles=[fixture_body.brep, vice_occurrence])
+    found = {r["all_faces"][0].entityToken for r in records}
+    assert found == {free.faces[0].entityToken}
+    for blocked in (under_overhang, under_body, under_occurrence, under_child):
+        assert blocked.faces[0].entityToken not in found
+    # without the fixtures only the overhang blocks
+    assert len(analyse(addin, [body.brep] + overhang)) == 4
+
+
+def test_a_failing_ray_test_counts_as_open(session, addin, doc):
+    design = parts.Design()
+    body = design.root.box(0, 0, 0, 6, 6, 2, name="Plate")
+    body.hole(at=(3, 3), face="top", segments=[(0.8, None)])
+    design.root.box(2, 2, 4, 4, 4, 5, name="Overhang")
+    session.fail("Component.findBRepUsingRay")
+    assert len(analyse(addin, list(design.rootComponent.bRepBodies))) == 1
+
+
+def test_an_unreadable_normal_ends_the_analysis(session, addin, doc, plate):
+    _, body = plate
+    body.hole(at=(2, 2), face="top", segments=[(0.8, None)])
+    body.hole(at=(5, 2), face="top", segments=[(0.8, None)])
+    session.fail("SurfaceEvaluator.getNormalAtPoint", nth=3)
+    assert analyse(addin, [body.brep]) is None
+    [(text, title)] = session.message_boxes
+    assert text.startswith("Hole Analysis Failed:\n") and "SurfaceEvaluator.getNormalAtPoint" in text
+
+
+def test_rotated_work_coordinate_system(session, addin, doc, plate):
+    # a setup whose z is the model's -y: holes drilled into the front face
+    _, body = plate
+    body.hole(at=(3, 1), face="front", segments=[(0.6, 2.0)], bottom="flat")
+    body.hole(at=(2, 2), face="top", segments=[(0.8, None)])
+    wcs = adsk.core.Matrix3D.create()
+    wcs.setWithCoordinateSystem(adsk.core.Point3D.create(0, 0, 0), vector(1, 0, 0), vector(0, 0, 1),
+                                vector(0, -1, 0))
+    wcs.invert()
+    [record] = analyse(addin, [body.brep], z=(0, -1, 0), to_wcs=wcs)
+    assert record["actual_diameters_cm"] == [0.6]
+
+
+def test_occurrence_models_give_their_bodies(session, addin, doc):
+    design = parts.Design()
+    part = parts.Part("Bracket")
+    body = part.box(0, 0, 0, 4, 4, 1)
+    body.hole(at=(2, 2), face="top", segments=[(0.5, None)])
+    occurrence = design.root.occurrence(part, parts.translation(10, 0, 0))
+    [record] = analyse(addin, [occurrence])
+    assert record["all_faces"][0].assemblyContext is not None
+
+
+# --- thread table and diameter text by unit ---------------------------------
+
+def exact_band_edges(d_mm):
+    """Bounds whose widened band meets d_mm exactly, and the next floats out."""
+    low, high = d_mm + 1e-05, d_mm - 1e-05
+    assert low - 1e-05 == d_mm and high + 1e-05 == d_mm  # the test means what it says
+    return low, high
+
+
+@pytest.mark.parametrize("dia_cm", [0.5, 0.75])
+def test_thread_bands_are_inclusive_and_first_row_wins(session, addin_folder, dia_cm):
+    d_mm = dia_cm * 10.0
+    low, high = exact_band_edges(d_mm)
+    table = {"A-low-edge": [low, low + 1, None, 6.0, 1.0], "B-high-edge": [high - 1, high, None, 6.0, 1.0],
+             "C-overlap": [d_mm - 1, d_mm + 1, None, 6.0, 1.0]}
+    outside = {"low-out": [math.nextafter(low, 99), 99, None, 6.0, 1.0],
+               "high-out": [0, math.nextafter(high, 0), None, 6.0, 1.0]}
+    for rows, expected in [(table, "A-low-edge"), (dict(list(table.items())[1:]), "B-high-edge"), (outside, "")]:
+        addin = addin_folder.load(extra={"iso_threads": "ISO_THREAD_RANGES = %r\n" % rows})
+        session.new_document()
+        design = parts.Design()
+        body = design.root.box(0, 0, 0, 4, 4, 1)
+        body.hole(at=(2, 2), face="top", segments=[(dia_cm, None)])
+        [record] = analyse(addin, [body.brep])
+        assert record["thread_designation"] == expected
+
+
+@pytest.mark.parametrize("units, table, text_085, text_254", [
+    ("mm", "ISO", "8.50mm", "25.40mm"), ("cm", "ISO", "8.50mm", "25.40mm"), ("ft", "ISO", "8.50mm", "25.40mm"),
+    ("IN", "ISO", "8.50mm", "25.40mm"), ("in", "UN", "0.335in", "1.000in"),
+])
+def test_units_decide_thread_table_and_diameter_text(session, addin, units, table, text_085, text_254):
+    session.new_document(units=units)
+    import iso_threads
+    import un_threads
+    expected = {"ISO": iso_threads.ISO_THREAD_RANGES, "UN": un_threads.UN_THREAD_RANGES}[table]
+    assert addin.get_thread_db() is expected
+    assert (addin._fmt_dia(0.85), addin._fmt_dia(2.54)) == (text_085, text_254)
+
+
+def test_without_document_metric_table_but_no_diameter_text(session, addin):
+    import iso_threads
+    assert addin.get_thread_db() is iso_threads.ISO_THREAD_RANGES
+    with pytest.raises(AttributeError):
+        addin._fmt_dia(0.85)
+    assert session.message_boxes == []
+
+
+def test_inch_document_without_un_threads_gets_metric(session, addin_folder):
+    addin = addin_folder.load(omit=["un_threads"])
+    session.new_document(units="in")
+    import iso_threads
+    assert addin.get_thread_db() is iso_threads.ISO_THREAD_RANGES and session.message_boxes == []
