@@ -29,8 +29,13 @@ def translation(x, y, z):
 
 
 def rotation(angle_deg, axis=(0.0, 0.0, 1.0), origin=(0.0, 0.0, 0.0)):
-    """A Matrix3D that turns by `angle_deg` about the line through `origin`."""
-    return Matrix3D._of(bm.mat_rotation(math.radians(angle_deg), axis, origin))
+    """A Matrix3D that turns by `angle_deg` about the line through `origin`.
+    Quarter turns about a world axis come out exact, without the rounding
+    noise of cos(90 deg), so test parts keep exact zeros."""
+    cells = bm.mat_rotation(math.radians(angle_deg), axis, origin)
+    if angle_deg % 90 == 0:
+        cells = tuple(float(round(c)) if abs(c - round(c)) < 1e-12 else c for c in cells)
+    return Matrix3D._of(cells)
 
 
 def placement(*transforms):
