@@ -3,30 +3,10 @@
 # plain build, again under AddressSanitizer/UndefinedBehaviorSanitizer, again
 # on Debian's debug interpreter with a reference-leak check, and a load of the
 # one abi3 binary in every other CPython 3.11+ found on the machine.
-set -euo pipefail
-cd "$(dirname "$0")/.."
-repo=$PWD
-jobs=$(nproc 2>/dev/null || echo 2)
-
-need=()
-for pkg in cmake g++ python3-dev python3-pytest python3-dbg; do
-  dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
-done
-if [ ${#need[@]} -gt 0 ]; then
-  echo "== installing ${need[*]}"
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" >/dev/null
-fi
-
+source "$(dirname "$0")/prepare.sh"
+cd "$repo"
 python=/usr/bin/python3
-mkdir -p build
-build() {  # build <dir> <interpreter> [cmake options...]
-  local dir=$1 interp=$2; shift 2
-  rm -rf "$dir"
-  cmake -S "$repo" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPython3_EXECUTABLE="$interp" "$@" >"$dir.log" 2>&1 \
-    || { cat "$dir.log"; exit 1; }
-  cmake --build "$dir" -j "$jobs" >>"$dir.log" 2>&1 || { cat "$dir.log"; exit 1; }
-}
+
 suite() {  # suite <build dir> <interpreter> [pytest args...]
   local dir=$1 interp=$2; shift 2
   BORVANE_BUILD="$dir" "$interp" -m pytest -q -p no:cacheprovider "$repo/tests" "$@"

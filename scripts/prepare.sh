@@ -1,0 +1,24 @@
+# Sourced by the two entry commands: installs the Debian packages the build
+# and the checks need (only when one is missing) and offers build().
+set -euo pipefail
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+jobs=$(nproc 2>/dev/null || echo 2)
+
+need=()
+for pkg in cmake g++ python3-dev python3-pytest python3-dbg; do
+  dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
+done
+if [ ${#need[@]} -gt 0 ]; then
+  echo "== installing ${need[*]}"
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" >/dev/null
+fi
+
+mkdir -p "$repo/build"
+build() {  # build <dir> <interpreter> [cmake options...]: a build from scratch
+  local dir=$1 interp=$2; shift 2
+  rm -rf "$dir"
+  cmake -S "$repo" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPython3_EXECUTABLE="$interp" "$@" >"$dir.log" 2>&1 \
+    || { cat "$dir.log"; exit 1; }
+  cmake --build "$dir" -j "$jobs" >>"$dir.log" 2>&1 || { cat "$dir.log"; exit 1; }
+}
