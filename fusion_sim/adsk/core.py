@@ -222,3 +222,4 @@ class ValueInput(_host.SimObject):
 
 
 from ._geometry import *  # noqa: F401,F403,E402
+from ._cam_url import URL  # noqa: F401,E402

@@ -6,7 +6,8 @@ session and reading its records never counts as a use by the add-in.
 
 from collections import namedtuple
 
-from adsk import _host, cam, core
+from adsk import _brep_math, _host, cam, core
+from adsk._cam_generation import Outcome
 
 CAM_WORKSPACE_ID = "CAMEnvironment"
 MILLING_TAB_ID = "CAMMillingTab"
@@ -14,6 +15,15 @@ MILLING_TAB_ID = "CAMMillingTab"
 PanelInfo = namedtuple("PanelInfo", "where name controls")
 PanelInfo.__doc__ = """Where a panel sits ("tab" or "workspace"), its name,
 and its controls as (id, isVisible) pairs in order."""
+
+OperationInfo = namedtuple("OperationInfo", "name strategy tool parameters")
+OperationInfo.__doc__ = """An operation as the add-in left it: its name, strategy,
+tool name (None without a tool) and parameters by name, each the expression
+text, or for a geometry selection the list of selected objects."""
+
+FolderInfo = namedtuple("FolderInfo", "name children")
+FolderInfo.__doc__ = """An operation folder: its name and its FolderInfo and
+OperationInfo children in order."""
 
 
 def new_session(app=True, ui=True, cam_workspace=True, milling_tab=True, units="mm"):
@@ -133,21 +143,99 @@ class Session:
     def cam(self, document):
         return _cam_of(document)
 
-    def add_setup(self, document, name, active=True):
+    def add_setup(self, document, name, active=True, models=(), fixtures=(), wcs=None):
+        """A setup at the end of `setups`. `models` and `fixtures` are bodies
+        and/or occurrences; `wcs` is a Matrix3D or (origin, x axis, y axis,
+        z axis) as number triples in model space, None for model space itself."""
         setups = _cam_of(document)._setups
-        setup = cam.Setup(setups, name, active)
+        setup = cam.Setup(setups, name, active, _wcs_cells(wcs), models, fixtures)
         setups._items.append(setup)
         return setup
 
-    def add_operation(self, setup, name, has_error=False, error=""):
-        operations = setup._operations
-        operation = cam.Operation(operations, name, has_error, error)
+    def add_folder(self, parent, name):
+        """An operation folder at the end of a setup's or folder's operations."""
+        operations = parent._operations
+        folder = cam.CAMFolder(operations, name)
+        operations._items.append(folder)
+        return folder
+
+    def add_operation(self, parent, name, has_error=False, error="", strategy="drill"):
+        """An operation at the end of a setup's or folder's operations, with
+        the strategy's template parameters; `has_error` gives it a failed
+        toolpath with the `error` text."""
+        operations = parent._operations
+        operation = cam.Operation(operations, name, strategy)
+        if has_error:
+            operation._outcome = Outcome(False, error)
         operations._items.append(operation)
         return operation
 
     def operation_names(self, document):
         """Names of every operation left in the document, in allOperations order."""
         return [op._name for op in _cam_of(document)._all_operations()]
+
+    def operation_tree(self, parent):
+        """FolderInfo and OperationInfo entries for what a setup or folder holds."""
+        return [FolderInfo(member._name, self.operation_tree(member))
+                if isinstance(member, cam.CAMFolder) else self.operation_info(member)
+                for member in parent._operations._items]
+
+    def operation_info(self, operation):
+        parameters = {p._name: p._value if isinstance(p._value, list) else p._expression
+                      for p in operation._parameters._items}
+        tool = operation._tool._name if operation._tool is not None else None
+        return OperationInfo(operation._name, operation._strategy, tool, parameters)
+
+    def folder(self, parent, name):
+        """The first folder of that name directly in a setup or folder, or None."""
+        for member in parent._operations._items:
+            if isinstance(member, cam.CAMFolder) and member._name == name:
+                return member
+        return None
+
+    # --- operation templates and toolpath generation --------------------
+
+    def omit_parameters(self, strategy, *names):
+        """Inputs of `strategy` created from now on lack these parameters."""
+        omitted = self.host.objects.setdefault(cam.OMITTED_PARAMETERS, {})
+        omitted.setdefault(strategy, set()).update(names)
+
+    def template(self, strategy):
+        """{parameter name: default expression} of a new input of `strategy`."""
+        return {p._name: p._expression for p in cam.template_parameters(strategy)._items}
+
+    def fail_toolpath(self, document, match, error="Toolpath generation failed."):
+        """Generation requested from now on fails, with `error`, for each
+        operation that `match` fits: its name, or a callable taking it."""
+        _cam_of(document)._toolpath_faults.append((match, error))
+
+    def set_generation_pace(self, document, events_per_operation):
+        """adsk.doEvents() uses per generated operation; 0 completes every
+        request at once. The default is 1."""
+        _cam_of(document)._events_per_operation = events_per_operation
+
+    def generation_requests(self, document):
+        """For each generateToolpath call, the names of the operations it covered."""
+        return [[op._name for op in future._operations]
+                for future in _cam_of(document)._generation_requests]
+
+    def toolpath_state(self, operation):
+        """"none" (never generated), "generating", "done" or "error"."""
+        if operation._job is not None and operation._settled_outcome() is None:
+            return "generating"
+        outcome = operation._outcome
+        if outcome is None:
+            return "none"
+        return "done" if outcome.ok else "error"
+
+
+def _wcs_cells(wcs):
+    if wcs is None:
+        return _brep_math.IDENTITY
+    if isinstance(wcs, core.Matrix3D):
+        return wcs._m
+    origin, x_axis, y_axis, z_axis = (tuple(float(c) for c in v) for v in wcs)
+    return _brep_math.mat_from_frame(origin, x_axis, y_axis, z_axis)
 
 
 def _cam_of(document):

@@ -1,0 +1,338 @@
+"""The simulated host's CAM model: tool libraries and queries, operation
+inputs and their parameters, folders, setups and toolpath generation."""
+
+import json
+import math
+
+import pytest
+
+import adsk
+import adsk.cam
+import adsk.core
+from adsk import _host
+from simhost import tools
+from simhost.session import FolderInfo
+
+ValueInput = adsk.core.ValueInput
+
+
+@pytest.fixture
+def library_root(tmp_path, monkeypatch):
+    monkeypatch.setenv("APPDATA", str(tmp_path))
+    return tools.local_libraries_folder(str(tmp_path))
+
+
+def open_library(relative_path):
+    url = adsk.core.URL.create("toollibraryroot://Local/" + relative_path)
+    return adsk.cam.CAMManager.get().libraryManager.toolLibraries.toolLibraryAtURL(url)
+
+
+def parameter_value(tool, name):
+    parameter = tool.parameters.itemByName(name)
+    return parameter.value.value if parameter is not None else None
+
+
+SHOP = [tools.drill(6.8), tools.drill(7), tools.spot_drill(10, angle=90), tools.tap(8, 1.25),
+        tools.thread_mill(6, pitch=1.25, flutes=3), tools.flat_end_mill(10, flutes=3),
+        tools.tool("drill", description="unmeasured")]
+
+
+@pytest.fixture
+def shop(session, library_root):
+    tools.write_library(library_root, "Shop/Drills.json", SHOP)
+    return open_library("Shop/Drills.json")
+
+
+def test_library_gives_its_tools_in_file_order_with_cm_parameters(shop):
+    assert [tool.name for tool in shop] == ["6.8 drill", "7 drill", "10 spot drill", "8 tap right hand",
+                                            "6 thread mill", "10 flat end mill", "unmeasured"]
+    tap, thread_mill = shop.item(3), shop.item(4)
+    assert parameter_value(tap, "tool_type") == "tap right hand"
+    assert parameter_value(tap, "tool_diameter") == 0.8
+    assert parameter_value(tap, "tool_threadPitch") == 0.125
+    assert parameter_value(thread_mill, "tool_numberOfFlutes") == 3
+    assert parameter_value(shop.item(2), "tool_tipAngle") == pytest.approx(math.pi / 2)
+    assert shop.item(6).parameters.itemByName("tool_diameter") is None
+
+
+def test_inch_library_is_converted_to_cm(session, library_root):
+    tools.write_library(library_root, "Inch.json", [tools.tap(0.25, 0.05)], unit="inches")
+    tap = open_library("Inch.json").item(0)
+    assert parameter_value(tap, "tool_diameter") == pytest.approx(0.635)
+    assert parameter_value(tap, "tool_threadPitch") == pytest.approx(0.127)
+
+
+@pytest.mark.parametrize("content", [
+    "not json",
+    json.dumps([]),
+    json.dumps({"version": 2}),
+    json.dumps({"data": {}, "version": 2}),
+    json.dumps({"data": ["drill"]}),
+    json.dumps({"data": [{"unit": "millimeters", "geometry": {"DC": 6}}]}),
+    json.dumps({"data": [{"type": "drill", "unit": "furlongs", "geometry": {"DC": 6}}]}),
+    json.dumps({"data": [{"type": "drill", "unit": "millimeters", "geometry": {"DC": "6"}}]}),
+    json.dumps({"data": [{"type": "drill", "unit": "millimeters", "geometry": []}]}),
+])
+def test_malformed_library_gives_none(session, library_root, content):
+    path = tools.write_library(library_root, "Bad.json", [])
+    with open(path, "w") as stream:
+        stream.write(content)
+    assert open_library("Bad.json") is None
+
+
+@pytest.mark.parametrize("address", [
+    "toollibraryroot://Local/Missing.json",
+    "toollibraryroot://Local/../Shop/Drills.json",
+    "toollibraryroot://Cloud/Shop/Drills.json",
+    "toollibraryroot://Local/",
+])
+def test_address_without_a_local_library_gives_none(shop, address):
+    libraries = adsk.cam.CAMManager.get().libraryManager.toolLibraries
+    assert libraries.toolLibraryAtURL(adsk.core.URL.create(address)) is None
+
+
+def test_no_appdata_no_library(shop, monkeypatch):
+    monkeypatch.delenv("APPDATA")
+    assert open_library("Shop/Drills.json") is None
+
+
+def query(library, *criteria):
+    """Tool names the criteria find; a criterion is (name, text or number)."""
+    tool_query = library.createQuery()
+    for name, value in criteria:
+        make = ValueInput.createByString if isinstance(value, str) else ValueInput.createByReal
+        tool_query.criteria.add(name, make(value))
+    return [result.tool.name for result in tool_query.execute()]
+
+
+@pytest.mark.parametrize("criteria, found", [
+    ([("tool_type", "drill")], ["6.8 drill", "7 drill", "unmeasured"]),
+    ([("tool_type", "Drill")], []),
+    ([("tool_type", "drill ")], []),
+    ([("tool_diameter", 7 / 10)], ["7 drill"]),
+    ([("tool_diameter", 0.07)], []),
+    ([("tool_diameter", 0.7 + 1e-6)], []),
+    ([("tool_diameter", 6.8 / 10)], ["6.8 drill"]),
+    ([("tool_type", "spot drill"), ("tool_diameter", 1.0)], ["10 spot drill"]),
+    ([("tool_type", "drill"), ("tool_diameter", 1.0)], []),
+    ([("tool_threadPitch", 1.25 / 10)], ["8 tap right hand", "6 thread mill"]),
+    ([("tool_type", 1.0)], []),
+    ([("tool_description", 1.0)], []),
+])
+def test_query_numbers_match_within_tolerance_texts_exactly(shop, criteria, found):
+    assert query(shop, *criteria) == found
+
+
+def test_query_tolerance_holds_values_computed_two_ways(session, library_root):
+    # 0.7 / 10 and 0.07 differ in the last bit; the host treats them as one size
+    assert 0.7 / 10 != 0.07
+    tools.write_library(library_root, "Small.json", [tools.drill(0.7)])
+    small = open_library("Small.json")
+    assert query(small, ("tool_diameter", 0.7 / 10)) == ["0.7 drill"]
+    assert query(small, ("tool_diameter", 0.07)) == ["0.7 drill"]
+
+
+@pytest.fixture
+def setup(session):
+    return session.add_setup(session.new_document(), "Setup1")
+
+
+# The parameters each strategy's input must offer: everything the builders
+# write, with the heights, cutting data and tool orientation.
+COMMON = {"clearanceHeight_mode", "clearanceHeight_offset", "retractHeight_mode", "retractHeight_offset",
+          "topHeight_mode", "topHeight_offset", "bottomHeight_mode", "bottomHeight_offset",
+          "tool_spindleSpeed", "tool_feedPlunge", "overrideToolView", "view_orientation_mode",
+          "view_orientation_axisZ"}
+EXPECTED = {
+    "drill": COMMON | {"cycleType", "holeMode", "holeFaces", "autoMergeHoleSegments", "peckingDepth",
+                       "drillTipThroughBottom", "breakThroughDepth", "dwellingPeriod", "toChamferWidth",
+                       "threadPitch", "tool_useFeedPerRevolution", "tool_feedPerRevolution"},
+    "thread": COMMON | {"holeMode", "circularFaces", "threadPitch", "pitchDiameterOffset", "threadingHand",
+                        "doMultiplePasses", "stepover", "tool_feedCutting"},
+    "bore": COMMON | {"holeMode", "circularFaces", "useStockToLeave", "stockToLeave", "doMultiplePasses",
+                      "numberOfStepovers", "stepover", "plungeAngle", "tool_feedCutting"},
+}
+
+
+@pytest.mark.parametrize("strategy", sorted(EXPECTED))
+def test_input_templates_hold_every_parameter_the_builders_write(setup, strategy):
+    parameters = setup.operations.createInput(strategy).parameters
+    assert EXPECTED[strategy] <= {parameter.name for parameter in parameters}
+    assert parameters.itemByName("noSuchParameter") is None
+
+
+def test_unknown_strategy_is_refused(setup):
+    with pytest.raises(RuntimeError):
+        setup.operations.createInput("laser")
+
+
+@pytest.mark.parametrize("name, expression, value", [
+    ("peckingDepth", "3.0 mm", 0.3),
+    ("bottomHeight_offset", "-1.0 mm", -0.1),
+    ("clearanceHeight_offset", "25 mm", 2.5),
+    ("breakThroughDepth", "0 mm", 0.0),
+    ("threadPitch", "1e-05 cm", 1e-05),
+    ("autoMergeHoleSegments", "true", True),
+    ("drillTipThroughBottom", "false", False),
+    ("cycleType", "'deep-drilling'", "deep-drilling"),
+    ("bottomHeight_mode", "'to chamfer width'", "to chamfer width"),
+    ("tool_spindleSpeed", "3183.0", 3183.0),
+    ("tool_feedPlunge", "477.45 mm/min", 47.745),
+    ("dwellingPeriod", "2 s", 2.0),
+])
+def test_expression_is_kept_and_read_as_a_value(setup, name, expression, value):
+    parameter = setup.operations.createInput("drill").parameters.itemByName(name)
+    parameter.expression = expression
+    assert parameter.expression == expression
+    assert parameter.value.value == pytest.approx(value)
+
+
+@pytest.mark.parametrize("strategy, name, expression", [
+    ("drill", "autoMergeHoleSegments", "True"),
+    ("drill", "cycleType", "deep-drilling"),
+    ("drill", "cycleType", "'peck drilling'"),
+    ("drill", "peckingDepth", "2 s"),
+    ("drill", "peckingDepth", "3.0mm + 1"),
+    ("drill", "holeFaces", "'a face'"),
+    ("bore", "numberOfStepovers", "2.5"),
+    ("bore", "plungeAngle", "4 mm"),
+])
+def test_host_refuses_expressions_it_cannot_read(setup, strategy, name, expression):
+    parameter = setup.operations.createInput(strategy).parameters.itemByName(name)
+    before = parameter.expression
+    with pytest.raises(RuntimeError):
+        parameter.expression = expression
+    assert parameter.expression == before
+
+
+def test_tool_parameters_are_read_only(shop):
+    with pytest.raises(RuntimeError):
+        shop.item(0).parameters.itemByName("tool_diameter").expression = "5 mm"
+
+
+def test_add_copies_the_input(session, setup, shop):
+    op_input = setup.operations.createInput("drill")
+    op_input.tool = shop.item(0)
+    op_input.displayName = "Drill ⌀6.80mm"
+    op_input.parameters.itemByName("cycleType").expression = "'deep-drilling'"
+    faces = ["face A", "face B"]
+    op_input.parameters.itemByName("holeFaces").value.value = faces
+    operation = setup.operations.add(op_input)
+
+    op_input.parameters.itemByName("cycleType").expression = "'drilling'"
+    op_input.parameters.itemByName("holeFaces").value.value = []
+    faces.append("face C")
+    op_input.tool = shop.item(1)
+
+    assert (operation.name, operation.strategy) == ("Drill ⌀6.80mm", "drill")
+    assert operation.tool.name == "6.8 drill"
+    assert operation.parameters.itemByName("cycleType").expression == "'deep-drilling'"
+    assert operation.parameters.itemByName("holeFaces").value.value == ["face A", "face B"]
+    assert operation.parameters.itemByName("noSuchParameter") is None
+    assert operation.parent is setup
+
+
+@pytest.mark.parametrize("mode, raised", [("falsy", None), ("raise", _host.SimulatedFailure)])
+def test_failing_add_creates_nothing(session, setup, mode, raised):
+    session.fail("Operations.add", mode=mode)
+    op_input = setup.operations.createInput("drill")
+    if raised:
+        with pytest.raises(raised):
+            setup.operations.add(op_input)
+    else:
+        assert setup.operations.add(op_input) is None
+    assert setup.operations.count == 0
+    assert setup.operations.add(op_input) is not None
+
+
+def test_omitted_parameters_are_missing_from_inputs_and_operations(session, setup):
+    session.omit_parameters("drill", "threadPitch", "drillTipThroughBottom")
+    op_input = setup.operations.createInput("drill")
+    operation = setup.operations.add(op_input)
+    for parameters in (op_input.parameters, operation.parameters):
+        assert parameters.itemByName("threadPitch") is None
+        assert parameters.itemByName("drillTipThroughBottom") is None
+        assert parameters.itemByName("cycleType") is not None
+
+
+def add_folder(setup, name):
+    folder_input = setup.operations.createInput("folder")
+    folder_input.displayName = name
+    return setup.operations.add(folder_input)
+
+
+def test_folders_sit_among_operations_and_hold_their_own(session, setup):
+    drill_input = setup.operations.createInput("drill")
+    drill_input.displayName = "Chamfer"
+    setup.operations.add(drill_input)
+    folder = add_folder(setup, "Drilling")
+    drill_input.displayName = "Drill"
+    inner = folder.operations.add(drill_input)
+
+    found = [(member.name, member.strategy) for member in setup.operations]
+    assert found == [("Chamfer", "drill"), ("Drilling", "folder")]
+    assert setup.operations.itemByName("Drilling") is folder and setup.folders.item(0) is folder
+    assert inner.parent is folder and folder.parent is setup
+    assert [op.name for op in session.cam(session.app.activeDocument).allOperations] == ["Chamfer", "Drill"]
+    assert session.operation_tree(setup)[1] == FolderInfo("Drilling", [session.operation_info(inner)])
+    assert session.folder(setup, "Drilling") is folder
+
+
+def test_deleting_a_folder_invalidates_what_it_holds(session, setup):
+    folder = add_folder(setup, "Drilling")
+    inner = folder.operations.add(setup.operations.createInput("drill"))
+    assert folder.deleteMe()
+    assert not inner.isValid and setup.operations.count == 0
+    with pytest.raises(RuntimeError):
+        inner.name
+
+
+def test_setup_reports_its_coordinate_system_models_and_fixtures(session):
+    document = session.new_document()
+    setup = session.add_setup(document, "Tilted", models=["body", "occurrence"], fixtures=["clamp"],
+                              wcs=((1, 2, 3), (1, 0, 0), (0, 0, -1), (0, 1, 0)))
+    origin, _, _, z_axis = setup.workCoordinateSystem.getAsCoordinateSystem()
+    assert origin.asArray() == [1, 2, 3] and z_axis.asArray() == [0, 1, 0]
+    assert setup.workCoordinateSystem is not setup.workCoordinateSystem
+    assert list(setup.models) == ["body", "occurrence"] and setup.fixtures.count == 1
+    assert setup.isActive and setup.name == "Tilted"
+
+
+@pytest.fixture
+def generation(session):
+    document = session.new_document()
+    setup = session.add_setup(document, "Setup1")
+    folder = session.add_folder(setup, "Thread Cutting")
+    made = [session.add_operation(setup, "Drill"), session.add_operation(folder, "Tap M8x1.25"),
+            session.add_operation(folder, "Thread (Mill) M8x1.25", strategy="thread")]
+    return session, document, made
+
+
+def test_generation_advances_with_do_events_and_marks_failures(generation):
+    session, document, made = generation
+    session.fail_toolpath(document, "Drill", "no tool")
+    session.fail_toolpath(document, lambda op: op._strategy == "thread", "gouge")
+    collection = adsk.core.ObjectCollection.create()
+    for operation in made:
+        collection.add(operation)
+    future = session.cam(document).generateToolpath(collection)
+
+    progress = []
+    while not future.isGenerationCompleted:
+        progress.append((future.numberOfCompleted, [session.toolpath_state(op) for op in made]))
+        adsk.doEvents()
+    assert progress == [(0, ["generating"] * 3), (1, ["error", "generating", "generating"]),
+                        (2, ["error", "done", "generating"])]
+    assert future.numberOfOperations == 3
+    assert [(op.hasError, op.error, op.hasToolpath) for op in made] == \
+        [(True, "no tool", False), (False, "", True), (True, "gouge", False)]
+    assert session.generation_requests(document) == [["Drill", "Tap M8x1.25", "Thread (Mill) M8x1.25"]]
+
+
+def test_generation_of_a_setup_covers_its_folders_and_pace_zero_is_immediate(generation):
+    session, document, made = generation
+    session.set_generation_pace(document, 0)
+    setup = made[0].parent
+    future = session.cam(document).generateToolpath(setup)
+    assert future.isGenerationCompleted and future.numberOfCompleted == 3
+    assert all(op.hasToolpath for op in made)
