@@ -111,10 +111,6 @@ class Count(Quantity):
         number = super().parse(text)
         return int(number) if re.fullmatch(r"\s*[+-]?\d+\s*", text) else number
 
-    def format(self, value):
-        text = super().format(value)
-        return str(value) if isinstance(value, int) else text
-
 
 class Integer(Quantity):
     value_class = IntegerParameterValue

@@ -18,7 +18,3 @@ class URL(SimObject):
 
     def toString(self):
         return self._text
-
-    @property
-    def leafName(self):
-        return self._text.rstrip("/").rsplit("/", 1)[-1]
