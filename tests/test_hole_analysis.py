@@ -250,3 +250,62 @@ def test_inch_document_without_un_threads_gets_metric(session, addin_folder):
     session.new_document(units="in")
     import iso_threads
     assert addin.get_thread_db() is iso_threads.ISO_THREAD_RANGES and session.message_boxes == []
+
+
+# --- CAM context of the active setup ----------------------------------------
+
+def context_of(addin, session):
+    return addin._helper_get_cam_context(session.app)
+
+
+def test_cam_context_messages_in_order(session, addin):
+    steps = []
+    assert context_of(addin, session) is None
+    steps.append(session.message_boxes[-1][0])
+    doc = session.new_document()
+    session.add_setup(doc, "Setup1", active=False)
+    assert context_of(addin, session) is None
+    steps.append(session.message_boxes[-1][0])
+    session.add_setup(doc, "Setup2", active=True)
+    assert context_of(addin, session) is None
+    steps.append(session.message_boxes[-1][0])
+    assert steps == ["Please open a model file.", "Please activate a CAM Setup.", "No models found in the active setup."]
+    assert all(title is None for _, title in session.message_boxes)
+    # the model count is tested after the coordinate system was read
+    assert session.uses("Setup.workCoordinateSystem") == 1
+
+
+def test_cam_context_without_cam_product(session, addin):
+    session.new_document()
+    session.fail("Products.itemByProductType", mode="falsy")
+    assert context_of(addin, session) is None
+    assert session.message_boxes == [("CAM Product not accessible.", None)]
+
+
+def test_cam_context_first_active_setup_and_its_geometry(session, addin, plate):
+    _, body = plate
+    doc = session.new_document()
+    session.add_setup(doc, "Off", active=False, models=[body.brep])
+    first = session.add_setup(doc, "First", models=[body.brep],
+                              wcs=((1, 2, 3), (1, 0, 0), (0, 0, 1), (0, -1, 0)))   # rotated about model x
+    session.add_setup(doc, "Second", models=[body.brep])
+    context = context_of(addin, session)
+    assert list(context) == ["app", "ui", "doc", "cam", "setup", "setup_z_axis", "modelToWcsTransform"]
+    assert context["setup"].name == "First"
+    z = context["setup_z_axis"]
+    assert (round(z.x, 12), round(z.y, 12), round(z.z, 12)) == (0, -1, 0)
+    origin = adsk.core.Point3D.create(1, 2, 3)
+    origin.transformBy(context["modelToWcsTransform"])
+    assert max(abs(origin.x), abs(origin.y), abs(origin.z)) < 1e-12
+    again = context_of(addin, session)
+    assert again is not context and again["modelToWcsTransform"] is not context["modelToWcsTransform"]
+    assert first is not None and session.message_boxes == []
+
+
+def test_cam_context_lets_host_errors_through(session, addin, plate):
+    _, body = plate
+    doc = session.new_document()
+    session.add_setup(doc, "Setup1", models=[body.brep])
+    session.fail("Setup.workCoordinateSystem")
+    with pytest.raises(RuntimeError):
+        context_of(addin, session)
