@@ -25,11 +25,11 @@ ubsan_runtime=$(g++ -print-file-name=libubsan.so)
 # interpreter's reference totals below cover leaks.
 LD_PRELOAD="$asan_runtime $ubsan_runtime" PYTHONMALLOC=malloc \
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  suite build/asan "$python" -k "not timing"
+  suite build/asan "$python"
 
 echo "== debug interpreter: suite and reference leaks"
 build build/debug /usr/bin/python3-dbg
-suite build/debug /usr/bin/python3-dbg -k "not timing"
+suite build/debug /usr/bin/python3-dbg
 BORVANE_BUILD=build/debug /usr/bin/python3-dbg "$repo/tests/leakcheck.py"
 
 echo "== the abi3 binary in other interpreters"

@@ -20,6 +20,9 @@ TOP_HOLES = [
     *[((16 + 2 * i, 4), [(0.5, 1.8)], "cone") for i in range(2)],
     ((20, 4), [(0.85, None)], "through"),
     ((22, 4), [(0.42, 1.2)], "cone"),
+    # larger threads, milled rather than tapped: M16x2 and M20x2.5
+    ((3, 13), [(1.4, None)], "through"),
+    ((23, 11), [(1.75, 2.0)], "flat"),
     # a counterbored tapped hole (M8 under a 12 mm spot face)
     ((13, 7), [(1.2, 0.3), (0.68, None)], "through"),
     # bores: 16, 20 and two 30 mm
