@@ -101,3 +101,36 @@ def addin_folder(tmp_path, monkeypatch):
 def addin(session, addin_folder):
     """addin_main loaded from a complete add-in folder, on a fresh host."""
     return addin_folder.load()
+
+
+@pytest.fixture
+def appdata(tmp_path, monkeypatch):
+    """APPDATA of the test: the local tool libraries live below it."""
+    folder = tmp_path / "appdata"
+    folder.mkdir()
+    monkeypatch.setenv("APPDATA", str(folder))
+    return folder
+
+
+def open_library(relative_path):
+    import adsk.cam
+    import adsk.core
+    url = adsk.core.URL.create("toollibraryroot://Local/" + relative_path)
+    return adsk.cam.CAMManager.get().libraryManager.toolLibraries.toolLibraryAtURL(url)
+
+
+@pytest.fixture
+def make_library(appdata):
+    """Writes a local library of the given tools and opens it through the host."""
+    from simhost import tools
+
+    def make(tool_list, relative_path="Shop/Tools.json", unit="millimeters"):
+        tools.write_library(tools.local_libraries_folder(str(appdata)), relative_path, tool_list, unit=unit)
+        return open_library(relative_path)
+    return make
+
+
+def settings_module(settings=None, peck="lambda d: d", fails=False):
+    """Source of a machine_settings module giving fixed settings."""
+    body = "raise RuntimeError('settings unreadable')" if fails else "return %r" % (settings or {})
+    return "def get_current_settings():\n    %s\n\nget_peck_depth_mm = %s\n" % (body, peck)

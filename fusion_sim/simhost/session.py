@@ -82,6 +82,10 @@ class Session:
         falsy value."""
         self.host.fail(member, nth=nth, times=times, mode=mode)
 
+    def fail_next(self, member, times=1, mode="raise"):
+        """Makes the next use(s) of "Class.member" fail, whatever came before."""
+        self.host.fail(member, nth=self.host.calls[member] + 1, times=times, mode=mode)
+
     def uses(self, member):
         return self.host.calls[member]
 
