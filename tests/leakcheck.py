@@ -1,5 +1,6 @@
 """Reference-leak check, run on the debug interpreter: repeated load, start,
-stop, cleanup and analysis cycles must leave sys.gettotalrefcount() flat.
+stop, analysis, operation building and cleanup cycles must leave
+sys.gettotalrefcount() flat.
 
 Run as a script (not collected by pytest): BORVANE_BUILD=<debug build> python3-dbg tests/leakcheck.py
 """
@@ -48,6 +49,48 @@ def one_cycle():
     session.fail("CommandDefinitions.addButtonDefinition", nth=1)
     addin_main.start_addin(None)
     addin_main.stop_addin(None)
+    a_run_on_the_sample(session, addin_main, op_cleanup)
+
+
+def a_run_on_the_sample(session, addin_main, op_cleanup):
+    """Analysis and every builder on the sample part, failures included."""
+    from simhost import sample, tools
+    import adsk.cam
+    import adsk.core
+    doc = session.new_document()
+    _, models, fixtures = sample.build()
+    setup = session.add_setup(doc, "Sample", models=models, fixtures=fixtures)
+    tools.write_library(tools.local_libraries_folder(os.environ["APPDATA"]), "Shop.json",
+                        [tools.spot_drill(10), tools.drill(6.6), tools.drill(5.0), tools.tap(8, 1.25),
+                         tools.thread_mill(12, pitch=2.0), tools.flat_end_mill(10), tools.flat_end_mill(6)])
+    addin_main._get_local_tool_libraries(session.ui)
+    lib = adsk.cam.CAMManager.get().libraryManager.toolLibraries.toolLibraryAtURL(
+        adsk.core.URL.create("toollibraryroot://Local/Shop.json"))
+    context = addin_main._helper_get_cam_context(session.app)
+    holes = addin_main._helper_analyze_all_holes(setup, setup.models, context["setup_z_axis"],
+                                                 context["modelToWcsTransform"], session.ui, obstacles=fixtures)
+    preset = {"Drilling": {"Vc": 100, "fn_tiers": [[6, 0.1], [12, 0.15]]}, "Tapping": {"Vc": 10},
+              "Milling": {"Vc": 100, "fz": 0.05}}
+    plain = [h for h in holes if not h["is_tapped"]]
+    tapped = [h for h in holes if h["is_tapped"]]
+    folder = addin_main._get_folder_ops_list(setup, "Drilling (all)")
+    for builder in ("_helper_create_drilling_ops", "_helper_create_tap_drills", "_helper_create_tapping_ops",
+                    "_helper_create_thread_milling_ops"):
+        getattr(addin_main, builder)(tapped if "tap" in builder or "thread" in builder else plain,
+                                     setup, lib, preset, session.ui, folder)
+    addin_main._helper_create_bore_milling_ops(plain, setup, lib, preset, 15.0, None, session.ui, folder)
+    spot = lib.createQuery().execute()[0].tool
+    addin_main._helper_create_chamfer_ops(holes, spot, setup, preset, session.ui, setup.operations)
+    session.omit_parameters("drill", "breakThroughDepth")
+    addin_main._helper_create_drilling_ops(plain, setup, lib, preset, session.ui, folder)
+    session.fail_next("SurfaceEvaluator.getNormalAtPoint")
+    addin_main._helper_analyze_all_holes(setup, setup.models, context["setup_z_axis"],
+                                         context["modelToWcsTransform"], session.ui)
+    session.fail_toolpath(doc, lambda op: True)
+    created = adsk.core.ObjectCollection.create()
+    for op in setup.operations:
+        created.add(op)
+    op_cleanup.check_and_clean(session.cam(doc), created)
 
 
 def total():
@@ -58,6 +101,7 @@ def total():
 def main():
     data_dir = tempfile.mkdtemp()
     os.environ["BORVANE_DATA_DIR"] = data_dir
+    os.environ["APPDATA"] = data_dir
     try:
         for _ in range(WARM_UP):
             one_cycle()
