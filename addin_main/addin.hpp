@@ -42,9 +42,7 @@ inline constexpr std::array<command, 4> COMMANDS{{
 // The running application, through the module's own `adsk` binding.
 object running_application(handle module);
 
-// The document's length unit and what it decides.
-object default_length_units(handle app);
-bool is_inch(handle units);
+// What the active document's length unit decides.
 object thread_table(handle module, handle app);
 std::string diameter_text(handle module, double dia_cm);
 
@@ -58,8 +56,6 @@ struct tool_choice {
 tool_choice find_best_drill(handle library, handle target_cm, handle max_cm);
 tool_choice find_best_endmill(handle library, handle max_dia_cm);
 
-std::string clean_folder_name(std::string name);
-pyglue::py_number feed_for_diameter(handle tiers, double tool_mm);
 void apply_feeds_and_speeds(handle input, handle tool, handle material_db, handle operation_type, handle ui);
 
 // Module functions, as the method table lists them.

@@ -38,6 +38,25 @@ machine_limits limit_by_machine(py_number rpm) {
     return limits;
 }
 
+py_number feed_for_diameter(handle tiers, double tool_mm) {
+    py_number feed = py_number::of_float(default_feed_per_rev_mm);
+    guard(catches::ordinary_errors, [&] {
+        object last;
+        for (const object& tier : iterate(tiers)) {
+            const auto [largest_mm, tier_feed] = unpack<2>(tier);
+            if (tool_mm <= to_double(largest_mm)) {
+                feed = to_number(tier_feed);
+                return;
+            }
+            last = tier_feed;
+        }
+        if (last) feed = to_number(last);
+    }, [](const python_error& error) {
+        import("builtins").attr("print")("Error in _get_feed_for_dia: " + error.message());
+    });
+    return feed;
+}
+
 void drilling_feeds(handle params, handle cutting, double tool_mm, const machine_limits& m) {
     const object tiers = cutting.call_method("get", "fn_tiers");
     if (!tiers.truthy()) return;
@@ -112,25 +131,6 @@ void apply_cutting_data(handle input, handle tool, handle material_db, handle op
 }
 
 }  // namespace
-
-py_number feed_for_diameter(handle tiers, double tool_mm) {
-    py_number feed = py_number::of_float(default_feed_per_rev_mm);
-    guard(catches::ordinary_errors, [&] {
-        object last;
-        for (const object& tier : iterate(tiers)) {
-            const auto [largest_mm, tier_feed] = unpack<2>(tier);
-            if (tool_mm <= to_double(largest_mm)) {
-                feed = to_number(tier_feed);
-                return;
-            }
-            last = tier_feed;
-        }
-        if (last) feed = to_number(last);
-    }, [](const python_error& error) {
-        import("builtins").attr("print")("Error in _get_feed_for_dia: " + error.message());
-    });
-    return feed;
-}
 
 void apply_feeds_and_speeds(handle input, handle tool, handle material_db, handle operation_type, handle ui) {
     guard(catches::everything, [&] { apply_cutting_data(input, tool, material_db, operation_type, ui); },

@@ -6,6 +6,10 @@ namespace addin {
 
 using namespace pyglue;
 
+namespace {
+
+// The cleaned name is both what is looked for and what a new folder is
+// called, so names that differ only in these characters share one folder.
 std::string clean_folder_name(std::string name) {
     const auto replace_all = [&name](std::string_view from, std::string_view to) {
         for (size_t at = name.find(from); at != std::string::npos; at = name.find(from, at + to.size()))
@@ -17,8 +21,6 @@ std::string clean_folder_name(std::string name) {
     replace_all("\u00b0", "");
     return name;
 }
-
-namespace {
 
 object folder_operations(handle setup, handle folder_name) {
     const std::string cleaned = clean_folder_name(to_string(folder_name));

@@ -6,11 +6,16 @@ namespace addin {
 
 using namespace pyglue;
 
+namespace {
+
 object default_length_units(handle app) {
     return app.attr("activeProduct").attr("unitsManager").attr("defaultLengthUnits");
 }
 
+// Only the exact unit text "in" is inch; every other unit reads as metric.
 bool is_inch(handle units) { return equal(units, string("in")); }
+
+}  // namespace
 
 object thread_table(handle module, handle app) {
     object inch_table;

@@ -18,17 +18,6 @@ bool handle::truthy() const {
 
 object handle::attr(const char* name) const { return checked(PyObject_GetAttrString(ptr_, name)); }
 
-bool handle::has_attr(const char* name) const {
-    PyObject* value = PyObject_GetAttrString(ptr_, name);
-    if (value != nullptr) {
-        steal(value);
-        return true;
-    }
-    if (!PyErr_ExceptionMatches(PyExc_AttributeError)) throw python_error();
-    PyErr_Clear();
-    return false;
-}
-
 void handle::set_attr(const char* name, handle value) const {
     if (PyObject_SetAttrString(ptr_, name, value.ptr()) < 0) throw python_error();
 }

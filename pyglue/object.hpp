@@ -34,7 +34,6 @@ public:
     bool truthy() const;
 
     object attr(const char* name) const;
-    bool has_attr(const char* name) const;
     void set_attr(const char* name, handle value) const;
 
     template <class... Args>

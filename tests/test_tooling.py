@@ -210,6 +210,13 @@ def test_cutting_data(session, addin_folder, make_library, settings, operation_t
     assert session.message_boxes == []
 
 
+def test_cutting_data_of_an_inch_tool(session, addin, setup, make_library):
+    quarter_inch = make_library([tools.drill(0.25)], unit="inches").createQuery().execute()[0].tool
+    written = feeds_on(addin, session, setup, quarter_inch, "Drilling")
+    rpm = round(100 * 1000 / (math.pi * 6.35), 0)
+    assert written["tool_spindleSpeed"] == str(rpm) and written["tool_feedPerRevolution"] == "0.15 mm"
+
+
 def test_cutting_data_without_machine_settings(session, addin_folder, make_library):
     addin = addin_folder.load(omit=["machine_settings"])
     setup = session.add_setup(session.new_document(), "Setup1")
