@@ -17,10 +17,10 @@ def doc(session):
     return session.new_document()
 
 
-def operations(session, doc, spec):
-    """Two setups of operations: spec is [(setup name, [(op name, error or None), ...]), ...]."""
+def operations(session, doc, layout):
+    """Setups of operations: layout is [(setup name, [(op name, error or None), ...]), ...]."""
     made = {}
-    for setup_name, ops in spec:
+    for setup_name, ops in layout:
         setup = session.add_setup(doc, setup_name)
         for name, error in ops:
             made[(setup_name, name)] = session.add_operation(setup, name, has_error=error is not None,
@@ -28,12 +28,12 @@ def operations(session, doc, spec):
     return made
 
 
-SPEC = [("Setup1", [("Drill", None), ("Tap", "no tool"), ("Bore", "gouge")]),
+DOCUMENT = [("Setup1", [("Drill", None), ("Tap", "no tool"), ("Bore", "gouge")]),
         ("Setup2", [("Face", "stock missing"), ("Tap", "holder collision")])]
 
 
 def test_deletes_every_failed_operation_in_document_order(session, doc, cleanup):
-    operations(session, doc, SPEC)
+    operations(session, doc, DOCUMENT)
     removed = cleanup.check_and_clean(session.cam(doc))
     assert removed == [("Tap", "no tool"), ("Bore", "gouge"), ("Face", "stock missing"), ("Tap", "holder collision")]
     assert session.operation_names(doc) == ["Drill"] and session.log_lines == []
@@ -46,7 +46,7 @@ def test_nothing_failed_nothing_deleted(session, doc, cleanup):
 
 
 def test_only_the_runs_own_operations_when_given(session, doc, cleanup):
-    made = operations(session, doc, SPEC)
+    made = operations(session, doc, DOCUMENT)
     import adsk.core
     created = adsk.core.ObjectCollection.create()
     # handed over in another order than the document's: the result follows the document
@@ -67,7 +67,7 @@ def test_only_the_runs_own_operations_when_given(session, doc, cleanup):
     ("Operation.deleteMe", 1, "falsy", [("Tap", "no tool"), ("Bore", "gouge")]),
 ])
 def test_one_unreadable_operation_does_not_stop_the_rest(session, doc, cleanup, member, nth, mode, removed):
-    operations(session, doc, SPEC[:1])
+    operations(session, doc, DOCUMENT[:1])
     session.fail(member, nth=nth, mode=mode)
     assert cleanup.check_and_clean(session.cam(doc)) == removed
     assert session.log_lines == []
@@ -92,7 +92,7 @@ def test_failure_without_application_is_not_logged(addin_folder):
 
 
 def test_a_created_list_of_strangers_deletes_nothing(session, doc, cleanup):
-    operations(session, doc, SPEC[:1])
+    operations(session, doc, DOCUMENT[:1])
     created = ["not an operation"]
     assert cleanup.check_and_clean(session.cam(doc), created) == []
     assert session.operation_names(doc) == ["Drill", "Tap", "Bore"]
