@@ -1,5 +1,6 @@
-"""Loads the one abi3 build in every other CPython 3.11+ on the machine and
-starts and stops the add-in there, to show one binary serves them all."""
+"""Loads the one abi3 build in every other CPython 3.11+ on the machine,
+starts and stops the add-in and analyses a hole there, to show one binary
+serves them all."""
 
 import glob
 import os
@@ -22,6 +23,14 @@ addin_main.start_addin(None)
 assert [d[0] for d in session.definitions()][0] == "KestromTools_Drill_v1", session.message_boxes
 addin_main.stop_addin(None)
 assert session.definitions() == [] and session.message_boxes == []
+import adsk.core
+from simhost import parts
+session.new_document()
+plate = parts.Design().root.box(0, 0, 0, 6, 6, 2)
+plate.hole(at=(3, 3), face="top", segments=[(1.2, 0.6), (0.68, None)])
+[hole] = addin_main._helper_analyze_all_holes(None, [plate.brep], adsk.core.Vector3D.create(0, 0, 1),
+                                              adsk.core.Matrix3D.create(), session.ui)
+assert hole["report_type_str"] == "Counterbore (Thread Match: M8x1.25)", hole
 print("%%d.%%d ok" %% sys.version_info[:2])
 """ % (str(BUILD / "Borvane"), str(REPO / "fusion_sim"))
 
