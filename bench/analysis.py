@@ -17,14 +17,13 @@ import time
 from pathlib import Path
 
 REPO = Path(__file__).resolve().parent.parent
-BUILD = Path(os.environ.get("BORVANE_BUILD", REPO / "build" / "release"))
-if not BUILD.is_absolute():
-    BUILD = REPO / BUILD
-sys.path[:0] = [str(BUILD / "Borvane"), str(REPO / "fusion_sim")]
+sys.path.insert(0, str(REPO / "fusion_sim"))
 os.environ.setdefault("BORVANE_DATA_DIR", tempfile.mkdtemp())
 
 import simhost  # noqa: E402
-from simhost import parts  # noqa: E402
+from simhost import build, parts  # noqa: E402
+
+build.put_addin_on_path()
 
 KINDS = [[(0.8, None)], [(1.1, 0.6), (0.66, None)], [(0.5, None)]]  # plain, counterbore, M6 tap hole
 SIM_ROOT = str(REPO / "fusion_sim")

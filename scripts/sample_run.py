@@ -12,17 +12,15 @@ import sys
 import tempfile
 from pathlib import Path
 
-REPO = Path(__file__).resolve().parent.parent
-BUILD = Path(os.environ.get("BORVANE_BUILD", REPO / "build" / "release"))
-if not BUILD.is_absolute():
-    BUILD = REPO / BUILD
-sys.path[:0] = [str(BUILD / "Borvane"), str(REPO / "fusion_sim")]
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "fusion_sim"))
 scratch = tempfile.mkdtemp(prefix="borvane-sample-")
 os.environ["BORVANE_DATA_DIR"] = os.path.join(scratch, "user-data")
 os.environ["APPDATA"] = os.path.join(scratch, "appdata")
 
 import simhost  # noqa: E402
-from simhost import sample, tools  # noqa: E402
+from simhost import build, sample, tools  # noqa: E402
+
+build.put_addin_on_path()
 
 MATERIAL = "AL6061 (Al-Mg-Si)"
 THREAD_MILL_RANGE_MM = (12.0, 24.0)   # nominal sizes thread-milled; smaller ones are tapped

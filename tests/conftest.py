@@ -11,16 +11,16 @@ import pytest
 REPO = Path(__file__).resolve().parent.parent
 FUSION_SIM = REPO / "fusion_sim"
 ADDIN_SOURCES = REPO / "addin"
-BUILD = Path(os.environ.get("BORVANE_BUILD", REPO / "build" / "release"))
-if not BUILD.is_absolute():
-    BUILD = REPO / BUILD
-STAGE = BUILD / "Borvane"
 
 for path in (FUSION_SIM, ADDIN_SOURCES):
     if str(path) not in sys.path:
         sys.path.insert(0, str(path))
 
 import simhost  # noqa: E402  (needs the path above)
+from simhost.build import build_folder  # noqa: E402
+
+BUILD = build_folder()
+STAGE = BUILD / "Borvane"
 
 # Every module an add-in load may bring in; purged between tests so each
 # test loads the add-in afresh.

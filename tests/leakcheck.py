@@ -12,13 +12,12 @@ import sys
 import tempfile
 from pathlib import Path
 
-REPO = Path(__file__).resolve().parent.parent
-BUILD = Path(os.environ.get("BORVANE_BUILD", REPO / "build" / "debug"))
-if not BUILD.is_absolute():
-    BUILD = REPO / BUILD
-sys.path[:0] = [str(BUILD / "Borvane"), str(REPO / "fusion_sim")]
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "fusion_sim"))
 
 import simhost  # noqa: E402
+from simhost import build  # noqa: E402
+
+build.put_addin_on_path(default="debug")
 
 ROUNDS = 30
 WARM_UP = 5

@@ -9,9 +9,11 @@ import sys
 from pathlib import Path
 
 REPO = Path(__file__).resolve().parent.parent
-BUILD = Path(os.environ.get("BORVANE_BUILD", REPO / "build" / "release"))
-if not BUILD.is_absolute():
-    BUILD = REPO / BUILD
+sys.path.insert(0, str(REPO / "fusion_sim"))
+
+from simhost.build import build_folder  # noqa: E402
+
+BUILD = build_folder()
 
 PROGRAM = r"""
 import sys
