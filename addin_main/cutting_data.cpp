@@ -38,19 +38,21 @@ machine_limits limit_by_machine(py_number rpm) {
     return limits;
 }
 
-py_number feed_for_diameter(handle tiers, double tool_mm) {
-    py_number feed = py_number::of_float(default_feed_per_rev_mm);
+// The feed per revolution of the first tier wide enough for the tool, the
+// last tier's for wider tools, 0.1 mm when the tiers say nothing usable.
+object feed_for_diameter(handle tiers, double tool_mm) {
+    object feed = number(default_feed_per_rev_mm);
     guard(catches::ordinary_errors, [&] {
         object last;
         for (const object& tier : iterate(tiers)) {
-            const auto [largest_mm, tier_feed] = unpack<2>(tier);
+            auto [largest_mm, tier_feed] = unpack<2>(tier);
             if (tool_mm <= to_double(largest_mm)) {
-                feed = to_number(tier_feed);
+                feed = std::move(tier_feed);
                 return;
             }
-            last = tier_feed;
+            last = std::move(tier_feed);
         }
-        if (last) feed = to_number(last);
+        if (last) feed = std::move(last);
     }, [](const python_error& error) {
         import("builtins").attr("print")("Error in _get_feed_for_dia: " + error.message());
     });
@@ -60,7 +62,7 @@ py_number feed_for_diameter(handle tiers, double tool_mm) {
 void drilling_feeds(handle params, handle cutting, double tool_mm, const machine_limits& m) {
     const object tiers = cutting.call_method("get", "fn_tiers");
     if (!tiers.truthy()) return;
-    py_number feed_per_rev = feed_for_diameter(tiers, tool_mm);
+    py_number feed_per_rev = to_number(feed_for_diameter(tiers, tool_mm));
     if (m.spindle_rpm.value > 0) feed_per_rev = smaller_of(feed_per_rev, true_divide(m.max_feed, m.spindle_rpm));
     const object use_per_rev = params.call_method("itemByName", "tool_useFeedPerRevolution");
     const object per_rev = params.call_method("itemByName", "tool_feedPerRevolution");
@@ -139,10 +141,7 @@ void apply_feeds_and_speeds(handle input, handle tool, handle material_db, handl
           });
 }
 
-object get_feed_for_dia_py(handle, const arguments<2>& args) {
-    const py_number feed = feed_for_diameter(args[0], to_double(args[1]));
-    return feed.integral ? integer(static_cast<long long>(feed.value)) : number(feed.value);
-}
+object get_feed_for_dia_py(handle, const arguments<2>& args) { return feed_for_diameter(args[0], to_double(args[1])); }
 
 object apply_heights_py(handle, const arguments<1>& args) {
     camsteps::apply_heights_from_settings(args[0]);

@@ -152,6 +152,7 @@ def test_feed_tiers(session, addin, tiers, dia, feed):
 def test_unreadable_tiers_fall_back(session, addin, capsys):
     assert addin._get_feed_for_dia([[6]], 5) == 0.1
     assert capsys.readouterr().out.startswith("Error in _get_feed_for_dia: not enough values to unpack")
+    assert addin._get_feed_for_dia([[6, "fast"]], 5) == "fast"     # what the tier holds, checked by its user
 
 
 def feeds_on(addin, session, setup, tool, operation_type, preset=PRESET, omit=()):
@@ -284,6 +285,10 @@ def test_cutting_data_errors(session, addin, setup, make_library):
     assert feeds_on(addin, session, setup, no_diameter, "Drilling") == {}
     assert session.message_boxes == [("Error: Tool 'Bad drill' is missing 'tool_diameter' parameter.", None)]
     assert feeds_on(addin, session, setup, a_tool(make_library, tools.drill(10)), "Drilling", {"Drilling": 5}) == {}
+    assert session.message_boxes[-1][0].startswith("CAM Operation (Apply Feeds/Speeds) Failed:\n")
+    odd_tiers = {"Drilling": {"Vc": 100, "fn_tiers": [[20, "fast"]]}}
+    written = feeds_on(addin, session, setup, a_tool(make_library, tools.drill(10)), "Drilling", odd_tiers)
+    assert written == {"tool_spindleSpeed": "3183.0"} and len(session.message_boxes) == 3
     assert session.message_boxes[-1][0].startswith("CAM Operation (Apply Feeds/Speeds) Failed:\n")
 
 
