@@ -173,10 +173,8 @@ object float_list(const std::vector<double>& values) {
 }
 
 object hole_record(handle module, const std::vector<object>& faces, const std::vector<double>& diameters_cm) {
-    object all_faces = new_list();
     object segments = new_list();
     for (size_t i = 0; i < faces.size(); ++i) {
-        append(all_faces, faces[i]);
         object entry = new_dict();
         set_item(entry, "face", faces[i]);
         set_item(entry, "is_through", boolean(i + 1 == faces.size()));
@@ -186,7 +184,7 @@ object hole_record(handle module, const std::vector<object>& faces, const std::v
     const std::string designation = thread ? str_of(thread->designation) : std::string();
 
     object record = new_dict();
-    set_item(record, "all_faces", all_faces);
+    set_item(record, "all_faces", list_of(faces));
     set_item(record, "is_through_segments", segments);
     set_item(record, "actual_diameters_cm", float_list(diameters_cm));
     set_item(record, "is_tapped", boolean(thread.has_value()));
