@@ -36,14 +36,16 @@ object error_text_of(handle operation) {
 // One pass over the document's operations, before anything is deleted, so
 // the host's collection is never changed while it is being walked. With
 // `created` given, only the run's own operations are candidates: the user's
-// failed operations elsewhere in the document are theirs to keep.
+// failed operations elsewhere in the document are theirs to keep. The
+// membership test comes after the error test, as comparing host objects
+// costs host calls and failed operations are few.
 std::vector<failed_operation> find_failed(handle cam, handle created) {
     const object candidates = created.is_none() ? object() : checked(PySequence_List(created.ptr()));
     std::vector<failed_operation> failed;
     for (const object& operation : iterate(cam.attr("allOperations"))) {
-        if (candidates && !contains(candidates, operation)) continue;
         guard(catches::ordinary_errors, [&] {
             if (!operation.attr("hasError").truthy()) return;
+            if (candidates && !contains(candidates, operation)) return;
             object error_text = error_text_of(operation);
             failed.push_back({operation, operation.attr("name"), std::move(error_text)});
         }, ignore);

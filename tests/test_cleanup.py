@@ -55,8 +55,8 @@ def test_only_the_runs_own_operations_when_given(session, doc, cleanup):
     removed = cleanup.check_and_clean(session.cam(doc), created)
     assert removed == [("Tap", "no tool"), ("Tap", "holder collision")]
     assert session.operation_names(doc) == ["Drill", "Bore", "Face"]
-    # the user's operations were not even asked whether they failed
-    assert session.uses("Operation.hasError") == 3
+    # the user's failed operations were not even asked for their error or name
+    assert session.uses("Operation.error") == 2 and session.uses("Operation.name") == 2
 
 
 @pytest.mark.parametrize("member, nth, mode, removed", [
