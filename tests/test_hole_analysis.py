@@ -309,3 +309,15 @@ def test_cam_context_lets_host_errors_through(session, addin, plate):
     session.fail("Setup.workCoordinateSystem")
     with pytest.raises(RuntimeError):
         context_of(addin, session)
+
+
+def test_unlistable_fixture_children_leave_the_fixture_itself(session, addin, doc, plate):
+    _, body = plate
+    body.hole(at=(2, 2), face="top", segments=[(0.8, None)])
+    fixtures = parts.Design()
+    vice = parts.Part("Vice")
+    vice.box(-1, -1, 0, 1, 1, 1)
+    over_hole = fixtures.root.occurrence(vice, parts.translation(2, 2, 3))
+    session.fail("Occurrence.childOccurrences")
+    assert analyse(addin, [body.brep], obstacles=[over_hole]) is None
+    assert session.uses("Occurrence.childOccurrences") == 1 and session.message_boxes == []

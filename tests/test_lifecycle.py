@@ -250,3 +250,22 @@ def test_command_ui_without_materials_fails(session, addin_folder):
     addin_folder.load(omit=["materials"])
     with pytest.raises(ImportError):
         import command_ui  # noqa: F401
+
+
+def test_load_survives_a_failing_search_path_step(session, addin_folder, monkeypatch, capsys):
+    addin_folder.lay_out()
+    real_abspath = os.path.abspath
+    failures = []
+
+    def abspath_failing_once_for_the_module(path):
+        if str(path).endswith(".abi3.so") and not failures:
+            failures.append(path)
+            raise OSError("drive not ready")
+        return real_abspath(path)
+
+    monkeypatch.setattr(os.path, "abspath", abspath_failing_once_for_the_module)
+    import addin_main
+    monkeypatch.undo()
+    assert capsys.readouterr().out == "Error in addin_main sys.path: drive not ready\n"
+    # the resources folder is still found, from a second look at the module file
+    assert addin_main.RESOURCES_DIR == os.path.join(str(addin_folder.root), "resources")
