@@ -9,10 +9,11 @@ from ._base import Collection, Entity
 from ._ui import *  # noqa: F401,F403
 
 
+# Enumeration values as the host's reference gives them.
 class LogLevels:
-    InfoLogLevel = 0
+    ErrorLogLevel = 0
     WarningLogLevel = 1
-    ErrorLogLevel = 2
+    InfoLogLevel = 2
 
 
 class LogTypes:
@@ -22,15 +23,15 @@ class LogTypes:
 
 class DropDownStyles:
     LabeledIconDropDownStyle = 0
-    CheckBoxDropDownStyle = 1
-    TextListDropDownStyle = 2
+    TextListDropDownStyle = 1
+    CheckBoxDropDownStyle = 2
 
 
 class ValueTypes:
-    RealValueType = 0
-    StringValueType = 1
-    BooleanValueType = 2
-    ObjectValueType = 3
+    StringValueType = 0
+    RealValueType = 1
+    ObjectValueType = 2
+    BooleanValueType = 3
 
 
 class Application(Entity):
