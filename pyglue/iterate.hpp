@@ -45,6 +45,40 @@ private:
 
 inline iterable iterate(handle h) { return iterable(h); }
 
+// A host collection walked by index: its `count` read once, then `item(i)`
+// for each position. The host's own iterator asks for `count` again at every
+// step, one host call per item; walking by index gives the same items when
+// nothing changes the collection during the walk.
+class indexed {
+public:
+    explicit indexed(object collection)
+        : collection_(std::move(collection)), count_(to_long(collection_.attr("count"))) {}
+
+    long long size() const noexcept { return count_; }
+    object item(long long index) const { return collection_.call_method("item", index); }
+
+    class iterator {
+    public:
+        iterator(const indexed* owner, long long index) : owner_(owner), index_(index) {}
+        object operator*() const { return owner_->item(index_); }
+        iterator& operator++() noexcept {
+            ++index_;
+            return *this;
+        }
+        bool operator==(const iterator& other) const noexcept { return index_ == other.index_; }
+
+    private:
+        const indexed* owner_;
+        long long index_;
+    };
+    iterator begin() const { return iterator(this, 0); }
+    iterator end() const { return iterator(this, count_); }
+
+private:
+    object collection_;
+    long long count_;
+};
+
 // `a, b, ... = h` with Python's messages when the count is wrong.
 template <size_t N>
 std::array<object, N> unpack(handle iterable_object) {
