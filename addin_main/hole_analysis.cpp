@@ -81,7 +81,7 @@ struct segment_face {
 
 using hole_group = std::vector<segment_face>;
 
-double component(handle point_or_vector, const char* axis) { return to_double(point_or_vector.attr(axis)); }
+double component(handle point_or_vector, name axis) { return to_double(point_or_vector.attr(axis)); }
 
 object normal_at(handle face, handle point) {
     return get_index(face.attr("evaluator").call_method("getNormalAtPoint", point), 1);
