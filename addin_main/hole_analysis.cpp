@@ -156,12 +156,13 @@ struct thread_match {
 
 std::optional<thread_match> match_thread(handle module, double narrowest_mm) {
     const object table = thread_table(module, none());
-    for (const object& entry : iterate(table.call_method("items"))) {
-        const auto [designation, row] = unpack<2>(entry);
-        if (holes::in_tap_band(to_double(get_index(row, 0)), to_double(get_index(row, 1)), narrowest_mm))
-            return thread_match{row, designation};
-    }
-    return std::nullopt;
+    std::optional<thread_match> match;
+    any_item(table, [&](const object& designation, const object& row) {
+        if (!holes::in_tap_band(to_double(get_index(row, 0)), to_double(get_index(row, 1)), narrowest_mm)) return false;
+        match = thread_match{row, designation};
+        return true;
+    });
+    return match;
 }
 
 object float_list(const std::vector<double>& values) {
