@@ -199,7 +199,9 @@ object hole_record(handle module, const std::vector<object>& faces, const std::v
 // The faces of a group from the mouth down, as far as they form one hole.
 object record_of(handle module, hole_group& group, handle setup_z, handle all_bodies, handle obstacles,
                  const host_api& api) {
-    std::stable_sort(group.begin(), group.end(), [](const segment_face& a, const segment_face& b) { return a.z > b.z; });
+    // A one-face hole, the most common, has nothing to sort.
+    if (group.size() > 1)
+        std::stable_sort(group.begin(), group.end(), [](const segment_face& a, const segment_face& b) { return a.z > b.z; });
     const segment_face& top = group.front();
     if (!opens_towards_tool(top, setup_z, api)) return object();
     if (!is_hole_accessible(api.reach, top.centre, setup_z, all_bodies, obstacles)) return object();

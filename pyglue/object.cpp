@@ -21,11 +21,12 @@ bool handle::truthy() const {
 
 namespace {
 
-// Open addressing on the text's address. The add-in's sources hold a few
-// hundred names; past the table's room the rest go to a map. Every use runs
+// Open addressing on the text's address, small enough to stay in the
+// processor's nearest cache. A module's sources hold a few hundred names;
+// past the table's room the rest go to a map. Every use runs
 // under the interpreter lock, on Fusion's one thread.
-constexpr size_t name_slots = 2048;
-constexpr unsigned name_slot_bits = 11;
+constexpr size_t name_slots = 1024;
+constexpr unsigned name_slot_bits = 10;
 static_assert(size_t{1} << name_slot_bits == name_slots);
 
 struct name_slot {
