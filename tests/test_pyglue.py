@@ -131,10 +131,13 @@ def error_text(function, args, kwargs):
 
 
 def exported(addin):
+    """Every Python-visible function of the extension modules, with the
+    class name of the handler methods."""
     import command_ui
     import op_cleanup
-    functions = [(f, None) for module in (addin, op_cleanup) for f in vars(module).values()
-                 if type(f).__name__ == "builtin_function_or_method"]
+    modules = [addin, op_cleanup, command_ui] + ([addin.hole_3x2] if addin.hole_3x2 is not None else [])
+    functions = [(f, None) for module in modules for f in vars(module).values()
+                 if type(f).__name__ == "builtin_function_or_method" and f.__module__ == module.__name__]
     handlers = [(getattr(command_ui, name)().notify, name)
                 for name in ("CommandCreatedEventHandler", "CommandExecuteHandler", "InputChangedHandler")]
     return functions + handlers
