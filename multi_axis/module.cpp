@@ -1,0 +1,69 @@
+// Loading multi_axis: the host API and standard modules its functions use,
+// its two thresholds, and its function table. It loads no other part of the
+// add-in, and touches no document or user interface while loading.
+#include "multi_axis.hpp"
+
+namespace multi_axis {
+namespace {
+
+using namespace pyglue;
+
+void exec_module(handle module) {
+    import("adsk.core");
+    import("adsk.fusion");
+    import("adsk.cam");
+    set_global(module, "adsk", import("adsk"));
+    for (const char* name : {"math", "traceback"}) set_global(module, name, import(name));
+    const object core = import("adsk.core");
+    for (const char* name : {"SurfaceTypes", "Curve3DTypes", "ValueInput"}) set_global(module, name, core.attr(name));
+    set_global(module, "defaultdict", import("collections").attr("defaultdict"));
+    set_global(module, "AXIS_MERGE_THRESHOLD", number(AXIS_MERGE_THRESHOLD));
+    set_global(module, "NORMAL_THRESHOLD", number(NORMAL_THRESHOLD));
+}
+
+constexpr signature<1> fmt_dia_sig{"_fmt_dia", {"dia_cm"}, 1};
+constexpr signature<1> canonical_axis_sig{"canonical_axis", {"ax"}, 1};
+constexpr signature<3> axes_are_same_sig{"axes_are_same", {"a1", "a2", "threshold"}, 2};
+constexpr signature<1> axis_label_sig{"axis_label", {"axis_tuple"}, 1};
+constexpr signature<2> project_sig{"_project_center_on_plane", {"center_pt", "axis_vec"}, 2};
+constexpr signature<2> dot_sig{"_dot_point_vec", {"point", "vec"}, 2};
+constexpr signature<4> accessible_sig{
+    "_is_hole_accessible_3x2", {"top_center_pt", "entry_direction_tuple", "models", "obstacles"}, 3};
+constexpr signature<2> entry_sig{"_find_entry_direction", {"top_segment_face", "cyl_geom"}, 2};
+constexpr signature<1> bodies_sig{"get_all_bodies_from_models", {"models"}, 1};
+constexpr signature<7> analyze_sig{"analyze_all_holes_3x2",
+                                   {"setup", "models", "setup_z_axis", "modelToWcsTransform", "ui", "thread_ranges",
+                                    "obstacles"},
+                                   6};
+constexpr signature<2> split_sig{"split_by_direction", {"all_holes", "setup_z_axis"}, 2};
+constexpr signature<1> heights_sig{"_apply_heights_from_settings", {"op"}, 1};
+
+PyMethodDef methods[] = {
+    method<fmt_dia_sig, fmt_dia>(),
+    method<canonical_axis_sig, canonical_axis_py>(),
+    method<axes_are_same_sig, axes_are_same_py>(),
+    method<axis_label_sig, axis_label_py>(),
+    method<project_sig, project_center_on_plane>(),
+    method<dot_sig, dot_point_vec>(),
+    method<accessible_sig, is_hole_accessible>(),
+    // find_orientation_face and set_tool_orientation (the tool-axis tilt) come here.
+    method<entry_sig, find_entry_direction>(),
+    method<bodies_sig, get_all_bodies_from_models>(),
+    method<analyze_sig, analyze_all_holes_3x2>(),
+    method<split_sig, split_by_direction>(),
+    method<heights_sig, apply_heights_from_settings>(),
+    // The per-direction builders come here.
+    end_of_methods,
+};
+
+PyModuleDef_Slot slots[] = {
+    {Py_mod_exec, reinterpret_cast<void*>(&exec_slot<exec_module>)},
+    {0, nullptr},
+};
+
+PyModuleDef module_def = {PyModuleDef_HEAD_INIT, "multi_axis", nullptr, 0, methods, slots, nullptr, nullptr, nullptr};
+
+}  // namespace
+}  // namespace multi_axis
+
+PyMODINIT_FUNC PyInit_multi_axis() { return PyModuleDef_Init(&multi_axis::module_def); }
