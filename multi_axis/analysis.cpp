@@ -1,7 +1,9 @@
 // Finds the holes of the setup's models in every direction and describes
 // each cylinder of a hole as a hole record with its entry direction and the
 // face that gave it, leaving out holes a tool cannot reach.
-#include "reach.hpp"
+#include "multi_axis.hpp"
+
+#include "camsteps/reach.hpp"
 
 #include <algorithm>
 #include <unordered_map>
@@ -198,9 +200,16 @@ object hole_record(const std::vector<object>& faces, const std::vector<double>& 
     return record;
 }
 
+// The reach test and what it casts against, the same for every hole.
+struct reach_of_holes {
+    const camsteps::reach_test& test;
+    handle models;
+    handle obstacles;
+};
+
 // One hole's record, or an empty object when it has no entry or cannot be reached.
 object record_of(handle module, const std::vector<size_t>& hole, const registry& r, handle thread_ranges,
-                 const ray_targets& targets) {
+                 const reach_of_holes& reach) {
     const vec3& axis = r.walls[hole.front()].unit_axis;
     std::vector<segment> segments;
     for (const size_t wall : hole) {
@@ -229,7 +238,8 @@ object record_of(handle module, const std::vector<size_t>& hole, const registry&
     const std::optional<thread_match> thread = match_thread(thread_ranges, narrowest * 10.0);
 
     const object direction = tuple_of_vec(entry->direction);
-    if (!targets.open_along(segments.front().centre, direction)) return object();
+    if (!is_accessible(reach.test, segments.front().centre, direction, reach.models, reach.obstacles))
+        return object();
     return hole_record(kept, diameters, thread, *entry, direction);
 }
 
@@ -247,10 +257,11 @@ object analyze(handle module, handle models, handle thread_ranges, handle obstac
     if (r.walls.empty()) return borrow(none());
 
     const std::vector<std::vector<size_t>> holes = join_into_holes(r);
-    const ray_targets targets(module, models, obstacles);
+    const camsteps::reach_test test(global(module, "adsk"));
+    const reach_of_holes reach{test, models, obstacles};
     object records = new_list();
     for (const std::vector<size_t>& hole : holes) {
-        const object record = record_of(module, hole, r, thread_ranges, targets);
+        const object record = record_of(module, hole, r, thread_ranges, reach);
         if (record) append(records, record);
     }
     return length(records) > 0 ? records : borrow(none());

@@ -10,6 +10,10 @@
 #include <unordered_set>
 #include <vector>
 
+namespace camsteps {
+class reach_test;
+}
+
 namespace multi_axis {
 
 using pyglue::arguments;
@@ -72,9 +76,11 @@ std::vector<neighbour> neighbours_of(handle edge);
 // proxy (or its own when the proxy cannot be had).
 object bodies_from_models(handle module, handle models);
 
-// Whether the line in front of a hole opening is free of the models and
-// the obstacles; true when the test cannot be made.
-bool is_accessible(handle module, handle top_center, handle direction_tuple, handle models, handle obstacles);
+// Whether the line in front of a hole opening, along its direction tuple,
+// is free of the model entries and the obstacles; true when the test cannot
+// be made.
+bool is_accessible(const camsteps::reach_test& reach, handle top_center, handle direction_tuple, handle models,
+                   handle obstacles);
 
 // Module functions, as the method table lists them.
 object fmt_dia(handle module, const arguments<1>& args);
