@@ -38,32 +38,25 @@ constexpr signature<7> analyze_sig{"analyze_all_holes_3x2",
 constexpr signature<2> split_sig{"split_by_direction", {"all_holes", "setup_z_axis"}, 2};
 constexpr signature<1> heights_sig{"_apply_heights_from_settings", {"op"}, 1};
 
-PyMethodDef methods[] = {
-    method<fmt_dia_sig, fmt_dia>(),
-    method<canonical_axis_sig, canonical_axis_py>(),
-    method<axes_are_same_sig, axes_are_same_py>(),
-    method<axis_label_sig, axis_label_py>(),
-    method<project_sig, project_center_on_plane>(),
-    method<dot_sig, dot_point_vec>(),
-    method<accessible_sig, is_hole_accessible>(),
+method_def methods[] = {
+    method<fmt_dia_sig, fmt_dia>("A diameter in cm as the per-direction operation names show it, in the document's unit."),
+    method<canonical_axis_sig, canonical_axis_py>("A vector's direction with its sign fixed, so both senses of an axis agree."),
+    method<axes_are_same_sig, axes_are_same_py>("Whether two directions lie on one axis, in either sense."),
+    method<axis_label_sig, axis_label_py>("A direction's name for folder names: +Z, -Y, ... or (x,y,z) with two decimals."),
+    method<project_sig, project_center_on_plane>("A point projected on the plane through the origin normal to a vector."),
+    method<dot_sig, dot_point_vec>("The depth of a point along a vector: their dot product."),
+    method<accessible_sig, is_hole_accessible>("Whether the line in front of a hole opening is free of the models and fixtures."),
     // find_orientation_face and set_tool_orientation (the tool-axis tilt) come here.
-    method<entry_sig, find_entry_direction>(),
-    method<bodies_sig, get_all_bodies_from_models>(),
-    method<analyze_sig, analyze_all_holes_3x2>(),
-    method<split_sig, split_by_direction>(),
-    method<heights_sig, apply_heights_from_settings>(),
+    method<entry_sig, find_entry_direction>("A hole segment's entry direction and the face at its rim that gave it, or None."),
+    method<bodies_sig, get_all_bodies_from_models>("The B-rep bodies of a setup's models, occurrences through their proxies."),
+    method<analyze_sig, analyze_all_holes_3x2>("The hole records of the setup's models in every direction, or None."),
+    method<split_sig, split_by_direction>("Holes along the setup's axis, and the others grouped by entry direction."),
+    method<heights_sig, apply_heights_from_settings>("Clearance and retract heights from the machine settings on a created operation."),
     // The per-direction builders come here.
     end_of_methods,
 };
 
-PyModuleDef_Slot slots[] = {
-    {Py_mod_exec, reinterpret_cast<void*>(&exec_slot<exec_module>)},
-    {0, nullptr},
-};
-
-PyModuleDef module_def = {PyModuleDef_HEAD_INIT, "multi_axis", nullptr, 0, methods, slots, nullptr, nullptr, nullptr};
-
 }  // namespace
 }  // namespace multi_axis
 
-PyMODINIT_FUNC PyInit_multi_axis() { return PyModuleDef_Init(&multi_axis::module_def); }
+PYGLUE_MODULE(multi_axis, multi_axis::methods, multi_axis::exec_module)
