@@ -78,7 +78,7 @@ def simulator_share(ma, model):
 # The questions the analysis' structure asks of each one-cylinder hole with
 # a flat floor, each once, walking a collection as one `count` and an
 # `item` per element:
-#   wall      27  item, geometry, type, point, evaluator, normal and its xyz,
+#   wall      28  item, geometry, type, point, evaluator, normal and its xyz,
 #                 axis and origin with xyz, the point's xyz, edges (count and
 #                 two items), two curves with their types
 #   floor      3  item, geometry, type (the entry face is shared by many holes)
@@ -88,9 +88,12 @@ def simulator_share(ma, model):
 #   entry      8  the entry face's geometry and type, the rim point, its
 #                 evaluator, the normal and xyz
 #   walk       1  radius
-#   reach      8  direction (create, normalize), start (copy, scale, copy,
-#                 translate), one cast and its count
-FLOOR_PER_HOLE = 27 + 3 + 1 + 12 + 4 + 8 + 1 + 8
+#   reach     10  direction (create, normalize), start (copy, scale, copy,
+#                 translate); per target, as each test lists its targets
+#                 afresh: the body's context and component, a cast and its count
+# What the measured calls have beyond it is the host's iterator asking for
+# `count` again before every item.
+FLOOR_PER_HOLE = 28 + 3 + 1 + 12 + 4 + 8 + 1 + 10
 
 
 def measure(holes):
