@@ -50,7 +50,7 @@ std::optional<candidate> hole_wall(handle face, const host_types& types) {
     c.unit_axis = normalized(c.axis);
     if (!faces_its_axis(c.unit_axis, xyz_of(geometry.attr("origin")), xyz_of(point), xyz_of(normal)))
         return std::nullopt;
-    for (const object& edge : iterate(face.attr("edges"))) {
+    for (const object& edge : indexed(face.attr("edges"))) {
         object curve = edge.attr("geometry");
         if (!equal(curve.attr("curveType"), types.circle_curve)) continue;
         if (c.circles.empty()) c.first_circle_geometry = curve;
@@ -150,15 +150,18 @@ struct thread_match {
 
 std::optional<thread_match> match_thread(handle thread_ranges, double narrowest_mm) {
     constexpr double slack_mm = 1e-05;
-    for (const object& item : iterate(thread_ranges.call_method("items"))) {
-        const auto [designation, row] = unpack<2>(item);
+    std::optional<thread_match> match;
+    any_item(thread_ranges, [&](handle designation, handle row) {
         // Chained as low <= value <= high: the upper bound is read only
         // when the lower one holds.
         if (to_double(get_index(row, 0)) - slack_mm <= narrowest_mm &&
-            narrowest_mm <= to_double(get_index(row, 1)) + slack_mm)
-            return thread_match{row, designation};
-    }
-    return std::nullopt;
+            narrowest_mm <= to_double(get_index(row, 1)) + slack_mm) {
+            match = thread_match{borrow(row), borrow(designation)};
+            return true;
+        }
+        return false;
+    });
+    return match;
 }
 
 object float_list(const std::vector<double>& values) {
@@ -247,7 +250,7 @@ object analyze(handle module, handle models, handle thread_ranges, handle obstac
     const host_types types(module);
     registry r;
     for (const object& body : iterate(bodies_from_models(module, models))) {
-        for (const object& face : iterate(body.attr("faces"))) {
+        for (const object& face : indexed(body.attr("faces"))) {
             std::optional<candidate> wall;
             // A face the host cannot describe is not a hole wall.
             guard(catches::everything, [&] { wall = hole_wall(face, types); }, [](const python_error&) {});

@@ -57,7 +57,7 @@ bool entry_search::examine(handle edge, const std::vector<neighbour>& faces) {
 
 std::vector<neighbour> neighbours_of(handle edge) {
     std::vector<neighbour> faces;
-    for (const object& face : iterate(edge.attr("faces"))) faces.push_back({face, face.attr("entityToken")});
+    for (const object& face : indexed(edge.attr("faces"))) faces.push_back({face, face.attr("entityToken")});
     return faces;
 }
 
@@ -65,13 +65,13 @@ object find_entry_direction(handle module, const arguments<2>& args) {
     const auto [top_segment_face, cyl_geom] = args;
     entry_search search(module, xyz_of(cyl_geom.attr("axis")), top_segment_face.attr("entityToken"));
     const object circle = global(module, "Curve3DTypes").attr("Circle3DCurveType");
-    for (const object& edge : iterate(top_segment_face.attr("edges"))) {
+    for (const object& edge : indexed(top_segment_face.attr("edges"))) {
         bool decided = false;
         // A rim that cannot be read is passed over; what was found stays.
         guard(catches::everything, [&] {
             if (!equal(edge.attr("geometry").attr("curveType"), circle)) return;
             object point_on_edge;
-            for (const object& face : iterate(edge.attr("faces")))
+            for (const object& face : indexed(edge.attr("faces")))
                 if ((decided = search.examine(edge, point_on_edge, face, face.attr("entityToken")))) return;
         }, [](const python_error&) {});
         if (decided) break;

@@ -13,9 +13,10 @@ void exec_module(handle module) {
     import("adsk.fusion");
     import("adsk.cam");
     set_global(module, "adsk", import("adsk"));
-    for (const char* name : {"math", "traceback"}) set_global(module, name, import(name));
+    for (const char* name : {"math", "traceback"}) set_global(module, string(name), import(name));
     const object core = import("adsk.core");
-    for (const char* name : {"SurfaceTypes", "Curve3DTypes", "ValueInput"}) set_global(module, name, core.attr(name));
+    for (const char* name : {"SurfaceTypes", "Curve3DTypes", "ValueInput"})
+        set_global(module, string(name), core.attr(string(name)));
     set_global(module, "defaultdict", import("collections").attr("defaultdict"));
     set_global(module, "AXIS_MERGE_THRESHOLD", number(AXIS_MERGE_THRESHOLD));
     set_global(module, "NORMAL_THRESHOLD", number(NORMAL_THRESHOLD));

@@ -160,13 +160,24 @@ def test_a_rim_that_cannot_be_read_is_passed_over(session, ma):
         ma._find_entry_direction(hole.faces[0], None)          # the axis itself is not guarded
 
 
+class FakeCollection:
+    """The host's collection shape: `count` and `item(i)`."""
+
+    def __init__(self, items):
+        self._items = list(items)
+        self.count = len(self._items)
+
+    def item(self, index):
+        return self._items[index]
+
+
 class FakeFace:
     """A face for the threshold cases no real part has."""
 
     def __init__(self, token, surface_type, normal=None, edges=()):
         self.entityToken = token
         self.geometry = type("G", (), {"surfaceType": surface_type})()
-        self.edges = list(edges)
+        self.edges = FakeCollection(edges)
         self._normal = normal
 
     @property
@@ -178,7 +189,7 @@ class FakeFace:
 class FakeEdge:
     def __init__(self, faces):
         self.geometry = type("C", (), {"curveType": adsk.core.Curve3DTypes.Circle3DCurveType})()
-        self.faces = faces
+        self.faces = FakeCollection(faces)
         self.pointOnEdge = p(0, 0, 0)
 
 
