@@ -91,8 +91,8 @@ def simulator_share(ma, model):
 #   reach     10  direction (create, normalize), start (copy, scale, copy,
 #                 translate); per target, as each test lists its targets
 #                 afresh: the body's context and component, a cast and its count
-# What the measured calls have beyond it is the host's iterator asking for
-# `count` again before every item.
+# The measured calls exceed it only by the block's own faces, which all the
+# holes share (a few per hole at 10 holes, none left at 1,000).
 FLOOR_PER_HOLE = 28 + 3 + 1 + 12 + 4 + 8 + 1 + 10
 
 
