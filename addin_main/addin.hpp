@@ -2,6 +2,7 @@
 // functions that the method table lists.
 #pragma once
 
+#include "camsteps/steps.hpp"
 #include "pyglue/pyglue.hpp"
 
 #include <array>
@@ -49,10 +50,7 @@ std::string diameter_text(handle module, double dia_cm);
 bool is_hole_accessible(handle module, handle top_center, handle entry_dir, handle all_bodies, handle obstacles);
 
 // A tool and the diameter (cm) to treat as its own; (None, 0) for no tool.
-struct tool_choice {
-    object tool;
-    object diameter_cm;
-};
+using camsteps::tool_choice;
 tool_choice find_best_drill(handle library, handle target_cm, handle max_cm);
 tool_choice find_best_endmill(handle library, handle max_dia_cm);
 

@@ -4,6 +4,8 @@
 #include "addin.hpp"
 #include "holes.hpp"
 
+#include "camsteps/records.hpp"
+
 #include <algorithm>
 #include <optional>
 #include <unordered_map>
@@ -160,7 +162,8 @@ std::optional<thread_match> match_thread(handle module, double narrowest_mm) {
     const object table = thread_table(module, none());
     for (const object& entry : iterate(table.call_method("items"))) {
         const auto [designation, row] = unpack<2>(entry);
-        if (holes::in_tap_band(to_double(get_index(row, 0)), to_double(get_index(row, 1)), narrowest_mm))
+        const camsteps::thread_row thread(row);
+        if (holes::in_tap_band(thread.band_low_mm(), thread.band_high_mm(), narrowest_mm))
             return thread_match{row, designation};
     }
     return std::nullopt;
