@@ -47,14 +47,22 @@ def session():
     return simhost.new_session()
 
 
-@pytest.fixture
-def probe():
+def import_probe(name):
     sys.path.insert(0, str(BUILD / "probe"))
     try:
-        import pyglue_probe
+        return __import__(name)
     finally:
         sys.path.remove(str(BUILD / "probe"))
-    return pyglue_probe
+
+
+@pytest.fixture
+def probe():
+    return import_probe("pyglue_probe")
+
+
+@pytest.fixture
+def dialog_probe():
+    return import_probe("dialog_probe")
 
 
 class AddinFolder:
