@@ -10,8 +10,12 @@ _SUBMODULES = ("core", "fusion", "cam")
 
 
 def doEvents():
-    """Lets the host process its pending events."""
-    return _host.use_static("adsk.doEvents", lambda: True)
+    """Lets the host process its pending events: the user's actions on a
+    progress dialog among them."""
+    from . import _progress
+    result = _host.use_static("adsk.doEvents", lambda: True)
+    _progress.on_do_events()
+    return result
 
 
 def __getattr__(name):

@@ -34,6 +34,9 @@ class Host:
         self.faults = {}                # "Class.member" -> [_Fault]
         self.message_boxes = []         # (text, title or None)
         self.log_lines = []             # texts given to Application.log
+        self.progress_dialogs = []      # every ProgressDialog made, in order
+        self.progress_cancel_plan = None  # turns until the user cancels the next one shown
+        self.handler_errors = []        # (event name, exception) that escaped a notify
         self.app = None                 # the running Application, or None
         self.objects = {}               # free slot for the driver's own state
 

@@ -1,5 +1,6 @@
-"""User interface of the simulated host: message boxes, command definitions
-and their events, workspaces, toolbar tabs, panels and controls."""
+"""User interface of the simulated host: message boxes, progress dialogs
+(`_progress.py`), command definitions and their events, workspaces, toolbar
+tabs, panels and controls. Commands and their inputs are in `_command.py`."""
 
 from . import _host
 from ._base import ByIdCollection, Entity
@@ -85,6 +86,16 @@ class Event(_host.SimObject):
         self._handlers.remove(handler)
         return True
 
+    def _fire(self, args):
+        """The host calls every attached handler in order. An exception that
+        escapes a handler stops neither the others nor the host: it is
+        recorded in `_host.current.handler_errors`."""
+        for handler in list(self._handlers):
+            try:
+                handler.notify(args)
+            except Exception as error:  # noqa: BLE001 - what reached the host
+                _host.current.handler_errors.append((type(self).__name__, error))
+
 
 class CommandCreatedEvent(Event):
     __slots__ = ()
@@ -115,6 +126,10 @@ class UserInterface(Entity):
             raise TypeError("messageBox takes text and title as strings")
         _host.current.message_boxes.append((text, title or None))
         return DialogResults.DialogOK
+
+    def createProgressDialog(self):
+        from ._progress import ProgressDialog
+        return ProgressDialog()
 
     @property
     def commandDefinitions(self):

@@ -7,6 +7,8 @@ import math
 from . import _host
 from ._base import Collection, Entity
 from ._ui import *  # noqa: F401,F403
+from ._command import *  # noqa: F401,F403
+from ._progress import *  # noqa: F401,F403
 
 
 class LogLevels:
@@ -18,12 +20,6 @@ class LogLevels:
 class LogTypes:
     ConsoleLogType = 0
     FileLogType = 1
-
-
-class DropDownStyles:
-    LabeledIconDropDownStyle = 0
-    CheckBoxDropDownStyle = 1
-    TextListDropDownStyle = 2
 
 
 class ValueTypes:

@@ -9,6 +9,8 @@ from collections import namedtuple
 from adsk import _brep_math, _host, cam, core
 from adsk._cam_generation import Outcome
 
+from . import dialogs
+
 CAM_WORKSPACE_ID = "CAMEnvironment"
 MILLING_TAB_ID = "CAMMillingTab"
 
@@ -20,6 +22,14 @@ OperationInfo = namedtuple("OperationInfo", "name strategy tool parameters")
 OperationInfo.__doc__ = """An operation as the add-in left it: its name, strategy,
 tool name (None without a tool) and parameters by name, each the expression
 text, or for a geometry selection the list of selected objects."""
+
+ProgressInfo = namedtuple("ProgressInfo", "title message minimum maximum values cancel_button showing "
+                                           "cancelled events")
+ProgressInfo.__doc__ = """A progress dialog the add-in made: what its last `show` gave
+(title, message, minimum, maximum; "" and 0, 100 when never shown), every value
+set in order, whether its Cancel button is shown now, whether it is showing,
+whether the user cancelled it the last time it was shown, and its events
+(see adsk/_progress.py)."""
 
 FolderInfo = namedtuple("FolderInfo", "name children")
 FolderInfo.__doc__ = """An operation folder: its name and its FolderInfo and
@@ -103,6 +113,38 @@ class Session:
         """The handlers attached to a definition's commandCreated event."""
         definition = self.definition(command_id)
         return list(definition._created._handlers) if definition is not None else []
+
+    # --- the user at the dialogs (simhost/dialogs.py) ---------------------
+
+    def click(self, command_id, require_button=True):
+        """Starts the command as the user does (its button must be on a
+        panel and visible, unless `require_button` is false); gives the
+        Dialog. A dialog still open is cancelled first."""
+        return dialogs.click(self, command_id, require_button)
+
+    @property
+    def dialog(self):
+        """The open Dialog, or None."""
+        return dialogs.current_dialog()
+
+    @property
+    def handler_errors(self):
+        """(event class name, exception) of every exception that escaped an
+        event handler of the add-in and so reached the host."""
+        return self.host.handler_errors
+
+    def cancel_progress_after(self, turns):
+        """The user presses Cancel in the next progress dialog shown, during
+        the `turns`-th adsk.doEvents() after it shows (0: at once). Without a
+        Cancel button (isCancelButtonShown false) the user cannot."""
+        self.host.progress_cancel_plan = turns
+
+    def progress_dialogs(self):
+        """A ProgressInfo per progress dialog created, in order."""
+        return [ProgressInfo(d._title, d._message, d._minimum, d._maximum,
+                             [event[1] for event in d._events if event[0] == "value"],
+                             d._cancel_shown, d._showing, d._cancelled, list(d._events))
+                for d in self.host.progress_dialogs]
 
     def workspace(self, workspace_id=CAM_WORKSPACE_ID):
         return self.ui._workspaces._find(workspace_id)
