@@ -23,17 +23,28 @@ int next_indicator(int value) { return (value + 2) % 100; }
 bool wait_for_generation(handle module, handle future, handle progress) {
     int indicator = 0;
     while (!future.attr("isGenerationCompleted").truthy()) {
-        if (progress.attr("wasCancelled").truthy()) {
-            progress.call_method("hide");
-            return false;
-        }
+        if (progress.attr("wasCancelled").truthy()) return false;
         indicator = next_indicator(indicator);
         progress.set_attr("progressValue", integer(indicator));
         global(module, "adsk").attr("doEvents")();
         global(module, "time").attr("sleep")(seconds_per_turn);
     }
-    progress.call_method("hide");
     return true;
+}
+
+// A failure while waiting must not leave the dialog on the screen: it is
+// hidden (whatever hiding it gives), then the failure goes on to the
+// handler's message.
+bool wait_then_hide(handle module, handle future, handle progress) {
+    bool completed = false;
+    try {
+        completed = wait_for_generation(module, future, progress);
+    } catch (...) {
+        guard(catches::everything, [&] { progress.call_method("hide"); }, [](const python_error&) {});
+        throw;
+    }
+    progress.call_method("hide");
+    return completed;
 }
 
 // The run's own operations whose toolpath failed are deleted; a failed
@@ -60,7 +71,7 @@ void generate_and_report(handle module, const run_parameters& run, handle create
     // The host shows no Cancel button unless asked to.
     progress.set_attr("isCancelButtonShown", boolean(true));
     progress.call_method("show", "Generating " + str_of(count) + " Toolpaths", "Please wait...", 0, 100);
-    if (!wait_for_generation(module, future, progress)) return;
+    if (!wait_then_hide(module, future, progress)) return;
 
     const std::string note = removed_note(module, run, created);
     show(run.ui, "Borvane completed: " + str_of(created.attr("count")) + " operation(s) created!" + note);

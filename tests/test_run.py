@@ -208,3 +208,16 @@ def test_a_failing_builder_reports_and_the_run_goes_on(workshop):
         "CRITICAL ERROR: Failed to create folder (as operation):", "CAM Operation (Normal Drill) Failed:",
         "CRITICAL ERROR: Failed to create folder (as operation):", "CAM Operation (Tap Drill) Failed:",
         "CAM Operation (Tapping) Failed:", NOTHING]
+
+
+def test_a_failure_while_generating_closes_the_progress_dialog(workshop):
+    shop = workshop(holes=[PLAIN, COUNTERBORE])
+    shop.session.fail("GenerateToolpathFuture.isGenerationCompleted", nth=3)
+    shop.run("drilling")
+    [text] = shop.texts
+    assert text.startswith("Command Execution Failed:\n") and text.endswith(
+        "SimulatedFailure: simulated host failure: GenerateToolpathFuture.isGenerationCompleted\n")
+    [progress] = shop.session.progress_dialogs()
+    assert progress.values == [2, 4] and not progress.showing and progress.events[-1] == ("hide",)
+    # the operations stay in the document
+    assert len(shop.operations()) == 3
