@@ -7,6 +7,7 @@ import math
 import adsk.core
 
 import user_data
+from dialog_text import number_text, parse_number
 
 SETTINGS_FILE = "machine_settings.json"
 TITLE = "Machine Settings"
@@ -27,6 +28,15 @@ FIELDS = {
 }
 STATUS_ID = "settingsStatus"
 
+RUN_WARNING = ("Borvane cannot use your machine settings:\n{}\n\n"
+               "Operations are made with the default heights (clearance 50 mm, retract 10 mm) "
+               "and without your machine's spindle speed and feed limits. Open Machine Settings "
+               "and save to store usable settings.")
+
+# The state of the settings file (size, time, content) last reported while
+# a run read the settings, so an unusable file is told once, not per operation.
+_reported_state = None
+
 
 def load_settings():
     """(settings, problem): the defaults updated with the saved values, and a
@@ -36,13 +46,36 @@ def load_settings():
 
 
 def get_current_settings():
-    return load_settings()[0]
+    """The settings a run uses, read afresh on every call. An unusable file
+    gives the defaults and is told to the user once for each state of the
+    file; the run goes on."""
+    settings, problem = load_settings()
+    if problem:
+        _tell_once(problem)
+    return settings
+
+
+def _tell_once(problem):
+    global _reported_state
+    state = user_data.file_state(SETTINGS_FILE)
+    if state == _reported_state:
+        return
+    _reported_state = state
+    # Telling must never cost the run its settings: a host that cannot show
+    # the message leaves the defaults in force all the same.
+    try:
+        app = adsk.core.Application.get()
+        ui = app.userInterface if app else None
+        if ui:
+            ui.messageBox(RUN_WARNING.format(problem), TITLE)
+    except Exception:  # noqa: BLE001
+        pass
 
 
 def save_settings(changes):
     """Stores the current settings updated with `changes`; raises ValueError
     for a bad value, gives a note when an unusable file was moved aside."""
-    return user_data.save(SETTINGS_FILE, dict(get_current_settings(), **changes), check_settings)
+    return user_data.save(SETTINGS_FILE, dict(load_settings()[0], **changes), check_settings)
 
 
 def get_peck_depth_mm(diameter_mm):
@@ -67,14 +100,9 @@ def check_settings(settings):
 
 
 def settings_from_texts(texts):
-    """Settings from dialog texts by input id; ValueError for non-numbers."""
-    settings = {}
-    for key, (input_id, label) in FIELDS.items():
-        text = texts[input_id].strip()
-        try:
-            settings[key] = float(text)
-        except ValueError:
-            raise ValueError("%s: '%s' is not a number." % (label, text)) from None
+    """Settings from dialog texts by input id; ValueError for non-numbers and
+    values the settings cannot take."""
+    settings = {key: parse_number(texts[input_id], label) for key, (input_id, label) in FIELDS.items()}
     check_settings(settings)
     return settings
 
@@ -82,8 +110,8 @@ def settings_from_texts(texts):
 def create_ui(inputs, app):
     settings, problem = load_settings()
     for key, (input_id, label) in FIELDS.items():
-        inputs.addStringValueInput(input_id, label, "%g" % settings[key])
-    inputs.addTextBoxCommandInput(STATUS_ID, "", problem or "", 2, True)
+        inputs.addStringValueInput(input_id, label, number_text(settings[key]))
+    inputs.addTextBoxCommandInput(STATUS_ID, "", problem or "", 3, True)
 
 
 def handle_input_changed(inputs, cmdInput, ui):
@@ -92,7 +120,7 @@ def handle_input_changed(inputs, cmdInput, ui):
         settings_from_texts(_dialog_texts(inputs))
         status = ""
     except ValueError as error:
-        status = str(error)
+        status = "Not saved as it stands: %s" % error
     inputs.itemById(STATUS_ID).text = status
 
 
@@ -100,7 +128,7 @@ def handle_execute(inputs, ui):
     try:
         note = save_settings(settings_from_texts(_dialog_texts(inputs)))
     except ValueError as error:
-        ui.messageBox(str(error), TITLE)
+        ui.messageBox("The settings were not saved: %s" % error, TITLE)
         return
     if note:
         ui.messageBox(note, TITLE)

@@ -4,11 +4,17 @@ do the work and raise ValueError with a message for the user."""
 
 import adsk.core
 
-from materials import (BUILT_IN_PRESETS, check_name, get_merged_material_db, load_custom_presets,
-                       make_preset, save_custom_presets)
+from dialog_text import number_text, parse_number
+from materials import (BUILT_IN_PRESETS, check_name, check_preset, get_merged_material_db,
+                       load_custom_presets, make_preset, save_custom_presets)
 
 NEW_PRESET = "<New preset>"
 TITLE = "Manage Materials"
+
+PRESET_ID = "presetName"
+NEW_NAME_ID = "newPresetName"
+DELETE_ID = "deletePreset"
+STATUS_ID = "presetStatus"
 
 # Dialog input id -> label of the cutting-data fields.
 FIELDS = {
@@ -23,13 +29,20 @@ FIELDS = {
 def add_preset(name, preset):
     """Adds a user preset (a built-in name is allowed and replaces the
     built-in one); gives the storage note or None."""
-    name = name.strip()
-    check_name(name)
     presets, _ = load_custom_presets()
-    if name in presets:
-        raise ValueError("A custom preset named '%s' exists already; choose it to edit it." % name)
+    name = _new_name(name, presets)
     presets[name] = preset
     return save_custom_presets(presets)
+
+
+def _new_name(name, custom):
+    name = name.strip()
+    check_name(name)
+    if name == NEW_PRESET:
+        raise ValueError("'%s' cannot be the name of a preset." % NEW_PRESET)
+    if name in custom:
+        raise ValueError("A custom preset named '%s' exists already; choose it to edit it." % name)
+    return name
 
 
 def edit_preset(name, preset):
@@ -54,14 +67,16 @@ def delete_preset(name):
 
 
 def preset_texts(preset):
-    """The dialog texts of a preset, by input id."""
+    """The dialog texts of a preset, by input id; each reads back as the
+    very value stored."""
     drilling = preset["Drilling"]
     return {
-        "drillVc": _text(drilling["Vc"]),
-        "drillTiers": ", ".join("%s:%s" % (_text(dia), _text(feed)) for dia, feed in drilling["fn_tiers"]),
-        "tapVc": _text(preset["Tapping"]["Vc"]),
-        "millVc": _text(preset["Milling"]["Vc"]),
-        "millFz": _text(preset["Milling"]["fz"]),
+        "drillVc": number_text(drilling["Vc"]),
+        "drillTiers": ", ".join("%s:%s" % (number_text(dia), number_text(feed))
+                                for dia, feed in drilling["fn_tiers"]),
+        "tapVc": number_text(preset["Tapping"]["Vc"]),
+        "millVc": number_text(preset["Milling"]["Vc"]),
+        "millFz": number_text(preset["Milling"]["fz"]),
     }
 
 
@@ -73,69 +88,111 @@ def preset_from_texts(texts):
 
 
 def parse_tiers(text):
-    """"3:0.06, 6:0.1" -> [[3.0, 0.06], [6.0, 0.1]]."""
+    """"3:0.06, 6:0.1" -> [[3, 0.06], [6, 0.1]]."""
     tiers = []
     for part in filter(None, (piece.strip() for piece in text.split(","))):
         dia, _, feed = part.partition(":")
         try:
-            tiers.append([float(dia), float(feed)])
+            tiers.append([parse_number(dia, "dia"), parse_number(feed, "feed")])
         except ValueError:
             raise ValueError("Feed tier '%s' is not 'tool diameter:feed', e.g. 6:0.1." % part) from None
     return tiers
 
 
 def _number(texts, input_id):
-    text = texts[input_id].strip()
-    try:
-        return float(text)
-    except ValueError:
-        raise ValueError("%s: '%s' is not a number." % (FIELDS[input_id], text)) from None
+    return parse_number(texts[input_id], FIELDS[input_id])
 
 
-def _text(number):
-    return "%g" % number
-
+# --- the page ----------------------------------------------------------------
 
 def create_ui(inputs, app):
-    _, problem = load_custom_presets()
-    names = inputs.addDropDownCommandInput("presetName", "Preset",
-                                           adsk.core.DropDownStyles.TextListDropDownStyle)
+    custom, problem = load_custom_presets()
+    names = inputs.addDropDownCommandInput(PRESET_ID, "Preset", adsk.core.DropDownStyles.TextListDropDownStyle)
     names.listItems.add(NEW_PRESET, True, "")
     for name in sorted(get_merged_material_db()):
         names.listItems.add(name, False, "")
-    inputs.addStringValueInput("newPresetName", "New Preset Name", "")
+    inputs.addStringValueInput(NEW_NAME_ID, "New Preset Name", "")
     for input_id, label in FIELDS.items():
         inputs.addStringValueInput(input_id, label, "")
-    inputs.addBoolValueInput("deletePreset", "Delete Selected Custom Preset", True, "", False)
-    inputs.addTextBoxCommandInput("presetStatus", "", problem or "", 3, True)
+    delete = inputs.addBoolValueInput(DELETE_ID, "Delete This Custom Preset", True, "", False)
+    delete.isVisible = False
+    status = _plan_note((NEW_PRESET, None), custom)
+    inputs.addTextBoxCommandInput(STATUS_ID, "", problem + "\n" + status if problem else status, 4, True)
 
 
 def handle_input_changed(inputs, cmdInput, ui):
-    if cmdInput.id != "presetName":
-        return
-    name = cmdInput.selectedItem.name
-    preset = get_merged_material_db().get(name)
-    texts = preset_texts(preset) if preset else dict.fromkeys(FIELDS, "")
-    for input_id, text in texts.items():
-        inputs.itemById(input_id).value = text
-    inputs.itemById("newPresetName").isVisible = name == NEW_PRESET
+    """A chosen preset fills the fields; every change says at once what OK
+    will do or why it would be refused."""
+    custom, _ = load_custom_presets()
+    chosen = _chosen(inputs)
+    if cmdInput.id == PRESET_ID:
+        preset = get_merged_material_db().get(chosen)
+        texts = preset_texts(preset) if preset else dict.fromkeys(FIELDS, "")
+        for input_id, text in texts.items():
+            inputs.itemById(input_id).value = text
+        inputs.itemById(NEW_NAME_ID).isVisible = chosen == NEW_PRESET
+        delete = inputs.itemById(DELETE_ID)
+        delete.value = False
+        delete.isVisible = chosen in custom
+    try:
+        status = _plan_note(_planned_change(inputs, custom), custom)
+    except ValueError as error:
+        status = "OK would refuse this: %s" % error
+    inputs.itemById(STATUS_ID).text = status
 
 
 def handle_execute(inputs, ui):
     try:
         note = _apply_dialog(inputs)
     except ValueError as error:
-        ui.messageBox(str(error), TITLE)
+        ui.messageBox("Nothing was saved: %s" % error, TITLE)
         return
     if note:
         ui.messageBox(note, TITLE)
 
 
+def _chosen(inputs):
+    item = inputs.itemById(PRESET_ID).selectedItem
+    return item.name if item else NEW_PRESET
+
+
+def _plan_note(plan, custom):
+    """What OK will do, in the user's words."""
+    action, name = plan if plan[0] == "delete" else ("save", plan[0])
+    if action == "delete":
+        restored = " (the built-in values come back)" if name in BUILT_IN_PRESETS else ""
+        return "OK deletes your preset '%s'%s." % (name, restored)
+    if name == NEW_PRESET:
+        return "Name a new preset and type its cutting data."
+    if name in custom:
+        if name in BUILT_IN_PRESETS:
+            return "Your own values for a built-in preset; deleting them brings the built-in values back."
+        return "Your own preset."
+    if name in BUILT_IN_PRESETS:
+        return "Built-in preset; saving keeps your edited values as your own preset."
+    return "OK adds the preset '%s'." % name
+
+
+def _planned_change(inputs, custom):
+    """What OK would do, checked without saving: ("delete", name) or
+    (name, preset); ValueError when it would be refused."""
+    chosen = _chosen(inputs)
+    if inputs.itemById(DELETE_ID).value:
+        if chosen not in custom:
+            raise ValueError("'%s' is not a custom preset and cannot be deleted." % chosen)
+        return "delete", chosen
+    preset = preset_from_texts({input_id: inputs.itemById(input_id).value for input_id in FIELDS})
+    check_preset(preset)
+    if chosen == NEW_PRESET:
+        return _new_name(inputs.itemById(NEW_NAME_ID).value, custom), preset
+    return chosen, preset
+
+
 def _apply_dialog(inputs):
-    chosen = inputs.itemById("presetName").selectedItem.name
-    if inputs.itemById("deletePreset").value:
+    chosen = _chosen(inputs)
+    if inputs.itemById(DELETE_ID).value:
         return delete_preset(chosen)
     preset = preset_from_texts({input_id: inputs.itemById(input_id).value for input_id in FIELDS})
     if chosen == NEW_PRESET:
-        return add_preset(inputs.itemById("newPresetName").value, preset)
+        return add_preset(inputs.itemById(NEW_NAME_ID).value, preset)
     return edit_preset(chosen, preset)

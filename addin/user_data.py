@@ -7,6 +7,7 @@ aside to `<name>.corrupt-<timestamp>` and says so, so a hand-edited file is
 never lost.
 """
 
+import hashlib
 import json
 import os
 import sys
@@ -44,6 +45,18 @@ def load(name, check):
     except (OSError, ValueError) as error:
         return None, ("%s cannot be used: %s\nDefaults apply; the file is left as it is "
                       "and set aside at the next save." % (path, error))
+
+
+def file_state(name):
+    """What tells one state of the file from another: its path, size, change
+    time and content digest (only the path when it cannot be read)."""
+    path = data_dir() / name
+    try:
+        content = path.read_bytes()
+        stat = path.stat()
+    except OSError:
+        return (str(path),)
+    return str(path), stat.st_size, stat.st_mtime_ns, hashlib.sha256(content).hexdigest()
 
 
 def save(name, data, check):

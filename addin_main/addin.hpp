@@ -7,6 +7,10 @@
 #include <array>
 #include <string>
 
+namespace camsteps {
+class reach_test;
+}
+
 namespace addin {
 
 using pyglue::arguments;
@@ -46,7 +50,8 @@ object running_application(handle module);
 object thread_table(handle module, handle app);
 std::string diameter_text(handle module, double dia_cm);
 
-bool is_hole_accessible(handle module, handle top_center, handle entry_dir, handle all_bodies, handle obstacles);
+bool is_hole_accessible(const camsteps::reach_test& reach, handle top_center, handle entry_dir, handle all_bodies,
+                        handle obstacles);
 
 // A tool and the diameter (cm) to treat as its own; (None, 0) for no tool.
 struct tool_choice {

@@ -4,6 +4,8 @@
 #include "addin.hpp"
 #include "holes.hpp"
 
+#include "camsteps/reach.hpp"
+
 #include <algorithm>
 #include <optional>
 #include <unordered_map>
@@ -26,20 +28,14 @@ struct host_api {
     object circle_curve;
     object cylinder_cast;
     object circle_cast;
-    object matrix_create;
-    object body_class;
-    object occurrence_class;
+    camsteps::reach_test reach;
 
-    explicit host_api(handle module) {
-        const object adsk = global(module, "adsk");
-        const object core = adsk.attr("core");
+    explicit host_api(handle module) : reach(global(module, "adsk")) {
+        const object core = global(module, "adsk").attr("core");
         cylinder_surface = global(module, "SurfaceTypes").attr("CylinderSurfaceType");
         circle_curve = global(module, "Curve3DTypes").attr("Circle3DCurveType");
         cylinder_cast = core.attr("Cylinder").attr("cast");
         circle_cast = core.attr("Circle3D").attr("cast");
-        matrix_create = core.attr("Matrix3D").attr("create");
-        body_class = adsk.attr("fusion").attr("BRepBody");
-        occurrence_class = adsk.attr("fusion").attr("Occurrence");
     }
 
     bool is_cylinder(handle face) const { return equal(face.attr("geometry").attr("surfaceType"), cylinder_surface); }
@@ -55,25 +51,6 @@ struct segment_face {
 };
 
 using hole_group = std::vector<segment_face>;
-
-void add_bodies_of(handle owner, std::vector<object>& bodies) {
-    for (const object& body : iterate(owner.attr("bRepBodies"))) bodies.push_back(body);
-}
-
-std::vector<object> gather_bodies(handle models, const host_api& api) {
-    std::vector<object> bodies;
-    for (const object& model : iterate(models)) {
-        if (is_instance(model, api.body_class)) {
-            bodies.push_back(model);
-        } else if (is_instance(model, api.occurrence_class)) {
-            guard(catches::everything, [&] {
-                const object proxy = model.call_method("createForAssemblyContext", api.matrix_create());
-                if (proxy.truthy()) add_bodies_of(proxy, bodies);
-            }, [&](const python_error&) { add_bodies_of(model, bodies); });
-        }
-    }
-    return bodies;
-}
 
 double component(handle point_or_vector, const char* axis) { return to_double(point_or_vector.attr(axis)); }
 
@@ -203,7 +180,7 @@ object record_of(handle module, hole_group& group, handle setup_z, handle all_bo
     std::stable_sort(group.begin(), group.end(), [](const segment_face& a, const segment_face& b) { return a.z > b.z; });
     const segment_face& top = group.front();
     if (!opens_towards_tool(top, setup_z, api)) return object();
-    if (!is_hole_accessible(module, top.centre, setup_z, all_bodies, obstacles)) return object();
+    if (!is_hole_accessible(api.reach, top.centre, setup_z, all_bodies, obstacles)) return object();
 
     holes::segment_walk walk;
     std::vector<object> kept;
@@ -216,9 +193,9 @@ object record_of(handle module, hole_group& group, handle setup_z, handle all_bo
 }
 
 object analyze(handle module, const arguments<6>& args) {
-    const handle models = args[1], setup_z = args[2], to_wcs = args[3], obstacles = args[5];
+    const auto [setup, models, setup_z, to_wcs, ui, obstacles] = args;
+    const std::vector<object> bodies = camsteps::gather_bodies(global(module, "adsk"), models);
     const host_api api(module);
-    const std::vector<object> bodies = gather_bodies(models, api);
     const object all_bodies = list_of(bodies);
 
     object records = new_list();
@@ -233,8 +210,9 @@ object analyze(handle module, const arguments<6>& args) {
 
 object analyze_all_holes(handle module, const arguments<6>& args) {
     object result = borrow(none());
+    const handle ui = args[4];
     guard(catches::everything, [&] { result = analyze(module, args); }, [&](const python_error& error) {
-        args[4].call_method("messageBox", "Hole Analysis Failed:\n" + error.traceback_text());
+        ui.call_method("messageBox", "Hole Analysis Failed:\n" + error.traceback_text());
     });
     return result;
 }

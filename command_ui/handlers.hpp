@@ -6,9 +6,9 @@
 
 namespace command_ui {
 
-extern PyMethodDef input_changed_methods[];
-extern PyMethodDef command_created_methods[];
-extern PyMethodDef execute_methods[];
+extern pyglue::method_def input_changed_methods[];
+extern pyglue::method_def command_created_methods[];
+extern pyglue::method_def execute_methods[];
 
 object command_created(handle self, const arguments<1>& args);
 object input_changed(handle self, const arguments<1>& args);

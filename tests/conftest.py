@@ -25,7 +25,8 @@ STAGE = BUILD / "Borvane"
 # Every module an add-in load may bring in; purged between tests so each
 # test loads the add-in afresh.
 ADDIN_MODULES = ("addin_main", "command_ui", "op_cleanup", "multi_axis", "materials", "iso_threads",
-                 "un_threads", "machine_settings", "manage_materials", "hole_searcher", "Borvane")
+                 "un_threads", "machine_settings", "manage_materials", "hole_searcher", "Borvane", "dialog_text",
+                 "user_data")
 EXTENSIONS = ("addin_main", "command_ui", "op_cleanup", "multi_axis")
 
 

@@ -10,6 +10,7 @@ import manage_materials
 import materials
 import un_threads
 import user_data
+from dialog_text import number_text, parse_number
 
 GOOD = materials.make_preset(90.0, [[4.0, 0.05], [12.0, 0.12]], 15.0, 200.0, 0.04)
 AL6061 = "AL6061 (Al-Mg-Si)"
@@ -164,7 +165,7 @@ def test_preset_actions_refuse_what_cannot_be_done(action, args, message):
 
 def test_dialog_texts_round_trip():
     texts = manage_materials.preset_texts(materials.BUILT_IN_PRESETS[AL6061])
-    assert texts["drillTiers"].startswith("3:0.06, 6:0.1")
+    assert texts["drillTiers"].startswith("3.0:0.06, 6.0:0.1")
     assert manage_materials.preset_from_texts(texts) == materials.BUILT_IN_PRESETS[AL6061]
 
 
@@ -178,6 +179,28 @@ def test_dialog_texts_that_are_no_numbers_are_refused(field, text, message):
     texts = dict(manage_materials.preset_texts(GOOD), **{field: text})
     with pytest.raises(ValueError, match=message):
         manage_materials.preset_from_texts(texts)
+
+
+@pytest.mark.parametrize("value, text", [
+    (0.1 + 0.2, "0.30000000000000004"),
+    (123.4567891, "123.4567891"),
+    (1234567.25, "1234567.25"),
+    (1e-07, "1e-07"),
+    (1e22, "1e+22"),
+    (15.0, "15.0"),
+    (999999, "999999"),
+    (2 ** 53 + 1, "9007199254740993"),
+])
+def test_page_numbers_read_back_exactly(value, text):
+    assert number_text(value) == text
+    assert parse_number(" %s " % text, "Field") == value
+    assert type(parse_number(text, "Field")) is type(value)
+
+
+@pytest.mark.parametrize("text", ["", "12 mm", "1,5", "0x10", "--1"])
+def test_page_texts_that_are_no_numbers_name_the_field(text):
+    with pytest.raises(ValueError, match="^Field: '%s' is not a number.$" % re.escape(text.strip())):
+        parse_number(text, "Field")
 
 
 # --- machine settings ----------------------------------------------------

@@ -12,6 +12,7 @@ Reading goes through underscore fields, so it never counts as a use by the
 add-in.
 """
 
+import html
 import re
 from collections import namedtuple
 
@@ -274,7 +275,7 @@ def _info(command_input):
 
 
 def plain_text(formatted):
-    """What a text box shows of its text: <br> as line breaks, tags removed."""
+    """What a text box shows of its text: <br> as line breaks, tags removed,
+    character references replaced."""
     text = re.sub(r"<br\s*/?>", "\n", formatted, flags=re.IGNORECASE)
-    text = re.sub(r"<[^>]*>", "", text)
-    return text.replace("&lt;", "<").replace("&gt;", ">").replace("&amp;", "&")
+    return html.unescape(re.sub(r"<[^>]*>", "", text))

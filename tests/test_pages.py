@@ -1,0 +1,406 @@
+"""The Manage Materials, Machine Settings and Hole Searcher pages worked by a
+user through the simulated dialogs, and what they store."""
+
+import json
+
+import pytest
+
+import adsk.core
+import simhost
+from simhost import sample
+
+AL6061 = "AL6061 (Al-Mg-Si)"
+CMD = "Test_Page_v1"
+
+
+class _Created(adsk.core.CommandCreatedEventHandler):
+    """Opens a page as the add-in's dialogs do: the module builds the page,
+    input changes and OK go to it."""
+
+    def __init__(self, page, keep):
+        super().__init__()
+        self.page, self.keep = page, keep
+
+    def notify(self, args):
+        command = args.command
+        app = adsk.core.Application.get()
+        for event, handler in ((command.execute, _Executed(self.page)), (command.inputChanged, _Changed(self.page))):
+            event.add(handler)
+            self.keep.append(handler)
+        self.page.create_ui(command.commandInputs, app)
+
+
+class _Changed(adsk.core.InputChangedEventHandler):
+    def __init__(self, page):
+        super().__init__()
+        self.page = page
+
+    def notify(self, args):
+        changed = adsk.core.InputChangedEventArgs.cast(args).input
+        self.page.handle_input_changed(changed.parentCommand.commandInputs, changed,
+                                       adsk.core.Application.get().userInterface)
+
+
+class _Executed(adsk.core.CommandEventHandler):
+    def __init__(self, page):
+        super().__init__()
+        self.page = page
+
+    def notify(self, args):
+        if hasattr(self.page, "handle_execute"):
+            self.page.handle_execute(args.command.commandInputs, adsk.core.Application.get().userInterface)
+
+
+@pytest.fixture
+def open_page(session, addin):
+    """open_page(module name) -> the Dialog of that page, opened by a click."""
+    keep = []
+    installed = {}
+
+    def open_(name):
+        if name not in installed:
+            import importlib
+            ui = session.app.userInterface
+            definition = ui.commandDefinitions.addButtonDefinition(CMD + name, name, "")
+            created = _Created(importlib.import_module(name), keep)
+            keep.append(created)
+            definition.commandCreated.add(created)
+            panels = ui.workspaces.itemById(simhost.CAM_WORKSPACE_ID).toolbarPanels
+            panel = panels.itemById("PagesPanel") or panels.add("PagesPanel", "PAGES")
+            panel.controls.addCommand(definition)
+            installed[name] = True
+        return session.click(CMD + name)
+    yield open_
+    assert session.handler_errors == []
+
+
+def boxes(session):
+    return list(session.message_boxes)
+
+
+# --- machine settings ---------------------------------------------------------
+
+SETTINGS_IDS = ["clearanceHeight", "retractHeight", "maxSpindleRpm", "maxFeed", "settingsStatus"]
+
+
+def settings_file(user_data_dir):
+    return user_data_dir / "machine_settings.json"
+
+
+def test_machine_settings_page_shows_the_defaults(open_page):
+    dialog = open_page("machine_settings")
+    assert dialog.ids() == SETTINGS_IDS
+    assert [dialog.value(i) for i in SETTINGS_IDS] == ["50.0", "10.0", "999999", "999999", ""]
+    assert [dialog.input(i).label for i in SETTINGS_IDS[:4]] == [
+        "Clearance Height (mm)", "Retract Height (mm)", "Max Spindle Speed (rpm)", "Max Feed (mm/min)"]
+
+
+def test_the_user_changes_the_machine_settings(session, open_page, user_data_dir):
+    dialog = open_page("machine_settings")
+    dialog.type("maxSpindleRpm", " 12000 ")
+    dialog.type("clearanceHeight", "25.5")
+    assert dialog.value("settingsStatus") == ""
+    dialog.ok()
+    assert json.loads(settings_file(user_data_dir).read_text()) == {
+        "clearance_height_mm": 25.5, "retract_height_mm": 10.0, "max_spindle_rpm": 12000, "max_feed_mmpm": 999999}
+    import machine_settings
+    assert machine_settings.get_current_settings()["max_spindle_rpm"] == 12000
+    assert open_page("machine_settings").value("maxSpindleRpm") == "12000"
+    assert session.message_boxes == []
+
+
+@pytest.mark.parametrize("field, text, message", [
+    ("maxFeed", "fast", "Max Feed (mm/min): 'fast' is not a number."),
+    ("clearanceHeight", "0", "Clearance Height (mm) must be greater than 0"),
+    ("retractHeight", "80", "the retract height must not be above the clearance height"),
+    ("maxSpindleRpm", "inf", "Max Spindle Speed (rpm) must be greater than 0, not inf"),
+])
+def test_machine_settings_refuse_bad_values_live_and_on_ok(session, open_page, user_data_dir, field, text, message):
+    dialog = open_page("machine_settings")
+    dialog.type(field, text)
+    assert message in dialog.value("settingsStatus")
+    dialog.ok()
+    [(text_, title)] = session.message_boxes
+    assert text_.startswith("The settings were not saved: ") and message in text_ and title == "Machine Settings"
+    assert not settings_file(user_data_dir).exists()
+
+
+def test_an_unusable_settings_file_is_shown_and_set_aside_on_save(session, open_page, user_data_dir):
+    user_data_dir.mkdir(parents=True, exist_ok=True)
+    settings_file(user_data_dir).write_text("{broken")
+    dialog = open_page("machine_settings")
+    assert "cannot be used" in dialog.value("settingsStatus")
+    assert dialog.value("maxFeed") == "999999"
+    dialog.ok()
+    [(note, title)] = session.message_boxes
+    assert "was kept as machine_settings.json.corrupt-" in note and title == "Machine Settings"
+    assert json.loads(settings_file(user_data_dir).read_text())["max_feed_mmpm"] == 999999
+
+
+VALUES_THAT_NEED_EVERY_DIGIT = {
+    "clearance_height_mm": 123.4567891, "retract_height_mm": 0.1 + 0.2,
+    "max_spindle_rpm": 12345678, "max_feed_mmpm": 1234567.25}
+
+
+def test_an_unchanged_save_keeps_every_setting_exactly(open_page, user_data_dir):
+    import machine_settings
+    machine_settings.save_settings(VALUES_THAT_NEED_EVERY_DIGIT)
+    before = settings_file(user_data_dir).read_bytes()
+    open_page("machine_settings").ok()
+    assert settings_file(user_data_dir).read_bytes() == before
+    assert machine_settings.get_current_settings() == VALUES_THAT_NEED_EVERY_DIGIT
+
+
+# --- machine settings read by a run -------------------------------------------
+
+def test_a_run_is_told_once_per_state_of_an_unusable_settings_file(session, addin, user_data_dir):
+    import machine_settings
+    user_data_dir.mkdir(parents=True, exist_ok=True)
+    path = settings_file(user_data_dir)
+    path.write_text('{"max_spindle_rpm": -5}')
+    for _ in range(3):                     # one run, three operations
+        assert machine_settings.get_current_settings() == machine_settings.DEFAULTS
+    [(text, title)] = session.message_boxes
+    assert title == "Machine Settings"
+    assert str(path) in text and "Max Spindle Speed (rpm) must be greater than 0" in text
+    assert "without your machine's spindle speed and feed limits" in text
+
+    path.write_text('{"max_spindle_rpm": -6}')        # another bad state: told again, once
+    machine_settings.get_current_settings()
+    machine_settings.get_current_settings()
+    assert len(session.message_boxes) == 2
+
+    machine_settings.save_settings({"max_spindle_rpm": 8000})   # fixed: nothing to tell
+    assert machine_settings.get_current_settings()["max_spindle_rpm"] == 8000
+    assert len(session.message_boxes) == 2
+
+
+def test_the_add_in_tells_an_unusable_settings_file_once_and_goes_on(session, addin, make_library,
+                                                                     user_data_dir):
+    from simhost import tools
+    user_data_dir.mkdir(parents=True, exist_ok=True)
+    settings_file(user_data_dir).write_text('{"max_spindle_rpm": "8000"}')
+    tool = make_library([tools.drill(10)]).createQuery().execute()[0].tool
+    setup = session.add_setup(session.new_document(), "Setup1")
+    preset = {"Drilling": {"Vc": 100, "fn_tiers": [[12, 0.15]]}}
+    speeds = []
+    for _ in range(3):
+        op_input = setup.operations.createInput("drill")
+        addin._apply_feeds_and_speeds(op_input, tool, preset, "Drilling", session.ui)
+        speeds.append(op_input.parameters.itemByName("tool_spindleSpeed").expression)
+    assert speeds == ["3183.0"] * 3                     # the defaults: not capped
+    [(text, title)] = session.message_boxes
+    assert "Max Spindle Speed (rpm) must be a number, not '8000'" in text and title == "Machine Settings"
+
+
+def test_a_missing_settings_file_is_no_problem(session, addin):
+    import machine_settings
+    assert machine_settings.get_current_settings() == machine_settings.DEFAULTS
+    assert session.message_boxes == []
+
+
+@pytest.mark.parametrize("fault", ["raise", "falsy"])
+def test_telling_never_costs_the_run_its_settings(session, addin, user_data_dir, fault):
+    import machine_settings
+    user_data_dir.mkdir(parents=True, exist_ok=True)
+    settings_file(user_data_dir).write_text("[]")
+    session.fail("UserInterface.messageBox", mode=fault)
+    assert machine_settings.get_current_settings() == machine_settings.DEFAULTS
+
+
+def test_the_dialog_reads_the_file_without_the_run_warning(session, open_page, user_data_dir):
+    user_data_dir.mkdir(parents=True, exist_ok=True)
+    settings_file(user_data_dir).write_text("[]")
+    open_page("machine_settings").ok()
+    assert all("Borvane cannot use" not in text for text, _ in session.message_boxes)
+
+
+# --- manage materials ----------------------------------------------------------
+
+MATERIAL_FIELDS = ["drillVc", "drillTiers", "tapVc", "millVc", "millFz"]
+
+
+def presets_file(user_data_dir):
+    return user_data_dir / "custom_materials.json"
+
+
+def fill(dialog, **texts):
+    for field, text in texts.items():
+        dialog.type(field, text)
+
+
+BRONZE_TEXTS = dict(drillVc="60", drillTiers="4:0.05, 12:0.12", tapVc="8.5", millVc="150", millFz="0.035")
+BRONZE = {"Drilling": {"Vc": 60, "fn_tiers": [[4, 0.05], [12, 0.12]]}, "Tapping": {"Vc": 8.5},
+          "Milling": {"Vc": 150, "fz": 0.035}}
+
+
+def test_manage_materials_page_as_it_opens(open_page):
+    import materials
+    dialog = open_page("manage_materials")
+    assert dialog.ids(visible_only=True) == ["presetName", "newPresetName"] + MATERIAL_FIELDS + ["presetStatus"]
+    assert dialog.items("presetName") == ["<New preset>"] + sorted(materials.BUILT_IN_PRESETS)
+    assert dialog.selected("presetName") == "<New preset>"
+    assert dialog.value("presetStatus") == "Name a new preset and type its cutting data."
+
+
+def test_the_user_adds_a_material(session, open_page, user_data_dir):
+    dialog = open_page("manage_materials")
+    dialog.type("newPresetName", " Bronze ")
+    fill(dialog, **BRONZE_TEXTS)
+    assert dialog.value("presetStatus") == "OK adds the preset 'Bronze'."
+    dialog.ok()
+    assert json.loads(presets_file(user_data_dir).read_text()) == {"Bronze": BRONZE}
+    import materials
+    assert materials.get_merged_material_db()["Bronze"] == BRONZE
+    assert "Bronze" in open_page("manage_materials").items("presetName")
+    assert session.message_boxes == []
+
+
+def test_the_user_edits_a_material_and_an_unchanged_save_keeps_it_exactly(open_page, user_data_dir):
+    import manage_materials
+    precise = dict(BRONZE, Milling={"Vc": 123.45678912, "fz": 0.1 + 0.2})
+    manage_materials.add_preset("Bronze", precise)
+    dialog = open_page("manage_materials")
+    dialog.choose("presetName", "Bronze")
+    assert dialog.value("millVc") == "123.45678912" and dialog.value("millFz") == "0.30000000000000004"
+    assert dialog.input("deletePreset").visible and not dialog.input("newPresetName").visible
+    before = presets_file(user_data_dir).read_bytes()
+    dialog.ok()
+    assert presets_file(user_data_dir).read_bytes() == before
+
+    dialog = open_page("manage_materials")
+    dialog.choose("presetName", "Bronze")
+    dialog.type("tapVc", "9")
+    dialog.ok()
+    import materials
+    assert materials.get_merged_material_db()["Bronze"]["Tapping"] == {"Vc": 9}
+
+
+def test_editing_a_built_in_material_keeps_the_users_copy_and_delete_restores_it(open_page, user_data_dir):
+    import materials
+    dialog = open_page("manage_materials")
+    dialog.choose("presetName", AL6061)
+    assert not dialog.input("deletePreset").visible
+    assert dialog.value("presetStatus").startswith("Built-in preset")
+    assert dialog.value("drillTiers") == "3.0:0.06, 6.0:0.1, 10.0:0.15, 16.0:0.2, 25.0:0.25"
+    dialog.type("drillVc", "100")
+    dialog.ok()
+    assert materials.get_merged_material_db()[AL6061]["Drilling"]["Vc"] == 100
+
+    dialog = open_page("manage_materials")
+    dialog.choose("presetName", AL6061)
+    dialog.tick("deletePreset")
+    assert dialog.value("presetStatus") == "OK deletes your preset '%s' (the built-in values come back)." % AL6061
+    dialog.ok()
+    assert materials.get_merged_material_db()[AL6061] == materials.BUILT_IN_PRESETS[AL6061]
+    assert json.loads(presets_file(user_data_dir).read_text()) == {}
+
+
+def test_the_user_deletes_a_material(open_page):
+    import manage_materials
+    import materials
+    manage_materials.add_preset("Bronze", BRONZE)
+    dialog = open_page("manage_materials")
+    dialog.choose("presetName", "Bronze")
+    dialog.tick("deletePreset")
+    dialog.ok()
+    assert "Bronze" not in materials.get_merged_material_db()
+    assert "Bronze" not in open_page("manage_materials").items("presetName")
+
+
+@pytest.mark.parametrize("name, texts, message", [
+    ("Bronze", dict(BRONZE_TEXTS, drillVc="fast"), "Drilling Vc (m/min): 'fast' is not a number."),
+    ("Bronze", dict(BRONZE_TEXTS, millFz="-1"), "Milling fz (mm/tooth) must be greater than 0"),
+    ("Bronze", dict(BRONZE_TEXTS, drillVc="nan"), "Drilling Vc (m/min) must be greater than 0"),
+    ("Bronze", dict(BRONZE_TEXTS, drillTiers="12:0.1, 4:0.05"), "small to large"),
+    ("Bronze", dict(BRONZE_TEXTS, drillTiers="4-0.05"), "Feed tier '4-0.05'"),
+    ("   ", BRONZE_TEXTS, "a preset needs a name"),
+    ("<New preset>", BRONZE_TEXTS, "cannot be the name of a preset"),
+    ("Copper", BRONZE_TEXTS, "exists already"),
+])
+def test_a_material_that_cannot_be_saved_is_told_live_and_on_ok(session, open_page, user_data_dir,
+                                                                 name, texts, message):
+    import manage_materials
+    manage_materials.add_preset("Copper", BRONZE)
+    before = presets_file(user_data_dir).read_bytes()
+    dialog = open_page("manage_materials")
+    dialog.type("newPresetName", name)
+    fill(dialog, **texts)
+    assert dialog.value("presetStatus").startswith("OK would refuse this: ")
+    assert message in dialog.value("presetStatus")
+    dialog.ok()
+    [(text, title)] = session.message_boxes
+    assert text.startswith("Nothing was saved: ") and message in text and title == "Manage Materials"
+    assert presets_file(user_data_dir).read_bytes() == before
+
+
+def test_an_unusable_presets_file_is_shown_and_set_aside_on_save(session, open_page, user_data_dir):
+    user_data_dir.mkdir(parents=True, exist_ok=True)
+    presets_file(user_data_dir).write_text('{"Bronze": 5}')
+    dialog = open_page("manage_materials")
+    assert "cannot be used" in dialog.value("presetStatus")
+    dialog.type("newPresetName", "Copper")
+    fill(dialog, **BRONZE_TEXTS)
+    dialog.ok()
+    [(note, _)] = session.message_boxes
+    assert "custom_materials.json.corrupt-" in note
+    assert list(json.loads(presets_file(user_data_dir).read_text())) == ["Copper"]
+
+
+# --- hole searcher -----------------------------------------------------------
+
+def test_hole_searcher_lists_the_holes_of_the_active_setup(session, open_page):
+    doc = session.new_document()
+    _, models, fixtures = sample.build()
+    setup = session.add_setup(doc, "Plate Op1", models=models, fixtures=fixtures)
+    operations_before = session.operation_tree(setup)
+    dialog = open_page("hole_searcher")
+    [info] = dialog.inputs()
+    assert (info.id, info.kind, info.enabled) == ("holeReport", "textbox", True)
+    assert dialog.command.commandInputs.itemById("holeReport").isReadOnly
+    lines = info.value.split("\n")
+    assert lines[0].startswith("Plate Op1: ") and lines[0].endswith(" holes along the setup's axis")
+    total = int(lines[0].split(": ")[1].split()[0])
+    assert sum(int(line.split(" × ")[0]) for line in lines[1:]) == total
+    assert lines[1] == "5 × Simple Hole ⌀6.6 mm, no thread"
+    assert {"3 × Counterbore ⌀11 / 6.6 mm, no thread", "3 × Simple Hole ⌀6.8 mm, thread M8x1.25",
+            "1 × Counterbore ⌀12 / 6.8 mm, thread M8x1.25", "2 × Simple Hole ⌀30 mm, no thread"} <= set(lines)
+    assert session.operation_tree(setup) == operations_before
+    assert session.message_boxes == []
+
+
+def test_hole_searcher_in_an_inch_document(session, open_page):
+    doc = session.new_document(units="in")
+    _, models, fixtures = sample.build()
+    session.add_setup(doc, "Setup1", models=models, fixtures=fixtures)
+    lines = open_page("hole_searcher").value("holeReport").split("\n")
+    assert any("⌀0.2598 in" in line for line in lines)       # 6.6 mm
+
+
+@pytest.mark.parametrize("situation, line", [
+    ("no document", "No document is open. Open a part and activate a CAM setup to list its holes."),
+    ("no setup", "No CAM setup is active. Activate the setup whose holes you want listed."),
+    ("inactive setup", "No CAM setup is active. Activate the setup whose holes you want listed."),
+    ("no model", "The active setup 'Setup1' has no models."),
+    ("no hole", "No drillable hole was found along the axis of the setup 'Setup1'."),
+])
+def test_hole_searcher_says_why_there_is_nothing_to_list(session, open_page, situation, line):
+    from simhost import parts
+    if situation != "no document":
+        doc = session.new_document()
+        if situation != "no setup":
+            design = parts.Design()
+            plate = design.root.box(0, 0, 0, 10, 8, 2, name="Plate")
+            models = [] if situation == "no model" else [plate.brep]
+            session.add_setup(doc, "Setup1", active=situation != "inactive setup", models=models)
+    assert open_page("hole_searcher").value("holeReport") == line
+    assert session.message_boxes == []
+
+
+def test_hole_searcher_reports_a_host_failure_in_its_page(session, open_page):
+    doc = session.new_document()
+    _, models, fixtures = sample.build()
+    session.add_setup(doc, "Setup1", models=models, fixtures=fixtures)
+    session.fail_next("Setup.workCoordinateSystem")
+    assert open_page("hole_searcher").value("holeReport").startswith(
+        "The holes could not be listed: simulated host failure: Setup.workCoordinateSystem")
