@@ -53,7 +53,7 @@ std::string removed_note(handle module, const run_parameters& run, handle create
     const object cleanup = optional_module(module, "op_cleanup");
     if (cleanup.is_none()) return "";
     const object deleted = cleanup.attr("check_and_clean")(get_item(run.context, "cam"), created);
-    const Py_ssize_t removed = length(deleted);
+    const auto removed = length(deleted);
     if (removed == 0) return "";
     return "\n(" + std::to_string(removed) + " error operation(s) removed automatically)";
 }

@@ -39,18 +39,16 @@ constexpr signature<1> strip_sig{"strip", {"text"}, 1};
 constexpr signature<2> size_mm_sig{"size_mm", {"text", "inch"}, 2};
 constexpr signature<2> labels_sig{"labels", {"unit_text", "bore_min_mm"}, 2};
 
-PyMethodDef methods[] = {
-    method<python_float_sig, python_float_of>(),
-    method<strip_sig, strip_of>(),
-    method<size_mm_sig, size_mm_of>(),
-    method<labels_sig, labels_of>(),
+method_def methods[] = {
+    method<python_float_sig, python_float_of>("float(text) of a str, None where it raises ValueError."),
+    method<strip_sig, strip_of>("text.strip()."),
+    method<size_mm_sig, size_mm_of>("A typed size in mm, None when the dialog refuses it."),
+    method<labels_sig, labels_of>("The size labels, tapping label, thread preset and minimum bore default."),
     end_of_methods,
 };
 
-PyModuleDef_Slot slots[] = {{0, nullptr}};
-
-PyModuleDef module_def = {PyModuleDef_HEAD_INIT, "dialog_probe", nullptr, 0, methods, slots, nullptr, nullptr, nullptr};
+void no_state(handle) {}
 
 }  // namespace
 
-PyMODINIT_FUNC PyInit_dialog_probe() { return PyModuleDef_Init(&module_def); }
+PYGLUE_MODULE(dialog_probe, methods, no_state)
