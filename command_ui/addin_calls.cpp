@@ -21,8 +21,8 @@ object addin_calls::folder_ops(handle setup, std::string_view folder_name) const
     return member("_get_folder_ops_list")(setup, folder_name);
 }
 
-object addin_calls::builder(const char* name, handle holes, const builder_call& call) const {
-    return member(name)(holes, call.setup, call.library, call.material_db, call.ui, call.folder_ops);
+object addin_calls::builder(name builder_name, handle holes, const builder_call& call) const {
+    return member(builder_name)(holes, call.setup, call.library, call.material_db, call.ui, call.folder_ops);
 }
 
 object addin_calls::create_drilling_ops(handle holes, const builder_call& call) const {

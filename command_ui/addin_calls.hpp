@@ -41,10 +41,10 @@ public:
     object find_best_drill() const { return member("_find_best_drill"); }
     object find_best_endmill() const { return member("_find_best_endmill"); }
     object apply_feeds_and_speeds() const { return member("_apply_feeds_and_speeds"); }
-    object member(const char* name) const { return pyglue::global(addin_, name); }
+    object member(pyglue::name global_name) const { return pyglue::global(addin_, global_name); }
 
 private:
-    object builder(const char* name, handle holes, const builder_call& call) const;
+    object builder(pyglue::name builder_name, handle holes, const builder_call& call) const;
     object addin_;
 };
 

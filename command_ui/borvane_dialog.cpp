@@ -38,7 +38,7 @@ public:
         return inputs_.call_method("addStringValueInput", id, label, initial);
     }
     // Kept for the execute handler under `key`.
-    void keep(const char* key, handle value) const { set_item(kept_, key, value); }
+    void keep(name key, handle value) const { set_item(kept_, key, value); }
 
 private:
     handle inputs_;
@@ -126,8 +126,8 @@ void add_thread_range(const dialog& d, const borvane_inputs& in, std::string_vie
     in.keep("maxThreadCut", largest);
 }
 
-void add_hidden_text(const borvane_inputs& in, const char* id, const std::string& label, const std::string& initial) {
-    const object field = in.text(id, label, initial);
+void add_hidden_text(const borvane_inputs& in, name id, const std::string& label, const std::string& initial) {
+    const object field = in.text(id.text(), label, initial);
     field.set_attr("isVisible", boolean(false));
     in.keep(id, field);
 }

@@ -24,7 +24,7 @@ void add_missing_module_box(const dialog& d, const char* text) {
 }
 
 // The page of an outside module, or the box saying it is missing.
-void add_page(const dialog& d, const char* module_name, const char* missing_text) {
+void add_page(const dialog& d, name module_name, const char* missing_text) {
     const object page = optional_module(d.module, module_name);
     if (page.is_none()) return add_missing_module_box(d, missing_text);
     page.call_method("create_ui", d.inputs, d.app);
@@ -53,7 +53,7 @@ void build_settings_dialog(const dialog& d) {
 }
 
 struct dialog_of_command {
-    const char* id_constant;
+    name id_constant;
     void (*build)(const dialog&);
 };
 

@@ -32,8 +32,8 @@ public:
         : module_(module), inputs_(inputs), ui_(ui), addin_(addin_main_of(module)),
           kept_(global(addin_, "_commandInputs")) {}
 
-    object kept(const char* key) const { return get_item(kept_, key); }
-    bool has_kept(const char* key) const { return contains(kept_, string(key)); }
+    object kept(name key) const { return get_item(kept_, key); }
+    bool has_kept(name key) const { return contains(kept_, key.get()); }
     object kept_or(const char* key, const char* fallback) const { return kept_.call_method("get", key, fallback); }
     bool check_box(const char* id) const { return item_by_id(inputs_, id).attr("value").truthy(); }
     handle addin() const { return addin_; }
@@ -100,7 +100,7 @@ void read_thread_range(const dialog_reader& in, run_parameters& run) {
         in.refuse("Min size (" + str_of(smallest) + ") cannot be larger than Max size (" + str_of(largest) + ").");
 }
 
-std::string field_text(const dialog_reader& in, const char* id) { return to_string(in.kept(id).attr("value")); }
+std::string field_text(const dialog_reader& in, name id) { return to_string(in.kept(id).attr("value")); }
 
 void read_bore_limits(const dialog_reader& in, run_parameters& run, bool inch) {
     if (!run.do_bore_milling) return;
@@ -163,7 +163,7 @@ void run_borvane(handle module, handle inputs, handle app, handle ui) {
 }
 
 // OK of a dialog whose page belongs to an outside module.
-void hand_to_page(handle module, const char* page_name, handle inputs, handle ui) {
+void hand_to_page(handle module, name page_name, handle inputs, handle ui) {
     const object page = optional_module(module, page_name);
     if (!page.is_none()) page.call_method("handle_execute", inputs, ui);
 }
@@ -173,7 +173,7 @@ void on_ok(handle module, handle event_args, handle app, handle ui) {
     const object command_id = command.attr("parentCommandDefinition").attr("id");
     const object inputs = command.attr("commandInputs");
     const object addin = addin_main_of(module);
-    const auto is = [&](const char* constant) { return equal(command_id, global(addin, constant)); };
+    const auto is = [&](name constant) { return equal(command_id, global(addin, constant)); };
     if (is("COMMAND_ID_SEARCH")) return;
     if (is("COMMAND_ID_DRILL")) return run_borvane(module, inputs, app, ui);
     if (is("COMMAND_ID_MATERIAL")) return hand_to_page(module, "manage_materials", inputs, ui);

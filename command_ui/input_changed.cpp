@@ -39,7 +39,7 @@ void follow_check_box(handle inputs, handle changed) {
 }
 
 // The page module's handle_input_changed, when that module loaded.
-void hand_to_page(handle module, const char* page_name, handle inputs, handle changed, handle ui) {
+void hand_to_page(handle module, name page_name, handle inputs, handle changed, handle ui) {
     const object page = optional_module(module, page_name);
     if (!page.is_none()) page.call_method("handle_input_changed", inputs, changed, ui);
 }

@@ -61,7 +61,7 @@ public:
     }
 
     template <class... Extra>
-    object call(const char* builder, handle holes, Extra&&... extra) const {
+    object call(name builder, handle holes, Extra&&... extra) const {
         return hole_3x2_.attr(builder)(holes, run_.setup, run_.library, run_.material_db, context_.ui(), folder_ops_,
                                        all_bodies_, context_.setup_z_axis(), direction_,
                                        std::forward<Extra>(extra)...);

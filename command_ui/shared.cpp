@@ -19,7 +19,7 @@ void show(handle ui, std::string_view text, const char* title) { ui.call_method(
 
 object item_by_id(handle inputs, const char* id) { return inputs.call_method("itemById", id); }
 
-void attach_new_handler(handle module, handle command, const char* event, const char* class_name) {
+void attach_new_handler(handle module, handle command, name event, name class_name) {
     const object handler = global(module, class_name)();
     command.attr(event).call_method("add", handler);
     append(global(addin_main_of(module), "_handlers"), handler);

@@ -19,7 +19,7 @@ object module_of(handle handler);
 
 inline object addin_main_of(handle module) { return pyglue::global(module, "addin_main"); }
 // An optional module's binding: None when its import failed.
-inline object optional_module(handle module, const char* name) { return pyglue::global(module, name); }
+inline object optional_module(handle module, pyglue::name global_name) { return pyglue::global(module, global_name); }
 
 // adsk.core.Application.get()
 object running_application(handle module);
@@ -32,6 +32,6 @@ object item_by_id(handle inputs, const char* id);
 
 // A new handler object of command_ui's class `class_name`, added to the
 // command's `event` and kept alive in addin_main's `_handlers`.
-void attach_new_handler(handle module, handle command, const char* event, const char* class_name);
+void attach_new_handler(handle module, handle command, pyglue::name event, pyglue::name class_name);
 
 }  // namespace command_ui
