@@ -415,3 +415,21 @@ def test_a_second_setup_along_another_model_axis(ma, session, addin):
     wcs, tilted = ma.split_by_direction(records, context["setup_z_axis"])
     assert sorted(ma.axis_label(r["entry_direction"]) for r in wcs) == ["+Y", "-Y"]
     assert sorted(ma.axis_label(k) for k in tilted) == ["+X", "+Z", "-X", "-Z"]
+
+
+def test_the_3x2_sample(ma, session, addin):
+    from simhost import sample
+    _, models, fixtures = sample.build_multi_axis()
+    doc = adsk.core.Application.get().activeDocument
+    session.add_setup(doc, "3+2", models=models, fixtures=fixtures)
+    context = addin._helper_get_cam_context(session.app)
+    setup = context["setup"]
+    records = ma.analyze_all_holes_3x2(setup, setup.models, context["setup_z_axis"], context["modelToWcsTransform"],
+                                       session.ui, addin.get_thread_db(), obstacles=list(setup.fixtures))
+    wcs, tilted = ma.split_by_direction(records, context["setup_z_axis"])
+    assert sorted(ma.axis_label(r["entry_direction"]) for r in wcs) == ["+Z"] * 6 + ["-Z"]
+    assert [(ma.axis_label(k), len(v)) for k, v in sorted(tilted.items())] == [
+        ("-X", 2), ("-Y", 1), ("+Y", 3), ("(0.61,0.35,0.71)", 2), ("(0.71,0.00,0.71)", 4), ("+X", 2)]
+    # the turned copy's holes joined the first wedge's direction, whose first hole gave the key
+    assert {r["entry_direction"] for r in tilted[(0.707, 0.0, 0.707)]} == {(0.707, 0.0, 0.707), (0.707, 0.012, 0.707)}
+    assert session.message_boxes == []

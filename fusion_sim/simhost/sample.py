@@ -1,5 +1,6 @@
-"""The bundled sample part: a fixture plate with a few dozen holes of every
-kind the hole analysis knows, and some features it must leave alone."""
+"""The bundled sample parts: a fixture plate with a few dozen holes of every
+kind the hole analysis knows, and some features it must leave alone; and
+for the 3+2 mode a block and wedges with holes in several directions."""
 
 from . import parts
 
@@ -55,3 +56,56 @@ def build():
     fixtures = [clamps.root.occurrence(clamp, parts.translation(20, 7, 3.5)),
                 clamps.root.box(-3, 5, 0, -1, 9, 4, name="Stop")]
     return design, [plate.brep], [f if not hasattr(f, "brep") else f.brep for f in fixtures]
+
+
+# The 3+2 sample: holes on every side of a block and on two bevels, one of
+# them turned to a compound angle. (face, at in the face's (u, v) frame,
+# segments, bottom, extra hole options).
+SIDE_HOLES = [
+    # +Z: plain, tapped M8, a countersunk and a filleted mouth, a counterbore
+    ("top", (3, 3), [(0.66, 2.0)], "cone", {}),
+    ("top", (6, 3), [(0.68, 2.0)], "flat", {}),
+    ("top", (9, 3), [(0.55, 2.0)], "cone", {"countersink": (1.1, 90)}),
+    ("top", (12, 3), [(0.8, 2.0)], "flat", {"fillet": 0.2}),
+    ("top", (16, 4), [(1.1, 0.65), (0.66, 2.0)], "cone", {}),
+    # -Z: the setup's axis from below
+    ("bottom", (4, 10), [(0.5, 1.5)], "cone", {}),
+    # +X and -X: plain and tapped M6, a 16 mm bore
+    ("right", (3, 3), [(0.8, 1.5)], "flat", {}),
+    ("right", (7, 3), [(0.5, 1.5)], "cone", {}),
+    ("left", (4, 4), [(1.6, 1.5)], "flat", {}),
+    ("left", (9, 3), [(0.68, 1.5)], "cone", {}),
+    # +Y and -Y: plain, a counterbore, tapped M10
+    ("back", (5, 3), [(0.66, 1.5)], "cone", {}),
+    ("back", (10, 4), [(1.1, 0.5), (0.66, 1.0)], "flat", {}),
+    ("front", (6, 4), [(0.85, 1.5)], "cone", {}),
+    # under the clamp on the +Y side
+    ("front", (14, 4), [(0.66, 1.5)], "cone", {}),
+]
+
+
+def build_multi_axis():
+    """The 3+2 sample design. Returns (design, models, fixtures): a block
+    with holes in the six axis directions, a wedge whose bevel faces
+    (0.71, 0, 0.71), a second one turned 1 deg about z whose holes merge
+    with the first's direction, a third turned 30 deg (a compound angle),
+    and a clamp in front of one side hole."""
+    design = parts.Design("Sample 3+2")
+    block = design.root.box(0, 0, 0, 20, 14, 8, name="Block")
+    for face, at, segments, bottom, options in SIDE_HOLES:
+        block.hole(at=at, face=face, segments=segments, bottom=bottom, **options)
+    wedges = []
+    for name, turn, origin in (("Wedge", 0, (30, 20, 0)), ("Wedge turned 1 deg", 1, (30, 30, 0)),
+                               ("Wedge turned 30 deg", 30, (44, 20, 0))):
+        wedge = design.root.wedge(0, 0, 0, 8, 6, 6, bevel=(4, 4), name=name,
+                                  place=parts.placement(parts.rotation(turn), parts.translation(*origin)))
+        u0, v0, _, _ = wedge._names["bevel"].region.outline.bounds()
+        for u, v in ((1.5, 2.0), (4.5, 3.5)):
+            wedge.hole(at=(u0 + u, v0 + v), face="bevel", segments=[(0.66, 1.2)], bottom="cone")
+        wedges.append(wedge)
+
+    clamps = parts.Design("Fixtures 3+2")
+    clamp = parts.Part("Clamp")
+    clamp.box(-1, -1, -1, 1, 1, 1)
+    fixtures = [clamps.root.occurrence(clamp, parts.translation(14, -3, 4))]
+    return design, [block.brep] + [w.brep for w in wedges], fixtures
