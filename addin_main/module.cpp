@@ -36,7 +36,7 @@ void put_folder_on_search_path(handle module) {
         const object search_path = global(module, "sys").attr("path");
         const bool listed = [&] {
             for (const object& entry : iterate(search_path))
-                if (PyUnicode_Check(entry.ptr()) && equal(entry, folder)) return true;
+                if (is_str(entry) && equal(entry, folder)) return true;
             return false;
         }();
         if (!listed) append(search_path, folder);
@@ -139,37 +139,30 @@ constexpr signature<6> chamfer_sig{
 constexpr signature<1> start_sig{"start_addin", {"context"}, 1};
 constexpr signature<1> stop_sig{"stop_addin", {"context"}, 1};
 
-PyMethodDef methods[] = {
-    method<get_thread_db_sig, get_thread_db>(),
-    method<fmt_dia_sig, fmt_dia>(),
-    method<tool_libraries_sig, get_local_tool_libraries>(),
-    method<find_active_setup_sig, find_active_setup>(),
-    method<folder_ops_sig, get_folder_ops_list>(),
-    method<feed_for_dia_sig, get_feed_for_dia_py>(),
-    method<heights_sig, apply_heights_py>(),
-    method<best_drill_sig, find_best_drill_py>(),
-    method<best_endmill_sig, find_best_endmill_py>(),
-    method<feeds_sig, apply_feeds_and_speeds_py>(),
-    method<cam_context_sig, get_cam_context>(),
-    method<accessible_sig, is_hole_accessible_py>(),
-    method<analyze_sig, analyze_all_holes>(),
-    method<drilling_sig, create_drilling_ops>(),
-    method<tap_drills_sig, create_tap_drills>(),
-    method<tapping_sig, create_tapping_ops>(),
-    method<thread_milling_sig, create_thread_milling_ops>(),
-    method<bore_sig, create_bore_milling_ops>(),
-    method<chamfer_sig, create_chamfer_ops>(),
-    method<start_sig, start_addin>(),
-    method<stop_sig, stop_addin>(),
+method_def methods[] = {
+    method<get_thread_db_sig, get_thread_db>("The thread table of the active document's unit: unified inch or metric."),
+    method<fmt_dia_sig, fmt_dia>("A diameter in cm as the operation names show it, in the document's unit."),
+    method<tool_libraries_sig, get_local_tool_libraries>("The local tool libraries' relative paths, each mapped to itself."),
+    method<find_active_setup_sig, find_active_setup>("The first active setup of a CAM product, or None."),
+    method<folder_ops_sig, get_folder_ops_list>("The operations of the setup's folder of that name, made when missing."),
+    method<feed_for_dia_sig, get_feed_for_dia_py>("The feed per revolution (mm) of the first tier wide enough for the tool."),
+    method<heights_sig, apply_heights_py>("Clearance and retract heights from the machine settings on a created operation."),
+    method<best_drill_sig, find_best_drill_py>("The library's drill for a diameter: (tool, diameter in cm) or (None, 0)."),
+    method<best_endmill_sig, find_best_endmill_py>("The library's flat end mill up to a diameter: (tool, diameter in cm) or (None, 0)."),
+    method<feeds_sig, apply_feeds_and_speeds_py>("Spindle speed and feeds of an operation input from the preset and machine limits."),
+    method<cam_context_sig, get_cam_context>("The CAM context of the active setup as a dictionary, or None after a message."),
+    method<accessible_sig, is_hole_accessible_py>("Whether a straight line of approach reaches the hole's mouth."),
+    method<analyze_sig, analyze_all_holes>("The hole records of the setup's models along its axis, or None."),
+    method<drilling_sig, create_drilling_ops>("Centre-drill and deep-drilling operations for plain holes."),
+    method<tap_drills_sig, create_tap_drills>("Centre-drill and tap-drill operations for the core holes of tapped holes."),
+    method<tapping_sig, create_tapping_ops>("Right-hand tapping operations, one per thread."),
+    method<thread_milling_sig, create_thread_milling_ops>("Thread-milling operations, one per thread."),
+    method<bore_sig, create_bore_milling_ops>("Bore roughing and finishing operations per bore diameter in the window."),
+    method<chamfer_sig, create_chamfer_ops>("One chamfer operation with the spot drill over every hole it covers."),
+    method<start_sig, start_addin>("Starts the add-in: command definitions, handler and panel."),
+    method<stop_sig, stop_addin>("Stops the add-in: releases the handlers, removes definitions and panel."),
     end_of_methods,
 };
-
-PyModuleDef_Slot slots[] = {
-    {Py_mod_exec, reinterpret_cast<void*>(&exec_slot<exec_module>)},
-    {0, nullptr},
-};
-
-PyModuleDef module_def = {PyModuleDef_HEAD_INIT, "addin_main", nullptr, 0, methods, slots, nullptr, nullptr, nullptr};
 
 }  // namespace
 
@@ -179,4 +172,4 @@ object running_application(handle module) {
 
 }  // namespace addin
 
-PyMODINIT_FUNC PyInit_addin_main() { return PyModuleDef_Init(&addin::module_def); }
+PYGLUE_MODULE(addin_main, addin::methods, addin::exec_module)

@@ -6,8 +6,8 @@
 
 namespace command_ui {
 
-extern PyMethodDef input_changed_methods[];
-extern PyMethodDef command_created_methods[];
-extern PyMethodDef execute_methods[];
+extern pyglue::method_def input_changed_methods[];
+extern pyglue::method_def command_created_methods[];
+extern pyglue::method_def execute_methods[];
 
 }  // namespace command_ui

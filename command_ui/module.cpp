@@ -15,7 +15,7 @@ void bind_optional(handle module, const char* global_name, const char* module_na
 struct handler_class {
     const char* name;
     const char* base;
-    PyMethodDef* methods;
+    method_def* methods;
 };
 
 void exec_module(handle module) {
@@ -43,16 +43,9 @@ void exec_module(handle module) {
         set_global(module, c.name, define_class(core.attr(c.base), c.name, module_name, c.methods));
 }
 
-PyModuleDef_Slot slots[] = {
-    {Py_mod_exec, reinterpret_cast<void*>(&exec_slot<exec_module>)},
-    {0, nullptr},
-};
-
-PyMethodDef no_functions[] = {end_of_methods};
-
-PyModuleDef module_def = {PyModuleDef_HEAD_INIT, "command_ui", nullptr, 0, no_functions, slots, nullptr, nullptr, nullptr};
+method_def no_functions[] = {end_of_methods};
 
 }  // namespace
 }  // namespace command_ui
 
-PyMODINIT_FUNC PyInit_command_ui() { return PyModuleDef_Init(&command_ui::module_def); }
+PYGLUE_MODULE(command_ui, command_ui::no_functions, command_ui::exec_module)

@@ -40,7 +40,7 @@ object error_text_of(handle operation) {
 // membership test comes after the error test, as comparing host objects
 // costs host calls and failed operations are few.
 std::vector<failed_operation> find_failed(handle cam, handle created) {
-    const object candidates = created.is_none() ? object() : checked(PySequence_List(created.ptr()));
+    const object candidates = created.is_none() ? object() : list_from(created);
     std::vector<failed_operation> failed;
     for (const object& operation : iterate(cam.attr("allOperations"))) {
         guard(catches::ordinary_errors, [&] {
@@ -76,18 +76,12 @@ void exec_module(handle module) {
     set_global(module, "traceback", import("traceback"));
 }
 
-PyMethodDef methods[] = {
-    method<check_and_clean_sig, check_and_clean>(),
+method_def methods[] = {
+    method<check_and_clean_sig, check_and_clean>(
+        "Deletes the run's operations whose toolpath failed; gives their (name, error) pairs."),
     end_of_methods,
 };
 
-PyModuleDef_Slot slots[] = {
-    {Py_mod_exec, reinterpret_cast<void*>(&exec_slot<exec_module>)},
-    {0, nullptr},
-};
-
-PyModuleDef module_def = {PyModuleDef_HEAD_INIT, "op_cleanup", nullptr, 0, methods, slots, nullptr, nullptr, nullptr};
-
 }  // namespace
 
-PyMODINIT_FUNC PyInit_op_cleanup() { return PyModuleDef_Init(&module_def); }
+PYGLUE_MODULE(op_cleanup, methods, exec_module)

@@ -52,6 +52,8 @@ Py_ssize_t length(handle sized);
 bool contains(handle container, handle item);
 bool equal(handle a, handle b);
 bool is_instance(handle obj, handle cls);
+bool is_str(handle obj);                    // a str (or subclass), as isinstance(obj, str)
+object list_from(handle iterable);          // list(iterable)
 
 template <class... Args>
 object tuple_of(Args&&... args) {

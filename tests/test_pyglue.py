@@ -1,6 +1,7 @@
 """The C++ layer's number text, rounding and error boundary, held against
 the interpreter itself."""
 
+import inspect
 import random
 import struct
 
@@ -53,7 +54,9 @@ def test_arguments_bind_as_python_does(probe):
     cases = [((), {}, "echo() missing 1 required positional argument: 'a'"),
              ((1, 2, 3, 4), {}, "echo() takes from 1 to 3 positional arguments but 4 were given"),
              ((1,), {"a": 2}, "echo() got multiple values for argument 'a'"),
-             ((1,), {"d": 2}, "echo() got an unexpected keyword argument 'd'")]
+             ((1,), {"d": 2}, "echo() got an unexpected keyword argument 'd'"),
+             ((1, 2, 3, 4), {"a": 2}, "echo() got multiple values for argument 'a'"),
+             ((), {"c": 2}, "echo() missing 1 required positional argument: 'a'")]
     for args, kwargs, text in cases:
         with pytest.raises(TypeError) as raised:
             probe.echo(*args, **kwargs)
@@ -78,3 +81,61 @@ def test_guards_catch_what_they_say(probe):
 def test_cpp_exceptions_come_back_as_python_errors(probe, bad_alloc, raised):
     with pytest.raises(raised):
         probe.throw_cpp(bad_alloc)
+
+
+def python_double(function, class_name=None):
+    """A pure-Python function (or bound method) of the same name and text
+    signature as a module function or handler method."""
+    parameters = str(inspect.signature(function))[1:-1]
+    if class_name is None:
+        namespace = {}
+        exec("def %s(%s): pass" % (function.__name__, parameters), namespace)
+        return namespace[function.__name__]
+    namespace = {}
+    exec("class %s:\n    def %s(self, %s): pass" % (class_name, function.__name__, parameters), namespace)
+    return getattr(namespace[class_name](), function.__name__)
+
+
+def wrong_calls(count):
+    """(args, kwargs) patterns, most of them wrong for a function of `count` parameters."""
+    return [((), {}), ((None,), {}), ((None,) * (count + 1), {}), ((None,) * (count + 2), {"x": 1}),
+            ((None,), {"nope": 1}), ((None, None), {"setup": 1}), ((), {"ui": None}),
+            ((None,) * count, {"mainLib": None}), ((), {"opIn": None, "tool": None})]
+
+
+def error_text(function, args, kwargs):
+    try:
+        function(*args, **kwargs)
+    except TypeError as error:
+        return str(error)
+    return None
+
+
+def exported(addin):
+    import command_ui
+    import op_cleanup
+    functions = [(f, None) for module in (addin, op_cleanup) for f in vars(module).values()
+                 if type(f).__name__ == "builtin_function_or_method"]
+    handlers = [(getattr(command_ui, name)().notify, name)
+                for name in ("CommandCreatedEventHandler", "CommandExecuteHandler", "InputChangedHandler")]
+    return functions + handlers
+
+
+def test_wrong_calls_raise_pythons_own_texts(addin):
+    compared = 0
+    for function, class_name in exported(addin):
+        double = python_double(function, class_name)
+        for args, kwargs in wrong_calls(len(inspect.signature(function).parameters)):
+            expected = error_text(double, args, kwargs)
+            if expected is not None:      # a right call of the double is not tried on the add-in
+                assert error_text(function, args, kwargs) == expected
+                compared += 1
+    assert compared > 100
+
+
+def test_every_function_has_a_signature_and_a_one_line_doc(addin):
+    for function, _ in exported(addin):
+        assert function.__text_signature__.startswith("($module, " if _ is None else "($self, ")
+        doc = function.__doc__
+        assert doc and "\n" not in doc and doc.endswith("."), function.__name__
+    assert str(inspect.signature(addin._find_best_drill)) == "(mainLib, target_cm, max_cm=None)"

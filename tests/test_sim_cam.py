@@ -10,7 +10,7 @@ import adsk
 import adsk.cam
 import adsk.core
 from adsk import _host
-from simhost import tools
+from simhost import parts, tools
 from simhost.session import FolderInfo
 
 ValueInput = adsk.core.ValueInput
@@ -138,20 +138,22 @@ def setup(session):
 
 
 # The parameters each strategy's input must offer: everything the builders
-# write, with the heights, cutting data and tool orientation.
-COMMON = {"clearanceHeight_mode", "clearanceHeight_offset", "retractHeight_mode", "retractHeight_offset",
-          "topHeight_mode", "topHeight_offset", "bottomHeight_mode", "bottomHeight_offset",
+# write on the input, with the cutting data and tool orientation.
+COMMON = {"topHeight_mode", "topHeight_offset", "bottomHeight_mode", "bottomHeight_offset",
           "tool_spindleSpeed", "tool_feedPlunge", "overrideToolView", "view_orientation_mode",
           "view_orientation_axisZ"}
 EXPECTED = {
     "drill": COMMON | {"cycleType", "holeMode", "holeFaces", "autoMergeHoleSegments", "peckingDepth",
                        "drillTipThroughBottom", "breakThroughDepth", "dwellingPeriod", "toChamferWidth",
-                       "threadPitch", "tool_useFeedPerRevolution", "tool_feedPerRevolution"},
+                       "tool_useFeedPerRevolution", "tool_feedPerRevolution"},
     "thread": COMMON | {"holeMode", "circularFaces", "threadPitch", "pitchDiameterOffset", "threadingHand",
                         "doMultiplePasses", "stepover", "tool_feedCutting"},
     "bore": COMMON | {"holeMode", "circularFaces", "useStockToLeave", "stockToLeave", "doMultiplePasses",
                       "numberOfStepovers", "stepover", "plungeAngle", "tool_feedCutting"},
 }
+# Written only on the created operation: the heights, and a tapping's pitch.
+HEIGHTS = {"clearanceHeight_mode", "clearanceHeight_offset", "retractHeight_mode", "retractHeight_offset"}
+OPERATION_ONLY = {"drill": HEIGHTS | {"threadPitch"}, "thread": HEIGHTS, "bore": HEIGHTS}
 
 
 @pytest.mark.parametrize("strategy", sorted(EXPECTED))
@@ -159,6 +161,18 @@ def test_input_templates_hold_every_parameter_the_builders_write(setup, strategy
     parameters = setup.operations.createInput(strategy).parameters
     assert EXPECTED[strategy] <= {parameter.name for parameter in parameters}
     assert parameters.itemByName("noSuchParameter") is None
+
+
+@pytest.mark.parametrize("strategy", sorted(OPERATION_ONLY))
+def test_operation_only_parameters_appear_on_the_created_operation(session, setup, strategy):
+    op_input = setup.operations.createInput(strategy)
+    assert all(op_input.parameters.itemByName(name) is None for name in OPERATION_ONLY[strategy])
+    operation = setup.operations.add(op_input)
+    names = [parameter.name for parameter in operation.parameters]
+    assert OPERATION_ONLY[strategy] | EXPECTED[strategy] <= set(names)
+    assert names == list(session.template(strategy))
+    assert all(operation.parameters.itemByName(name).expression == session.template(strategy)[name]
+               for name in OPERATION_ONLY[strategy])
 
 
 def test_unknown_strategy_is_refused(setup):
@@ -169,15 +183,16 @@ def test_unknown_strategy_is_refused(setup):
 @pytest.mark.parametrize("name, expression, value", [
     ("peckingDepth", "3.0 mm", 0.3),
     ("bottomHeight_offset", "-1.0 mm", -0.1),
-    ("clearanceHeight_offset", "25 mm", 2.5),
+    ("topHeight_offset", "25 mm", 2.5),
     ("breakThroughDepth", "0 mm", 0.0),
-    ("threadPitch", "1e-05 cm", 1e-05),
+    ("toChamferWidth", "1e-05 cm", 1e-05),
     ("autoMergeHoleSegments", "true", True),
     ("drillTipThroughBottom", "false", False),
     ("cycleType", "'deep-drilling'", "deep-drilling"),
     ("bottomHeight_mode", "'to chamfer width'", "to chamfer width"),
     ("tool_spindleSpeed", "3183.0", 3183.0),
-    ("tool_feedPlunge", "477.45 mm/min", 47.745),
+    ("tool_feedPlunge", "477.45 mm/min", 477.45),
+    ("tool_feedPlunge", "30 cm/min", 300.0),
     ("dwellingPeriod", "2 s", 2.0),
 ])
 def test_expression_is_kept_and_read_as_a_value(setup, name, expression, value):
@@ -210,24 +225,31 @@ def test_tool_parameters_are_read_only(shop):
         shop.item(0).parameters.itemByName("tool_diameter").expression = "5 mm"
 
 
+def hole_faces(count):
+    design = parts.Design()
+    plate = design.root.box(0, 0, 0, 10, 8, 2)
+    return [plate.hole(at=(2 + 2 * i, 4), face="top", segments=[(1.0, None)]).faces[0] for i in range(count)]
+
+
 def test_add_copies_the_input(session, setup, shop):
     op_input = setup.operations.createInput("drill")
     op_input.tool = shop.item(0)
     op_input.displayName = "Drill ⌀6.80mm"
     op_input.parameters.itemByName("cycleType").expression = "'deep-drilling'"
-    faces = ["face A", "face B"]
+    face_a, face_b, face_c = hole_faces(3)
+    faces = [face_a, face_b]
     op_input.parameters.itemByName("holeFaces").value.value = faces
     operation = setup.operations.add(op_input)
 
     op_input.parameters.itemByName("cycleType").expression = "'drilling'"
     op_input.parameters.itemByName("holeFaces").value.value = []
-    faces.append("face C")
+    faces.append(face_c)
     op_input.tool = shop.item(1)
 
     assert (operation.name, operation.strategy) == ("Drill ⌀6.80mm", "drill")
     assert operation.tool.name == "6.8 drill"
     assert operation.parameters.itemByName("cycleType").expression == "'deep-drilling'"
-    assert operation.parameters.itemByName("holeFaces").value.value == ["face A", "face B"]
+    assert operation.parameters.itemByName("holeFaces").value.value == [face_a, face_b]
     assert operation.parameters.itemByName("noSuchParameter") is None
     assert operation.parent is setup
 
@@ -336,3 +358,43 @@ def test_generation_of_a_setup_covers_its_folders_and_pace_zero_is_immediate(gen
     future = session.cam(document).generateToolpath(setup)
     assert future.isGenerationCompleted and future.numberOfCompleted == 3
     assert all(op.hasToolpath for op in made)
+
+
+@pytest.mark.parametrize("strategy, name", [("drill", "holeFaces"), ("bore", "circularFaces"),
+                                            ("drill", "view_orientation_axisZ")])
+@pytest.mark.parametrize("refused", [[None], ["face A"], [adsk.core.Point3D.create(0, 0, 0)], "edge", "mixed"])
+def test_selections_take_brep_faces_only(setup, strategy, name, refused):
+    face, = hole_faces(1)
+    if refused == "edge":
+        refused = [face.edges.item(0)]
+    elif refused == "mixed":
+        refused = [face, None]
+    parameter = setup.operations.createInput(strategy).parameters.itemByName(name)
+    parameter.value.value = [face]
+    with pytest.raises(RuntimeError):
+        parameter.value.value = refused
+    assert [f.entityToken for f in parameter.value.value] == [face.entityToken]
+    with pytest.raises(TypeError):
+        parameter.value.value = None
+
+
+def test_setting_the_tool_overwrites_tool_parameters_written_before(session, setup, shop):
+    op_input = setup.operations.createInput("drill")
+    parameters = op_input.parameters
+    parameters.itemByName("tool_spindleSpeed").expression = "3183.0"
+    parameters.itemByName("tool_feedPlunge").expression = "477.45 mm/min"
+    parameters.itemByName("cycleType").expression = "'deep-drilling'"
+    op_input.tool = shop.item(0)
+    template = session.template("drill")
+    assert parameters.itemByName("tool_spindleSpeed").expression == template["tool_spindleSpeed"]
+    assert parameters.itemByName("tool_feedPlunge").value.value == 300.0
+    assert parameters.itemByName("cycleType").expression == "'deep-drilling'"
+
+
+def test_enumerations_have_the_reference_values():
+    styles, levels, kinds = adsk.core.DropDownStyles, adsk.core.LogLevels, adsk.core.ValueTypes
+    assert (styles.LabeledIconDropDownStyle, styles.TextListDropDownStyle, styles.CheckBoxDropDownStyle) == (0, 1, 2)
+    assert (levels.ErrorLogLevel, levels.WarningLogLevel, levels.InfoLogLevel) == (0, 1, 2)
+    assert (kinds.StringValueType, kinds.RealValueType, kinds.ObjectValueType, kinds.BooleanValueType) == \
+        (0, 1, 2, 3)
+    assert ValueInput.createByString("x").valueType == kinds.StringValueType

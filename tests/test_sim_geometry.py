@@ -358,6 +358,36 @@ def test_a_ray_starting_on_a_face_hits_it():
     assert cast(design.rootComponent, (8, 4, 2.001), (0, 0, 1)).count == 0
 
 
+@pytest.mark.parametrize("tolerance, start, direction, hits", [
+    (0.01, (1, 4, 2.005), (1, 0, 0), ["top", "wall", "right"]),   # lying just above the top face
+    (0.01, (1, 4, 2.02), (1, 0, 0), []),                          # further off than the tolerance
+    (-1, (1, 4, 2), (1, 0, 0), ["top", "wall", "right"]),         # in the plane itself
+    (0.01, (3, 4, 2.005), (1, 0, 0), ["top", "wall", "right"]),   # over the mouth: the face from its rim on
+    (0.01, (3.495, 4, 5), (0, 0, -1), ["top", "wall", "bottom"]),  # down the hole along its wall (and rims)
+    (0.001, (3.4995, 4, 5), (0, 0, -1), ["top", "wall", "bottom"]),
+    (0.001, (3.49, 4, 5), (0, 0, -1), []),                        # inside the wall by more than the tolerance
+    (0.01, (3.505, 4, 1), (0, 1, 0), ["wall", "back"]),           # passing the wall within the tolerance
+])
+def test_a_ray_grazing_a_face_within_the_tolerance_meets_it(tolerance, start, direction, hits):
+    design, plate, hole = plate_with_hole()
+    faces = design.rootComponent.findBRepUsingRay(P(*start), V(*direction), FACES, tolerance)
+    names = {plate.face(name).entityToken: name for name in ("top", "bottom", "right", "back")}
+    names[hole.faces[0].entityToken] = "wall"
+    assert sorted(names.get(face.entityToken, "other") for face in faces) == sorted(hits)
+
+
+def test_transform2_places_an_occurrence_in_its_assembly_context():
+    design = parts.Design()
+    holder, clamp = parts.Part("Holder"), parts.Part("Clamp")
+    clamp.box(0, 0, 0, 1, 1, 1)
+    native = holder.occurrence(clamp, parts.translation(3, 0, 0))
+    outer = design.root.occurrence(holder, parts.translation(10, 0, 0))
+    child = outer.childOccurrences.item(0)
+    assert child.transform2.translation.x == 13
+    assert native.transform2.translation.x == 3
+    assert child.transform.translation.x == child.transform2.translation.x
+
+
 @pytest.mark.parametrize("blocker", ["overhang body", "L-shaped part", "fixture occurrence",
                                      "fixture child occurrence"])
 def test_something_above_the_mouth_blocks_the_ray(blocker):

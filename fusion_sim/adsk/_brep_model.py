@@ -45,6 +45,20 @@ class Capsule:
     def inner_clearance(self, q):
         return -self.signed_distance(q)
 
+    def crossings(self, q0, e):
+        found = []
+        for c in (self.a, self.b):
+            found.extend(_circle_crossings(q0, e, c, self.r))
+        dx, dy = self.b[0] - self.a[0], self.b[1] - self.a[1]
+        span = math.hypot(dx, dy)
+        if span > 0.0:
+            n = (-dy / span, dx / span)
+            along = e[0] * n[0] + e[1] * n[1]
+            if along != 0.0:
+                base = (q0[0] - self.a[0]) * n[0] + (q0[1] - self.a[1]) * n[1]
+                found.extend((side * self.r - base) / along for side in (1.0, -1.0))
+        return found
+
     def bounds(self):
         r = self.r
         return (min(self.a[0], self.b[0]) - r, min(self.a[1], self.b[1]) - r,
@@ -84,6 +98,15 @@ class Polygon:
         d = self._boundary_distance(q)
         return d if self._crossing_inside(q) else -d
 
+    def crossings(self, q0, e):
+        found = []
+        for (x0, y0), (x1, y1) in self._edges():
+            n = (y0 - y1, x1 - x0)
+            along = e[0] * n[0] + e[1] * n[1]
+            if along != 0.0:
+                found.append(((x0 - q0[0]) * n[0] + (y0 - q0[1]) * n[1]) / along)
+        return found
+
     def bounds(self):
         xs = [p[0] for p in self.points]
         ys = [p[1] for p in self.points]
@@ -94,6 +117,20 @@ class Polygon:
 
     def area(self):
         return abs(self.signed_area())
+
+
+def _circle_crossings(q0, e, centre, r):
+    """Parameters t at which q0 + t*e is at distance r from centre."""
+    wx, wy = q0[0] - centre[0], q0[1] - centre[1]
+    a = e[0] * e[0] + e[1] * e[1]
+    if a == 0.0:
+        return []
+    b = 2.0 * (wx * e[0] + wy * e[1])
+    disc = b * b - 4.0 * a * (wx * wx + wy * wy - r * r)
+    if disc < 0.0:
+        return []
+    root = math.sqrt(disc)
+    return [(-b - root) / (2.0 * a), (-b + root) / (2.0 * a)]
 
 
 class _CutoutGrid:
@@ -183,6 +220,14 @@ class Region:
 
     def area(self):
         return self.outline.area() - sum(c.area() for c in self.cutouts)
+
+    def crossings(self, q0, e):
+        """Parameters t at which the 2D ray q0 + t*e meets a boundary line of
+        the outline or a cut-out (a superset of where it enters the region)."""
+        found = []
+        for shape in [self.outline] + self.cutouts:
+            found.extend(shape.crossings(q0, e))
+        return found
 
     def sample_point(self):
         """The grid point deepest inside the face, refined until one is."""
@@ -292,15 +337,36 @@ class CylinderSurface(_RevolvedSurface):
 
     def intersect(self, p, d, tol):
         """Smallest ray parameter t >= -tol at which p + t*d meets the face."""
-        _, wp = self._split(p)
-        _, dp = self._split_vector(d)
+        hp, wp = self._split(p)
+        hd, dp = self._split_vector(d)
         a = bm.dot(dp, dp)
-        if a < 1e-18:
-            return None
+        on_face = lambda t: self._bounded(bm.add(p, bm.scale(d, t)), tol)  # noqa: E731
+        if a < 1e-18 * bm.dot(d, d):
+            return self._graze_along_axis(hp, wp, hd, tol)
         b = 2.0 * bm.dot(wp, dp)
         c = bm.dot(wp, wp) - self.radius ** 2
-        return _first_valid_root(a, b, c, tol,
-                                 lambda t: self._bounded(bm.add(p, bm.scale(d, t)), tol))
+        t = _first_valid_root(a, b, c, tol, on_face)
+        if t is None:
+            # A ray passing within `tol` of the wall without crossing it
+            # still meets it ("all entities within this distance").
+            closest = -b / (2.0 * a)
+            gap = math.sqrt(max(c - b * b / (4.0 * a), 0.0) + self.radius ** 2) - self.radius
+            if closest >= -tol and 0.0 < gap <= tol and on_face(closest):
+                return closest
+        return t
+
+    def _graze_along_axis(self, hp, wp, hd, tol):
+        """A ray parallel to the axis meets the wall when it runs within
+        `tol` of it: where it first enters the wall's axial range."""
+        if abs(bm.length(wp) - self.radius) > tol or not self._angle_ok(wp, tol):
+            return None
+        lo, hi = self.h0 - tol, self.h1 + tol
+        if lo <= hp <= hi:
+            return 0.0
+        if hd == 0.0:
+            return None
+        t = ((lo if hp < lo else hi) - hp) / hd
+        return t if t >= 0.0 else None
 
     def box(self):
         return self._box_around(self.radius)
@@ -470,12 +536,27 @@ class FaceData:
             return self.surface.intersect(p, d, tol)
         plane = self.surface
         denom = bm.dot(d, plane.normal)
-        if abs(denom) < 1e-15:
-            return None
+        if abs(denom) < 1e-12 * bm.length(d):
+            return self._graze(p, d, tol)
         t = bm.dot(bm.sub(plane.origin, p), plane.normal) / denom
         if t < -tol:
             return None
         return t if self.region.contains(plane.to_2d(bm.add(p, bm.scale(d, t))), tol) else None
+
+    def _graze(self, p, d, tol):
+        """A ray parallel to the plane: the host returns "all entities
+        within this distance from the ray", so a ray lying within `tol` of
+        the plane meets the face where its path first enters the region."""
+        plane = self.surface
+        if abs(bm.dot(bm.sub(p, plane.origin), plane.normal)) > tol:
+            return None
+        q0 = plane.to_2d(p)
+        e = (bm.dot(d, plane.u), bm.dot(d, plane.v))
+        candidates = sorted(t for t in [0.0] + self.region.crossings(q0, e) if t >= 0.0)
+        for t in candidates:
+            if self.region.contains((q0[0] + t * e[0], q0[1] + t * e[1]), tol):
+                return t
+        return None
 
     def box(self):
         if self.region is None:

@@ -7,7 +7,7 @@ cannot evaluate:
 
 - quantities: a number with an optional unit of the parameter's kind
   ("-1.0 mm", "1e-05 cm", "4 deg", "2 s", "300 mm/min"); the value is in
-  the internal unit (cm, rad, s, cm/min, rev/min), and a bare number is
+  the internal unit (cm, rad, s, mm/min, rev/min), and a bare number is
   taken in that internal unit;
 - booleans: "true" or "false";
 - enumerations: one of the parameter's choices in single quotes ("'drilling'");
@@ -178,7 +178,10 @@ class Choice(Text):
 
 
 class Selection:
-    """A geometry selection: no expression, the value is a list of objects."""
+    """A geometry selection: no expression, the value is a list of B-rep
+    faces. The host throws when "the given entity does not match the
+    expected type": None, points, vectors, edges or deleted faces are
+    refused with RuntimeError and the selection stays as it was."""
 
     value_class = CadObjectParameterValue
 
@@ -188,6 +191,13 @@ class Selection:
     def format(self, value):
         if not isinstance(value, (list, tuple)):
             raise TypeError("a list of geometry is expected")
+        from .fusion import BRepFace
+        for entity in value:
+            if not isinstance(entity, BRepFace):
+                raise RuntimeError("3 : invalid argument: a selection takes B-rep faces, not %s"
+                                   % type(entity).__name__)
+            if not entity._valid:
+                raise RuntimeError("3 : invalid argument: the face is no longer valid")
         return ""
 
 
@@ -197,7 +207,9 @@ _LENGTH_UNITS = {"mm": (1.0, 10.0), "cm": (1.0, 1.0), "m": (100.0, 1.0), "in": (
 LENGTH = Quantity("cm", _LENGTH_UNITS)
 ANGLE = Quantity("rad", {"deg": (math.pi, 180.0), "rad": (1.0, 1.0)})
 TIME = Quantity("s", {"ms": (1.0, 1000.0), "s": (1.0, 1.0), "min": (60.0, 1.0)})
-FEED = Quantity("cm/min", {unit + "/min": factor for unit, factor in _LENGTH_UNITS.items()})
+# Linear velocity is in mm/min (FloatParameterValueTypes), unlike lengths.
+FEED = Quantity("mm/min", {unit + "/min": (multiplier * 10.0, divisor)
+                           for unit, (multiplier, divisor) in _LENGTH_UNITS.items()})
 SPEED = Quantity("rpm", {"rpm": (1.0, 1.0)})
 COUNT = Count()
 INTEGER = Integer()
@@ -275,3 +287,10 @@ class CAMParameters(Collection):
 
     def itemByName(self, name):
         return self._find(name)
+
+    def _reset(self, rows):
+        """Back to the defaults of (name, kind, expression) rows, for those present."""
+        for name, kind, expression in rows:
+            parameter = self._find(name)
+            if parameter is not None:
+                parameter._expression, parameter._value = expression, kind.parse(expression)

@@ -1,7 +1,9 @@
-"""The parameters a new operation input of each strategy starts with: name,
-kind and default expression. `createInput(strategy)` copies these rows; a
-session can leave parameters out (`simhost` `omit_parameters`) to play a
-host whose template lacks them."""
+"""The parameters an operation of each strategy has: name, kind and default
+expression. `createInput(strategy)` copies the rows an input offers; the
+rows of `OPERATION_ONLY` exist only on the operation that `add` creates
+(the input lacks them, so an add-in that writes them before `add` finds
+nothing there). A session can leave parameters out (`simhost`
+`omit_parameters`) to play a host whose template lacks them."""
 
 from ._cam_params import (ANGLE, BOOLEAN, FEED, INTEGER, LENGTH, SELECTION, SPEED, TIME,
                           Choice)
@@ -91,6 +93,19 @@ BORE = (
 ) + HEIGHTS + MILLING_FEEDS + TOOL_ORIENTATION
 
 FOLDER_STRATEGY = "folder"
+
+# Written by the add-in on the created operation only: the clearance and
+# retract heights, and the thread pitch of a drilling-strategy (tapping)
+# operation. Thread milling writes its pitch on the input, so "thread"
+# offers it there.
+_HEIGHTS_AFTER_ADD = frozenset(("clearanceHeight_mode", "clearanceHeight_offset", "retractHeight_mode",
+                                "retractHeight_offset"))
+OPERATION_ONLY = {
+    "drill": _HEIGHTS_AFTER_ADD | {"threadPitch"},
+    "thread": _HEIGHTS_AFTER_ADD,
+    "bore": _HEIGHTS_AFTER_ADD,
+    FOLDER_STRATEGY: frozenset(),
+}
 
 TEMPLATES = {
     "drill": DRILL,

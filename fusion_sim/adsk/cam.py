@@ -19,7 +19,7 @@ from ._cam_library import (CAMLibraryManager, Tool, ToolLibraries, ToolLibrary, 
 from ._cam_params import (BooleanParameterValue, CadObjectParameterValue, CAMParameter,
                           CAMParameters, ChoiceParameterValue, FloatParameterValue,
                           IntegerParameterValue, ParameterValue, StringParameterValue)
-from ._cam_templates import FOLDER_STRATEGY, TEMPLATES
+from ._cam_templates import FOLDER_STRATEGY, OPERATION_ONLY, TEMPLATES
 
 CAM_PRODUCT_TYPE = "CAMProductType"
 
@@ -297,7 +297,7 @@ class Operations(Collection):
     def createInput(self, strategy):
         if strategy not in TEMPLATES:
             raise RuntimeError("3 : invalid argument strategy '%s'" % (strategy,))
-        return OperationInput(strategy, template_parameters(strategy))
+        return OperationInput(strategy, input_parameters(strategy))
 
     def add(self, input):
         if not isinstance(input, OperationInput):
@@ -308,7 +308,7 @@ class Operations(Collection):
         if input._strategy == FOLDER_STRATEGY:
             member = CAMFolder(self, name)
         else:
-            member = Operation(self, name, input._strategy, input._tool, input._parameters._copy())
+            member = Operation(self, name, input._strategy, input._tool, _operation_parameters(input))
         self._items.append(member)
         return member
 
@@ -328,9 +328,12 @@ class OperationInput(_host.SimObject):
 
     @tool.setter
     def tool(self, value):
+        """As on the host, setting the tool overwrites the tool parameters
+        (spindle speed, feeds) written before: cutting data goes on after the tool."""
         if not isinstance(value, Tool):
             raise TypeError("tool takes an adsk.cam.Tool")
         self._tool = value
+        self._parameters._reset(row for row in TEMPLATES[self._strategy] if row[0].startswith("tool_"))
 
     @property
     def displayName(self):
@@ -347,10 +350,30 @@ class OperationInput(_host.SimObject):
         return self._parameters
 
 
-def template_parameters(strategy):
-    """Fresh parameters of a strategy's template, less what the session omits."""
+def _template_rows(strategy):
     omitted = _host.current.objects.get(OMITTED_PARAMETERS, {}).get(strategy, ())
-    return CAMParameters._from_rows(row for row in TEMPLATES[strategy] if row[0] not in omitted)
+    return [row for row in TEMPLATES[strategy] if row[0] not in omitted]
+
+
+def template_parameters(strategy):
+    """Fresh parameters of an operation of a strategy, less what the session omits."""
+    return CAMParameters._from_rows(_template_rows(strategy))
+
+
+def input_parameters(strategy):
+    """Fresh parameters of a new input: the operation's, less those that
+    exist only on the created operation."""
+    return CAMParameters._from_rows(row for row in _template_rows(strategy)
+                                    if row[0] not in OPERATION_ONLY[strategy])
+
+
+def _operation_parameters(op_input):
+    """The created operation's parameters: copies of the input's, and the
+    operation-only ones at their defaults, in template order."""
+    given = {parameter._name: parameter for parameter in op_input._parameters._items}
+    return CAMParameters(given[row[0]]._copy() if row[0] in given else CAMParameter._parsed(*row)
+                         for row in _template_rows(op_input._strategy)
+                         if row[0] in given or row[0] in OPERATION_ONLY[op_input._strategy])
 
 
 def _by_name(members, name):

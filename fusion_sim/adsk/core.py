@@ -11,10 +11,11 @@ from ._command import *  # noqa: F401,F403
 from ._progress import *  # noqa: F401,F403
 
 
+# Enumeration values as the host's reference gives them.
 class LogLevels:
-    InfoLogLevel = 0
+    ErrorLogLevel = 0
     WarningLogLevel = 1
-    ErrorLogLevel = 2
+    InfoLogLevel = 2
 
 
 class LogTypes:
@@ -23,10 +24,10 @@ class LogTypes:
 
 
 class ValueTypes:
-    RealValueType = 0
-    StringValueType = 1
-    BooleanValueType = 2
-    ObjectValueType = 3
+    StringValueType = 0
+    RealValueType = 1
+    ObjectValueType = 2
+    BooleanValueType = 3
 
 
 class Application(Entity):

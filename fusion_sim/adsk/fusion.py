@@ -275,9 +275,11 @@ class Component(_Wrapper):
 
 
 class Occurrence(_Wrapper):
-    """A placement of a component. A native occurrence's `transform` places
-    it in its parent component; a proxy's places it in the outermost
-    coordinates of its path."""
+    """A placement of a component. `transform2` places it in its assembly
+    context: a native occurrence in its parent component, a proxy in the
+    outermost coordinates of its path. The retired `transform` gives the same
+    matrix here: the reference says only that it "returns incorrect results
+    in some cases", not which."""
 
     __slots__ = ()
 
@@ -303,6 +305,10 @@ class Occurrence(_Wrapper):
 
     @property
     def transform(self):
+        return Matrix3D._of(path_matrix(self._full_path()))
+
+    @property
+    def transform2(self):
         return Matrix3D._of(path_matrix(self._full_path()))
 
     @property

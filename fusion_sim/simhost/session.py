@@ -247,7 +247,8 @@ class Session:
         omitted.setdefault(strategy, set()).update(names)
 
     def template(self, strategy):
-        """{parameter name: default expression} of a new input of `strategy`."""
+        """{parameter name: default expression} of a new operation of
+        `strategy`; its inputs lack the operation-only parameters."""
         return {p._name: p._expression for p in cam.template_parameters(strategy)._items}
 
     def fail_toolpath(self, document, match, error="Toolpath generation failed."):

@@ -42,17 +42,18 @@ constexpr signature<2> guarded_sig{"guarded_call", {"fn", "catch_everything"}, 2
 constexpr signature<1> throw_sig{"throw_cpp", {"bad_alloc"}, 1};
 constexpr signature<3> echo_sig{"echo", {"a", "b", "c"}, 1};
 
-PyMethodDef methods[] = {
-    method<float_text_sig, float_text_of>(), method<round_sig, round_of>(),
-    method<fixed_sig, fixed_of>(),           method<guarded_sig, guarded_call>(),
-    method<throw_sig, throw_cpp>(),          method<echo_sig, echo>(),
+method_def methods[] = {
+    method<float_text_sig, float_text_of>("str() of a float."),
+    method<round_sig, round_of>("round(x, ndigits) of a float."),
+    method<fixed_sig, fixed_of>("format(x, '.Nf') of a float."),
+    method<guarded_sig, guarded_call>("Calls fn under a guard; gives (ordinary, traceback text) of its error."),
+    method<throw_sig, throw_cpp>("Throws a C++ exception across the boundary."),
+    method<echo_sig, echo>("Gives its three arguments back as a tuple."),
     end_of_methods,
 };
 
-PyModuleDef_Slot slots[] = {{0, nullptr}};
-
-PyModuleDef module_def = {PyModuleDef_HEAD_INIT, "pyglue_probe", nullptr, 0, methods, slots, nullptr, nullptr, nullptr};
+void no_state(handle) {}
 
 }  // namespace
 
-PyMODINIT_FUNC PyInit_pyglue_probe() { return PyModuleDef_Init(&module_def); }
+PYGLUE_MODULE(pyglue_probe, methods, no_state)
