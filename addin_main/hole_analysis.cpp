@@ -26,33 +26,62 @@ constexpr double mouth_facing_limit = 0.5;
 struct host_api {
     object cylinder_surface;
     object circle_curve;
-    object cylinder_cast;
-    object circle_cast;
     camsteps::reach_test reach;
 
     explicit host_api(handle module) : reach(global(module, "adsk")) {
-        const object core = global(module, "adsk").attr("core");
         cylinder_surface = global(module, "SurfaceTypes").attr("CylinderSurfaceType");
         circle_curve = global(module, "Curve3DTypes").attr("Circle3DCurveType");
-        cylinder_cast = core.attr("Cylinder").attr("cast");
-        circle_cast = core.attr("Circle3D").attr("cast");
     }
 
-    bool is_cylinder(handle face) const { return equal(face.attr("geometry").attr("surfaceType"), cylinder_surface); }
+    // The host hands out geometry as its own type: a surface or curve whose
+    // type says cylinder or circle already is one, so no cast is asked for.
+    bool is_cylinder(handle surface) const { return equal(surface.attr("surfaceType"), cylinder_surface); }
+    bool is_circle(handle curve) const { return equal(curve.attr("curveType"), circle_curve); }
 };
+
+// A face's full-circle edges, found as far as a step needs them: the
+// grouping needs the first one, the opening test of a top face the others.
+struct circle_edges {
+    indexed edges;
+    long long first = 0;  // index of the first circle among the face's edges
+    object first_edge;
+    object first_circle;  // its geometry
+
+    // Calls `visit` with each circle edge in the host's order until it
+    // gives true; tells whether one did.
+    template <class Visit>
+    bool any(const host_api& api, Visit&& visit) const {
+        if (visit(first_edge)) return true;
+        for (long long i = first + 1; i < edges.size(); ++i) {
+            const object edge = edges.item(i);
+            if (api.is_circle(edge.attr("geometry")) && visit(edge)) return true;
+        }
+        return false;
+    }
+};
+
+std::optional<circle_edges> first_circle_edge(handle face, const host_api& api) {
+    indexed edges(face.attr("edges"));
+    for (long long i = 0; i < edges.size(); ++i) {
+        object edge = edges.item(i);
+        object curve = edge.attr("geometry");
+        if (api.is_circle(curve)) return circle_edges{std::move(edges), i, std::move(edge), std::move(curve)};
+    }
+    return std::nullopt;
+}
 
 struct segment_face {
     object face;
     object cylinder;
-    std::vector<object> circle_edges;  // the full-circle edges, in the host's order
-    object centre;                     // the first circle's centre, model space
-    holes::group_key key{};            // the centre's rounded x, y in the setup's coordinates
-    double z = 0;                      // and its z there
+    circle_edges circles;
+    object centre;           // the first circle's centre, model space
+    holes::group_key key{};  // the centre's rounded x, y in the setup's coordinates
+    double z = 0;            // and its z there
 };
 
 using hole_group = std::vector<segment_face>;
 
-double component(handle point_or_vector, const char* axis) { return to_double(point_or_vector.attr(axis)); }
+double component(handle point_or_vector, name axis) { return to_double(point_or_vector.attr(axis)); }
 
 object normal_at(handle face, handle point) {
     return get_index(face.attr("evaluator").call_method("getNormalAtPoint", point), 1);
@@ -69,28 +98,20 @@ bool faces_its_axis(handle face, handle cylinder) {
     return radial_x * component(normal, "x") + radial_y * component(normal, "y") <= 0;
 }
 
-std::vector<object> full_circle_edges(handle face, const host_api& api) {
-    std::vector<object> circles;
-    for (const object& edge : iterate(face.attr("edges")))
-        if (equal(edge.attr("geometry").attr("curveType"), api.circle_curve)) circles.push_back(edge);
-    return circles;
-}
-
 std::optional<segment_face> hole_wall(handle face, handle setup_z, handle to_wcs, const host_api& api) {
-    const object geometry = face.attr("geometry");
-    if (!equal(geometry.attr("surfaceType"), api.cylinder_surface)) return std::nullopt;
-    object cylinder = api.cylinder_cast(geometry);
+    object cylinder = face.attr("geometry");
+    if (!api.is_cylinder(cylinder)) return std::nullopt;
     const double alignment = to_double(cylinder.attr("axis").call_method("dotProduct", setup_z));
     if (std::abs(alignment) < axis_parallel_limit) return std::nullopt;
     if (!faces_its_axis(face, cylinder)) return std::nullopt;
-    std::vector<object> circles = full_circle_edges(face, api);
-    if (circles.empty()) return std::nullopt;
+    std::optional<circle_edges> circles = first_circle_edge(face, api);
+    if (!circles) return std::nullopt;
 
-    object centre = api.circle_cast(circles.front().attr("geometry")).attr("center");
+    object centre = circles->first_circle.attr("center");
     const object in_wcs = centre.call_method("copy");
     in_wcs.call_method("transformBy", to_wcs);
     const holes::group_key key = holes::key_of(component(in_wcs, "x"), component(in_wcs, "y"));
-    return segment_face{borrow(face), std::move(cylinder), std::move(circles), std::move(centre), key,
+    return segment_face{borrow(face), std::move(cylinder), std::move(*circles), std::move(centre), key,
                         component(in_wcs, "z")};
 }
 
@@ -101,7 +122,7 @@ std::vector<hole_group> group_hole_walls(const std::vector<object>& bodies, hand
     std::vector<hole_group> groups;
     std::unordered_map<holes::group_key, size_t, holes::group_key_hash> index_of;
     for (const object& body : bodies) {
-        for (const object& face : iterate(body.attr("faces"))) {
+        for (const object& face : indexed(body.attr("faces"))) {
             std::optional<segment_face> wall = hole_wall(face, setup_z, to_wcs, api);
             if (!wall) continue;
             const auto [slot, added] = index_of.try_emplace(wall->key, groups.size());
@@ -113,19 +134,19 @@ std::vector<hole_group> group_hole_walls(const std::vector<object>& bodies, hand
 }
 
 // The mouth is open when a face meeting the top segment at one of its
-// circles faces the tool; a hole entered from below has none.
+// circles faces the tool; a hole entered from below has none. The top face
+// itself is a cylinder, so the cylinder test passes over it too.
 bool opens_towards_tool(const segment_face& top, handle setup_z, const host_api& api) {
-    const object token = top.face.attr("entityToken");
-    for (const object& edge : top.circle_edges) {
+    return top.circles.any(api, [&](handle edge) {
         object point_on_edge;
-        for (const object& neighbour : iterate(edge.attr("faces"))) {
-            if (equal(neighbour.attr("entityToken"), token) || api.is_cylinder(neighbour)) continue;
+        for (const object& neighbour : indexed(edge.attr("faces"))) {
+            if (api.is_cylinder(neighbour.attr("geometry"))) continue;
             if (!point_on_edge) point_on_edge = edge.attr("pointOnEdge");
             const object normal = normal_at(neighbour, point_on_edge);
             if (to_double(normal.call_method("dotProduct", setup_z)) > mouth_facing_limit) return true;
         }
-    }
-    return false;
+        return false;
+    });
 }
 
 struct thread_match {
@@ -135,12 +156,13 @@ struct thread_match {
 
 std::optional<thread_match> match_thread(handle module, double narrowest_mm) {
     const object table = thread_table(module, none());
-    for (const object& entry : iterate(table.call_method("items"))) {
-        const auto [designation, row] = unpack<2>(entry);
-        if (holes::in_tap_band(to_double(get_index(row, 0)), to_double(get_index(row, 1)), narrowest_mm))
-            return thread_match{row, designation};
-    }
-    return std::nullopt;
+    std::optional<thread_match> match;
+    any_item(table, [&](const object& designation, const object& row) {
+        if (!holes::in_tap_band(to_double(get_index(row, 0)), to_double(get_index(row, 1)), narrowest_mm)) return false;
+        match = thread_match{row, designation};
+        return true;
+    });
+    return match;
 }
 
 object float_list(const std::vector<double>& values) {
@@ -177,7 +199,9 @@ object hole_record(handle module, const std::vector<object>& faces, const std::v
 // The faces of a group from the mouth down, as far as they form one hole.
 object record_of(handle module, hole_group& group, handle setup_z, handle all_bodies, handle obstacles,
                  const host_api& api) {
-    std::stable_sort(group.begin(), group.end(), [](const segment_face& a, const segment_face& b) { return a.z > b.z; });
+    // A one-face hole, the most common, has nothing to sort.
+    if (group.size() > 1)
+        std::stable_sort(group.begin(), group.end(), [](const segment_face& a, const segment_face& b) { return a.z > b.z; });
     const segment_face& top = group.front();
     if (!opens_towards_tool(top, setup_z, api)) return object();
     if (!is_hole_accessible(api.reach, top.centre, setup_z, all_bodies, obstacles)) return object();

@@ -15,9 +15,10 @@ void bind_host_and_standard_modules(handle module) {
     import("adsk.fusion");
     import("adsk.cam");
     set_global(module, "adsk", import("adsk"));
-    for (const char* name : {"traceback", "math", "os", "glob"}) set_global(module, name, import(name));
+    for (const char* name : {"traceback", "math", "os", "glob"}) set_global(module, string(name), import(name));
     const object core = import("adsk.core");
-    for (const char* name : {"SurfaceTypes", "Curve3DTypes", "ValueInput"}) set_global(module, name, core.attr(name));
+    for (const char* name : {"SurfaceTypes", "Curve3DTypes", "ValueInput"})
+        set_global(module, string(name), core.attr(string(name)));
     set_global(module, "defaultdict", import("collections").attr("defaultdict"));
     set_global(module, "sys", import("sys"));
 }
@@ -75,9 +76,9 @@ void bind_constants(handle module) {
     set_global(module, "ADDIN_NAME", string(ADDIN_NAME));
     set_global(module, "PANEL_ID", string(PANEL_ID));
     for (const command& c : COMMANDS) {
-        set_global(module, c.id_constant, string(c.id));
-        set_global(module, c.name_constant, string(c.name));
-        set_global(module, c.description_constant, string(c.description));
+        set_global(module, string(c.id_constant), string(c.id));
+        set_global(module, string(c.name_constant), string(c.name));
+        set_global(module, string(c.description_constant), string(c.description));
     }
 }
 

@@ -7,7 +7,7 @@ namespace {
 
 using namespace pyglue;
 
-void bind_optional(handle module, const char* global_name, const char* module_name) {
+void bind_optional(handle module, name global_name, const char* module_name) {
     const object found = import_if_present(module_name);
     set_global(module, global_name, found ? handle(found) : none());
 }
@@ -23,7 +23,7 @@ void exec_module(handle module) {
     import("adsk.fusion");
     import("adsk.cam");
     set_global(module, "adsk", import("adsk"));
-    for (const char* name : {"traceback", "time", "os"}) set_global(module, name, import(name));
+    for (const char* name : {"traceback", "time", "os"}) set_global(module, string(name), import(name));
     const object core = import("adsk.core");
     set_global(module, "ValueInput", core.attr("ValueInput"));
     set_global(module, "addin_main", import("addin_main"));
@@ -40,7 +40,7 @@ void exec_module(handle module) {
                                    handler_class{"CommandCreatedEventHandler", "CommandCreatedEventHandler",
                                                  command_created_methods},
                                    handler_class{"CommandExecuteHandler", "CommandEventHandler", execute_methods}})
-        set_global(module, c.name, define_class(core.attr(c.base), c.name, module_name, c.methods));
+        set_global(module, string(c.name), define_class(core.attr(string(c.base)), c.name, module_name, c.methods));
 }
 
 method_def no_functions[] = {end_of_methods};

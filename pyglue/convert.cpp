@@ -53,13 +53,11 @@ void set_item(handle mapping, handle key, handle value) {
     if (PyObject_SetItem(mapping.ptr(), key.ptr(), value.ptr()) < 0) throw python_error();
 }
 
-void set_item(handle mapping, const char* key, handle value) {
-    set_item(mapping, string(key), value);
-}
+void set_item(handle mapping, name key, handle value) { set_item(mapping, key.get(), value); }
 
 object get_item(handle mapping, handle key) { return checked(PyObject_GetItem(mapping.ptr(), key.ptr())); }
 
-object get_item(handle mapping, const char* key) { return get_item(mapping, string(key)); }
+object get_item(handle mapping, name key) { return get_item(mapping, key.get()); }
 
 object get_index(handle sequence, Py_ssize_t index) {
     return checked(PySequence_GetItem(sequence.ptr(), index));

@@ -43,10 +43,10 @@ object list_of(const std::vector<object>& items);
 void append(handle list, handle item);
 object new_dict();
 void set_item(handle mapping, handle key, handle value);
-void set_item(handle mapping, const char* key, handle value);
+void set_item(handle mapping, name key, handle value);
 // mapping[key] through the mapping protocol (KeyError propagates).
 object get_item(handle mapping, handle key);
-object get_item(handle mapping, const char* key);
+object get_item(handle mapping, name key);
 object get_index(handle sequence, Py_ssize_t index);
 Py_ssize_t length(handle sized);
 bool contains(handle container, handle item);

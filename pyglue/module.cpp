@@ -114,7 +114,7 @@ object define_class(handle base, const char* name, handle module_name, method_de
     const object metaclass = checked(PyObject_Type(base.ptr()));
     object cls = metaclass(name, tuple_of(base), namespace_);
     for (method_def* def = methods; def->ml_name != nullptr; ++def)
-        cls.set_attr(def->ml_name, checked(PyDescr_NewMethod(reinterpret_cast<PyTypeObject*>(cls.ptr()), def)));
+        cls.set_attr(string(def->ml_name), checked(PyDescr_NewMethod(reinterpret_cast<PyTypeObject*>(cls.ptr()), def)));
     return cls;
 }
 

@@ -2,7 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
@@ -62,9 +65,59 @@ std::string fixed_text(double x, int decimals) {
     return buffer;
 }
 
+namespace {
+
+// Decimal rounding without text, for the digits where it can be shown exact.
+//
+// Python rounds the float's exact binary value X = x * 10^d to the nearest
+// integer n, ties to even, and reads n * 10^-d back correctly rounded. Here
+// 10^d = 2^d * 5^d. x * 2^d is exact. Split it into `high`, its leading 27
+// significant bits, and `low`, the rest (at most 26 bits): with 5^d below
+// 2^26 (d <= 11) both products with 5^d fit in 53 bits and are exact, so
+// X = p_high + p_low exactly. Their rounded sum y and its error e (two-sum,
+// exact) give X = y + e with |e| <= ulp(y) / 2. For |y| < 2^52, y - n is
+// exact for the integer n nearest to y and a multiple of ulp(y) <= 0.5, so
+// X rounds to n except when y lies exactly halfway, where the sign of e
+// decides and e = 0 is a true tie. n and 10^d are exact doubles, so n / 10^d
+// is the correctly rounded value Python reads back. No step is a
+// multiply-add a compiler may fuse to a different value: the products are
+// exact.
+constexpr int exact_round_digits = 11;
+constexpr double powers_of_five[] = {1, 5, 25, 125, 625, 3125, 15625, 78125, 390625, 1953125, 9765625, 48828125};
+constexpr double powers_of_ten[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11};
+// Below this the scaled value's low part could lose bits; such values go by text.
+constexpr double smallest_exact_input = 0x1p-900;
+constexpr double largest_exact_scaled = 0x1p52;
+
+std::optional<double> round_without_text(double x, int ndigits) {
+    if (ndigits > exact_round_digits || std::abs(x) < smallest_exact_input) return std::nullopt;
+    const double scaled = std::ldexp(x, ndigits);
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &scaled, sizeof bits);
+    bits &= ~((std::uint64_t{1} << 26) - 1);
+    double high = 0;
+    std::memcpy(&high, &bits, sizeof high);
+    const double low = scaled - high;
+    const double p_high = high * powers_of_five[ndigits];
+    const double p_low = low * powers_of_five[ndigits];
+    const double y = p_high + p_low;
+    if (!(std::abs(y) < largest_exact_scaled)) return std::nullopt;
+    const double low_part = y - p_high;
+    const double error = (p_high - (y - low_part)) + (p_low - low_part);
+
+    double n = std::nearbyint(y);
+    const double halfway = y - n;
+    if (halfway == 0.5 && error > 0) n += 1;
+    if (halfway == -0.5 && error < 0) n -= 1;
+    return n / powers_of_ten[ndigits];
+}
+
+}  // namespace
+
 double python_round(double x, int ndigits) {
     if (ndigits < 0) throw std::invalid_argument("python_round takes ndigits >= 0");
     if (!std::isfinite(x) || x == 0.0 || ndigits > max_round_digits) return x;
+    if (const std::optional<double> exact = round_without_text(x, ndigits)) return *exact;
     const std::string text = fixed_text(x, ndigits);
     double rounded = 0.0;
     std::from_chars(text.data(), text.data() + text.size(), rounded);

@@ -16,6 +16,26 @@
 namespace pyglue {
 
 class object;
+class handle;
+
+// An attribute, method, global or key name written in the source. The first
+// use makes it an interned Python string, which every later use reuses: no
+// access builds and hashes the text again, and the interpreter's lookups
+// compare it by identity. Only text fixed at compile time converts
+// (consteval), so the cache, keyed by the text's address, never meets two
+// texts at one address; a name made at run time is a Python string passed
+// as a handle.
+class name {
+public:
+    consteval name(const char* text) noexcept : text_(text) {}
+
+    const char* text() const noexcept { return text_; }
+    // The interned string, owned by the cache for the process's life.
+    handle get() const;
+
+private:
+    const char* text_;
+};
 
 class handle {
 protected:
@@ -33,14 +53,16 @@ public:
     // Python's truth value of the object (may call __bool__ / __len__).
     bool truthy() const;
 
-    object attr(const char* name) const;
-    void set_attr(const char* name, handle value) const;
+    object attr(name attribute) const;
+    object attr(handle attribute) const;  // a name made at run time, as a str
+    void set_attr(name attribute, handle value) const;
+    void set_attr(handle attribute, handle value) const;
 
     template <class... Args>
     object operator()(Args&&... args) const;
     object call(handle args_tuple, handle kwargs = handle()) const;
     template <class... Args>
-    object call_method(const char* name, Args&&... args) const;
+    object call_method(name method, Args&&... args) const;
 };
 
 class object : public handle {

@@ -5,7 +5,9 @@ repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
 
 need=()
-for pkg in cmake g++ python3-dev python3-pytest python3-dbg; do
+# The MinGW-w64 compiler cross-builds the Windows modules; python3.11-doc has
+# the stable-ABI list their imports are checked against.
+for pkg in cmake g++ python3-dev python3-pytest python3-dbg g++-mingw-w64-x86-64-posix python3.11-doc; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
 if [ ${#need[@]} -gt 0 ]; then

@@ -2,7 +2,9 @@
 # Builds Borvane from scratch and runs every check: the test suite on the
 # plain build, again under AddressSanitizer/UndefinedBehaviorSanitizer, again
 # on Debian's debug interpreter with a reference-leak check, and a load of the
-# one abi3 binary in every other CPython 3.11+ found on the machine.
+# one abi3 binary in every other CPython 3.11+ found on the machine; and a
+# cross build of the add-in for Windows x64 whose binaries are checked for
+# what they import and export (they cannot be loaded here).
 source "$(dirname "$0")/prepare.sh"
 cd "$repo"
 python=/usr/bin/python3
@@ -15,6 +17,10 @@ suite() {  # suite <build dir> <interpreter> [pytest args...]
 echo "== plain build"
 build build/release "$python"
 suite build/release "$python"
+
+echo "== Windows x64 cross build: the same stage, each .pyd on python3.dll only"
+build build/windows "$python" -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake"
+"$python" "$repo/scripts/check_windows.py" build/release/Borvane build/windows/Borvane
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 build build/asan "$python" -DBORVANE_SANITIZE=ON

@@ -2,6 +2,7 @@
 the interpreter itself."""
 
 import inspect
+import math
 import random
 import struct
 
@@ -39,6 +40,24 @@ def test_round_is_python_round(probe, values, ndigits):
     finite = [v for v in values if abs(v) < 1e300]
     # compare texts: -0.0 and 0.0 are equal numbers but must round alike
     assert [str(probe.py_round(v, ndigits)) for v in finite] == [str(round(v, ndigits)) for v in finite]
+
+
+def ties(ndigits, n=4000, seed=11):
+    """Binary fractions that sit exactly on a decimal tie, and the floats next
+    to the decimal ties that binary cannot hold."""
+    rng = random.Random(seed + ndigits)
+    values = []
+    for _ in range(n):
+        values.append(rng.randint(-2 ** 40, 2 ** 40) / 2 ** rng.randint(0, 60))
+        tie = (rng.randint(-10 ** 9, 10 ** 9) + 0.5) / 10 ** ndigits
+        values += [tie, math.nextafter(tie, math.inf), math.nextafter(tie, -math.inf)]
+    return values
+
+
+@pytest.mark.parametrize("ndigits", range(13))
+def test_round_on_and_beside_ties_is_python_round(probe, ndigits):
+    values = ties(ndigits)
+    assert [str(probe.py_round(v, ndigits)) for v in values] == [str(round(v, ndigits)) for v in values]
 
 
 @pytest.mark.parametrize("decimals", [0, 1, 2, 3])
