@@ -224,6 +224,35 @@ def test_thread_bands_are_inclusive_and_first_row_wins(session, addin_folder, di
         assert record["thread_designation"] == expected
 
 
+TABLE_KINDS = {
+    "dict subclass with its own items()": (
+        "class Table(dict):\n"
+        "    def items(self):\n"
+        "        return reversed(list(dict.items(self)))\n"),
+    "mapping that is no dict": (
+        "import collections.abc\n"
+        "class Table(collections.abc.Mapping):\n"
+        "    def __init__(self, rows): self._rows = rows\n"
+        "    def __getitem__(self, key): return self._rows[key]\n"
+        "    def __iter__(self): return iter(self._rows)\n"
+        "    def __len__(self): return len(self._rows)\n"
+        "    def items(self): return reversed(list(self._rows.items()))\n"),
+}
+
+
+@pytest.mark.parametrize("kind", TABLE_KINDS)
+def test_thread_match_walks_the_tables_own_items(session, addin_folder, kind):
+    # Two rows whose bands both hold the hole: the one items() gives first wins.
+    rows = {"First-in-dict": [4.0, 6.0, None, 6.0, 1.0], "First-in-items": [4.5, 5.5, None, 6.0, 1.0]}
+    addin = addin_folder.load(extra={"iso_threads": TABLE_KINDS[kind] + "ISO_THREAD_RANGES = Table(%r)\n" % rows})
+    session.new_document()
+    body = parts.Design().root.box(0, 0, 0, 4, 4, 1)
+    body.hole(at=(2, 2), face="top", segments=[(0.5, None)])
+    [record] = analyse(addin, [body.brep])
+    assert record["thread_designation"] == "First-in-items"
+    assert record["thread_data"] == rows["First-in-items"]
+
+
 @pytest.mark.parametrize("units, table, text_085, text_254", [
     ("mm", "ISO", "8.50mm", "25.40mm"), ("cm", "ISO", "8.50mm", "25.40mm"), ("ft", "ISO", "8.50mm", "25.40mm"),
     ("IN", "ISO", "8.50mm", "25.40mm"), ("in", "UN", "0.335in", "1.000in"),
