@@ -29,7 +29,7 @@ TOLERANCE = 10
 
 def one_cycle():
     session = simhost.new_session()
-    for name in ("addin_main", "command_ui", "op_cleanup"):
+    for name in ("addin_main", "command_ui", "op_cleanup", "multi_axis"):
         sys.modules.pop(name, None)
     import addin_main
     import op_cleanup
@@ -51,6 +51,7 @@ def one_cycle():
     addin_main.stop_addin(None)
     a_run_on_the_sample(session, addin_main, op_cleanup)
     borvane_commands(addin_main)
+    the_3x2_analysis(session, addin_main)
 
 
 def a_run_on_the_sample(session, addin_main, op_cleanup):
@@ -118,6 +119,55 @@ def borvane_commands(addin_main):
     for command_id in (SEARCH, MATERIAL, SETTINGS):
         shop.open(command_id).ok()
     addin_main.stop_addin(None)
+
+
+def the_3x2_analysis(session, addin_main):
+    """Analysis in every direction and the split, the helpers, the reach
+    test through fixtures, and the failure paths."""
+    from simhost import parts, sample
+    import adsk.core
+    import iso_threads
+    ma = addin_main.hole_3x2
+    doc = session.new_document()
+    design = parts.Design()
+    block = design.root.box(0, 0, 0, 10, 8, 6)
+    for face, at in (("top", (2, 2)), ("bottom", (5, 5)), ("right", (4, 3)), ("left", (4, 3)), ("back", (5, 3))):
+        block.hole(at=at, face=face, segments=[(0.68, 1.0)], bottom="flat")
+    block.hole(at=(7, 5), face="top", segments=[(1.3, 0.5), (0.8, None)], countersink=(1.6, 90))
+    block.hole(at=(7, 2), face="top", segments=[(0.6, 1.0)], bottom="flat", fillet=0.2)
+    _, models, fixtures = sample.build()
+    setup = session.add_setup(doc, "3+2", models=[block.brep] + list(models), fixtures=fixtures,
+                              wcs=((0, 0, 0), (1, 0, 0), (0, 0, -1), (0, 1, 0)))
+    context = addin_main._helper_get_cam_context(session.app)
+    z = context["setup_z_axis"]
+    bodies = ma.get_all_bodies_from_models(setup.models)
+    holes = ma.analyze_all_holes_3x2(setup, setup.models, z, context["modelToWcsTransform"], session.ui,
+                                     iso_threads.ISO_THREAD_RANGES, obstacles=list(setup.fixtures))
+    wcs, tilted = ma.split_by_direction(holes, z)
+    for key in sorted(tilted):
+        ma.axis_label(key)
+    face = holes[0]["all_faces"][0]
+    ma._find_entry_direction(face, face.geometry)
+    ma._is_hole_accessible_3x2(adsk.core.Point3D.create(2, 2, 6), (0.0, 0.0, 1.0), setup.models, fixtures)
+    ma._is_hole_accessible_3x2(adsk.core.Point3D.create(2, 2, 6), (0.0, 1.0), setup.models)
+    ma.canonical_axis(z), ma.axes_are_same((0, 0, 1), (0, 0, -1)), ma._fmt_dia(0.635)
+    ma._project_center_on_plane(adsk.core.Point3D.create(1, 2, 3), z), ma._dot_point_vec(z, z)
+    for failing in ({"M1": (1.0,)}, object()):
+        ma.analyze_all_holes_3x2(setup, setup.models, z, None, session.ui, failing)
+    session.fail_next("SurfaceEvaluator.getNormalAtPoint")
+    ma.analyze_all_holes_3x2(setup, setup.models, z, None, session.ui, iso_threads.ISO_THREAD_RANGES)
+    session.fail_next("BRepEdge.faces")
+    ma._find_entry_direction(face, face.geometry)
+    for bad in ([{"all_faces": []}], [{"entry_direction": (1.0,)}]):
+        try:
+            ma.split_by_direction(bad, z)
+        except (KeyError, IndexError):
+            pass
+    try:
+        ma.axis_label((1.0, 0.0))
+    except ValueError:
+        pass
+    assert bodies and wcs and tilted
 
 
 def total():

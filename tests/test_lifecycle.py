@@ -23,7 +23,7 @@ def test_load_binds_constants_and_empty_shared_state(session, addin, addin_folde
         [IDS[0], NAMES[3], PANEL, "BORVANE"]
     assert (addin.BORE_MIN_DIA_MM, addin.ROUGH_TOOL_RATIO, addin.FINISH_TOOL_RATIO, addin.STEPOVER_CEILING) == \
         (15.0, 0.7, 0.8, 0.6)
-    assert addin.hole_3x2 is None and addin.materials.__name__ == "materials"
+    assert addin.hole_3x2 is sys.modules["multi_axis"] and addin.materials.__name__ == "materials"
     # loading registers nothing and shows nothing
     assert session.definitions() == [] and session.panel(PANEL) is None and session.message_boxes == []
 
@@ -213,7 +213,8 @@ def load_command_ui(addin_folder, omit=(), extra=None):
 def test_command_ui_binds_the_loaded_addin_main(session, addin_folder):
     addin, ui_module = load_command_ui(addin_folder)
     assert ui_module.addin_main is addin and ui_module.materials is addin.materials
-    assert ui_module.op_cleanup.__name__ == "op_cleanup" and ui_module.hole_3x2 is None
+    assert ui_module.op_cleanup.__name__ == "op_cleanup" and ui_module.hole_3x2 is addin.hole_3x2
+    assert addin.hole_3x2.__name__ == "multi_axis"
     assert ui_module.ValueInput is sys.modules["adsk.core"].ValueInput
     core = sys.modules["adsk.core"]
     for name, base in [("InputChangedHandler", core.InputChangedEventHandler),

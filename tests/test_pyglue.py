@@ -133,7 +133,7 @@ def error_text(function, args, kwargs):
 def exported(addin):
     import command_ui
     import op_cleanup
-    functions = [(f, None) for module in (addin, op_cleanup) for f in vars(module).values()
+    functions = [(f, None) for module in (addin, op_cleanup, addin.hole_3x2) for f in vars(module).values()
                  if type(f).__name__ == "builtin_function_or_method"]
     handlers = [(getattr(command_ui, name)().notify, name)
                 for name in ("CommandCreatedEventHandler", "CommandExecuteHandler", "InputChangedHandler")]

@@ -44,6 +44,9 @@ def surface_type(face):
 
 # ---------------------------------------------------------------- matrices
 
+S45 = math.sqrt(0.5)
+
+
 def rot_z_90():
     return parts.rotation(90, (0, 0, 1))
 
@@ -310,8 +313,42 @@ def test_face_areas():
     assert [f.area for f in hole.faces] == pytest.approx([math.pi * 0.5, math.pi * 0.6 * 1.5])
 
 
+def test_a_filleted_mouth_is_a_quarter_torus():
+    design, plate, hole = plate_with_hole(segments=[(0.8, 1.0)], bottom="flat", fillet=0.2)
+    [torus] = [f for f in plate.brep.faces if surface_type(f) == adsk.core.SurfaceTypes.TorusSurfaceType]
+    ring = adsk.core.Torus.cast(torus.geometry)
+    assert (ring.majorRadius, ring.minorRadius) == pytest.approx((0.6, 0.2))
+    assert (xyz(ring.origin), xyz(ring.axis)) == ((3, 4, 1.8), (0, 0, 1))
+    assert torus.area == pytest.approx(math.pi ** 2 * 0.2 * 0.6 - 2 * math.pi * 0.04)
+    assert plate.face("top").area == pytest.approx(80 - math.pi * 0.36)
+    # tangent to the top face at its outer rim and to the wall at its inner rim
+    outer, inner = [e for e in torus.edges]
+    assert [f.entityToken for f in inner.faces] == [hole.faces[0].entityToken, torus.entityToken]
+    assert normal_at_point_on(torus) == pytest.approx((0, -S45, S45))
+    _, at_wall = torus.evaluator.getNormalAtPoint(inner.pointOnEdge)
+    _, at_top = torus.evaluator.getNormalAtPoint(outer.pointOnEdge)
+    assert xyz(at_top) == (0, 0, 1) and at_wall.z == pytest.approx(0)
+    # a ray across the mouth, just below the top, crosses the fillet once (each face once)
+    hits = cast(design.rootComponent, (0.5, 4, 1.95), (1, 0, 0))
+    assert [surface_type(f) for f in hits] == [adsk.core.SurfaceTypes.TorusSurfaceType, 0]
+    assert cast(design.rootComponent, above_mouth(hole), (0, 0, 1)).count == 0
+
+
+def test_a_placed_body_turns_its_faces_to_compound_angles():
+    design = parts.Design()
+    wedge = design.root.wedge(0, 0, 0, 6, 4, 4, bevel=(2, 2), place=parts.rotation(30, (0, 0, 1)))
+    normal = normal_at_point_on(wedge.face("bevel"))
+    assert normal == pytest.approx((S45 * math.cos(math.radians(30)), S45 * math.sin(math.radians(30)), S45))
+    at = wedge.face("bevel").pointOnFace
+    hole = wedge.hole(at=(at.x, at.y, at.z), segments=[(0.5, 0.8)], bottom="flat")
+    assert xyz(hole.faces[0].geometry.axis) == pytest.approx(normal)
+    assert cast(design.rootComponent, tuple(c + 0.01 * n for c, n in zip(hole.center, normal)), normal).count == 0
+
+
 @pytest.mark.parametrize("call", [
     lambda body: body.hole(at=(0.2, 4), face="top", segments=[(1, None)]),
+    lambda body: body.hole(at=(3, 4), face="top", segments=[(1, 1)], countersink=(1.4, 90), fillet=0.1),
+    lambda body: body.hole(at=(3, 4), face="top", segments=[(1, 1)], fillet=0),
     lambda body: body.hole(at=(3, 4), face="top", segments=[(1, 1)], bottom="cone", axis="up"),
     lambda body: body.hole(at=(3, 4), face="top", segments=[(1, 3)], bottom="flat"),
     lambda body: body.hole(at=(3, 4), face="top", segments=[(1, 1), (0.5, 0.5)], bottom="through"),

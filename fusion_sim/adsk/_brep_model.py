@@ -440,6 +440,115 @@ class ConeSurface(_RevolvedSurface):
                             half_angle=self.half_angle)
 
 
+class TorusSurface(_RevolvedSurface):
+    """The quarter of a tube that rounds a hole's mouth (a fillet): the tube
+    of radius `minor` round the circle of radius `major` about `axis` through
+    `origin`; the face is the part facing the axis (radius <= major) on the
+    side `axis` points to (h >= 0). Its material lies inside the tube, so its
+    normals point away from the tube's centre circle."""
+
+    __slots__ = ("major", "minor")
+
+    def __init__(self, origin, axis, major, minor):
+        self.origin, self.axis = origin, bm.unit(axis)
+        self.major, self.minor = float(major), float(minor)
+        self.ref = bm.perpendicular(self.axis)
+        self.h0, self.h1, self.angle0, self.sweep, self.inward = 0.0, self.minor, 0.0, FULL_TURN, False
+
+    def _tube_offset(self, p):
+        """(vector from the nearest point of the centre circle, h, radius)."""
+        h, radial = self._split(p)
+        rho = bm.length(radial)
+        toward = bm.scale(radial, 1.0 / rho) if rho > 1e-12 else self.ref
+        centre = bm.add(self.origin, bm.scale(toward, self.major))
+        return bm.sub(p, centre), h, rho
+
+    def normal_at(self, p):
+        offset, _, _ = self._tube_offset(p)
+        if bm.length(offset) < 1e-12:
+            return None
+        return bm.unit(offset)
+
+    def _on_face(self, p, tol):
+        offset, h, rho = self._tube_offset(p)
+        return abs(bm.length(offset) - self.minor) <= max(tol, 1e-9) and h >= -tol and rho <= self.major + tol
+
+    def intersect(self, p, d, tol):
+        """Nearest t >= -tol where the ray meets the face: the tube's implicit
+        function sampled across the ray's stretch through the face's box, each
+        sign change refined by bisection."""
+        lo, hi = self.box()
+        span = _ray_box_span(p, d, lo, hi, tol)
+        if span is None:
+            return None
+        t0, t1 = span
+
+        def f(t):
+            q = bm.add(p, bm.scale(d, t))
+            offset, _, _ = self._tube_offset(q)
+            return bm.length(offset) - self.minor
+
+        steps = 256
+        previous_t, previous_f = t0, f(t0)
+        if abs(previous_f) <= tol and self._on_face(bm.add(p, bm.scale(d, t0)), tol):
+            return t0
+        for i in range(1, steps + 1):
+            t = t0 + (t1 - t0) * i / steps
+            value = f(t)
+            if (previous_f > 0) != (value > 0):
+                a, b, fa = previous_t, t, previous_f
+                for _ in range(60):
+                    mid = 0.5 * (a + b)
+                    fm = f(mid)
+                    if (fa > 0) == (fm > 0):
+                        a, fa = mid, fm
+                    else:
+                        b = mid
+                root = 0.5 * (a + b)
+                if self._on_face(bm.add(p, bm.scale(d, root)), 1e-7):
+                    return root
+            previous_t, previous_f = t, value
+        return None
+
+    def box(self):
+        top = bm.add(self.origin, bm.scale(self.axis, self.minor))
+        reach = [self.major * math.sqrt(max(0.0, 1.0 - a * a)) for a in self.axis]
+        ends = (self.origin, top)
+        return (tuple(min(e[k] for e in ends) - reach[k] for k in range(3)),
+                tuple(max(e[k] for e in ends) + reach[k] for k in range(3)))
+
+    def area(self):
+        # Pappus: the quarter arc (length pi r / 2) turned round the axis at
+        # its centroid's distance, major - 2 r / pi.
+        return (math.pi * self.minor / 2.0) * FULL_TURN * (self.major - 2.0 * self.minor / math.pi)
+
+    def sample_point(self):
+        quarter = math.pi / 4.0
+        return self.point_at(self.minor * math.sin(quarter), 0.0, self.major - self.minor * math.cos(quarter))
+
+    def public(self, m):
+        origin, axis = self.origin, self.axis
+        if m is not None:
+            origin, axis = bm.mat_point(m, origin), bm.unit(bm.mat_vector(m, axis))
+        return geo.Torus._of(origin=origin, axis=axis, major=self.major, minor=self.minor)
+
+
+def _ray_box_span(p, d, lo, hi, tol):
+    """The stretch [t0, t1] (t >= -tol) of the ray inside the box, or None."""
+    t_near, t_far = -tol, math.inf
+    for k in range(3):
+        low, high = lo[k] - tol, hi[k] + tol
+        if d[k] == 0.0:
+            if p[k] < low or p[k] > high:
+                return None
+            continue
+        a, b = (low - p[k]) / d[k], (high - p[k]) / d[k]
+        t_near, t_far = max(t_near, min(a, b)), min(t_far, max(a, b))
+        if t_near > t_far:
+            return None
+    return t_near, t_far
+
+
 def _first_valid_root(a, b, c, tol, accept):
     """Smallest root t >= -tol of a t^2 + b t + c = 0 that `accept` takes."""
     if abs(a) < 1e-18:

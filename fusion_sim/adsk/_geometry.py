@@ -12,7 +12,7 @@ from ._host import SimObject, use_static
 
 __all__ = [
     "Point3D", "Vector3D", "Matrix3D", "SurfaceTypes", "Curve3DTypes",
-    "Surface", "Plane", "Cylinder", "Cone", "Curve3D", "Circle3D", "Arc3D",
+    "Surface", "Plane", "Cylinder", "Cone", "Torus", "Curve3D", "Circle3D", "Arc3D",
     "Line3D", "SurfaceEvaluator",
 ]
 
@@ -391,6 +391,30 @@ class Cone(Surface):
     @property
     def halfAngle(self):
         return self._half_angle
+
+
+class Torus(Surface):
+    """A ring round `axis` through `origin`: its tube's centre circle has
+    `majorRadius`, the tube `minorRadius`."""
+
+    __slots__ = ("_origin", "_axis", "_major", "_minor")
+    _SURFACE_TYPE = SurfaceTypes.TorusSurfaceType
+
+    @property
+    def origin(self):
+        return Point3D._of(self._origin)
+
+    @property
+    def axis(self):
+        return Vector3D._of(self._axis)
+
+    @property
+    def majorRadius(self):
+        return self._major
+
+    @property
+    def minorRadius(self):
+        return self._minor
 
 
 class Curve3D(_Castable):

@@ -95,24 +95,26 @@ class Part:
         name = name or "Body%d" % (len(self._data.bodies) + 1)
         return Body(self, model.BodyData(self._data, name))
 
-    def box(self, x0, y0, z0, x1, y1, z1, name=None):
+    def box(self, x0, y0, z0, x1, y1, z1, name=None, place=None):
         """Faces "bottom", "right", "top", "left", "front" (y0), "back" (y1)."""
         return self.prism([(x0, z0), (x1, z0), (x1, z1), (x0, z1)], y0, y1, name,
-                          ["bottom", "right", "top", "left"])
+                          ["bottom", "right", "top", "left"], place)
 
-    def wedge(self, x0, y0, z0, x1, y1, z1, bevel, name=None):
+    def wedge(self, x0, y0, z0, x1, y1, z1, bevel, name=None, place=None):
         """A box whose top edge at x1 is cut off by a bevelled face "bevel";
         `bevel` = (width along x, height along z) taken off."""
         bx, bz = bevel
         if not (0 < bx < x1 - x0 and 0 < bz < z1 - z0):
             raise ValueError("bevel must be smaller than the box")
         return self.prism([(x0, z0), (x1, z0), (x1, z1 - bz), (x1 - bx, z1), (x0, z1)], y0, y1,
-                          name, ["bottom", "right", "bevel", "top", "left"])
+                          name, ["bottom", "right", "bevel", "top", "left"], place)
 
-    def prism(self, profile_xz, y0, y1, name=None, side_names=None):
+    def prism(self, profile_xz, y0, y1, name=None, side_names=None, place=None):
         """The polygon `profile_xz` (convex or not, corners in (x, z)) swept
         from y0 to y1. Side faces are named by `side_names` or "side<i>" in
-        profile order (counter-clockwise seen from -y), caps "front" and "back"."""
+        profile order (counter-clockwise seen from -y), caps "front" and "back".
+        `place` (a rigid transform) turns and moves the finished body within
+        this component: a bevel turned about z faces a compound angle."""
         profile = [(float(x), float(z)) for x, z in profile_xz]
         if model.Polygon(profile).signed_area() < 0:
             profile.reverse()
@@ -121,6 +123,8 @@ class Part:
         body = self._new_body(name)
         body._build_prism(profile, float(y0), float(y1),
                           side_names or ["side%d" % i for i in range(len(profile))])
+        if place is not None:
+            body._place(_cells(place))
         return body
 
     def cylinder(self, base, axis, diameter, height, name=None):
@@ -217,13 +221,15 @@ class Body:
 
     # ------------------------------------------------------------ features
 
-    def hole(self, at, segments, face=None, bottom="through", countersink=None, axis="out",
+    def hole(self, at, segments, face=None, bottom="through", countersink=None, fillet=None, axis="out",
              edge_order="top_first", edge_faces="cylinder_first", seam=None, halves=False):
         """Drills along the face's inward normal. `segments`: [(diameter,
         length), ...] from the mouth down; a through hole's last length may be
         None. `bottom`: "through", "flat" or "cone" (118 deg point).
         `countersink`: (diameter, included angle in degrees) at the mouth,
-        taken out of the first segment. `axis`: the cylinders' axis points
+        taken out of the first segment. `fillet`: the radius of a round
+        between the face and the first segment (a quarter torus), instead of
+        a countersink. `axis`: the cylinders' axis points
         "out" of the mouth or "in". `edge_order`: a cylinder face lists its
         "top_first" or "bottom_first" rim. `edge_faces`: every edge of the
         hole lists its cylinder face(s) "cylinder_first" or "cylinder_last".
@@ -232,7 +238,13 @@ class Body:
         entry, center = self._planar_face(face, at)
         inward = bm.scale(entry.surface.normal, -1.0)
         radii = [diameter / 2.0 for diameter, _ in segments]
+        if countersink is not None and fillet is not None:
+            raise ValueError("a mouth has a countersink or a fillet, not both")
         mouth_radius, cs_depth, cs_half_angle = _countersink(countersink, radii[0])
+        if fillet is not None:
+            if fillet <= 0:
+                raise ValueError("a fillet needs a positive radius")
+            mouth_radius, cs_depth = radii[0] + fillet, float(fillet)
         self._check_fits(entry, center, mouth_radius)
         exit_face, exit_depth = self._exit_face(center, inward, radii[-1])
         lengths = _segment_lengths([length for _, length in segments], bottom, exit_depth,
@@ -248,6 +260,11 @@ class Body:
                                      inward=True)
             stack.ring(0.0, mouth_radius)
             stack.layer([model.FaceData(self._data, cone, reversed_=True)])
+        if fillet is not None:
+            torus = model.TorusSurface(bm.add(center, bm.scale(inward, cs_depth)), entry.surface.normal,
+                                       mouth_radius, cs_depth)
+            stack.ring(0.0, mouth_radius)
+            stack.layer([model.FaceData(self._data, torus)])
         cylinders = stack.segments(cs_depth, radii, lengths)
         depth = sum(lengths)
         stack.ring(depth, radii[-1])
@@ -369,6 +386,20 @@ class Body:
         return model.FaceData(self._data, cone, reversed_=True)
 
     # ------------------------------------------------------------ primitives
+
+    def _place(self, cells):
+        """Moves the body's planes and lines rigidly; regions keep their
+        (u, v) coordinates, as the planes' frames turn with them."""
+        for face in self._data.faces:
+            plane = face.surface
+            face.surface = model.PlaneSurface(bm.mat_point(cells, plane.origin),
+                                              bm.unit(bm.mat_vector(cells, plane.normal)),
+                                              bm.unit(bm.mat_vector(cells, plane.u)),
+                                              bm.unit(bm.mat_vector(cells, plane.v)))
+        for edge in self._data.edges:
+            edge.curve = model.LineCurve(bm.mat_point(cells, edge.curve.start),
+                                         bm.mat_point(cells, edge.curve.end))
+        self._data.changed()
 
     def _build_prism(self, profile, y0, y1, side_names):
         n = len(profile)

@@ -1,0 +1,285 @@
+// Finds the holes of the setup's models in every direction and describes
+// each cylinder of a hole as a hole record with its entry direction and the
+// face that gave it, leaving out holes a tool cannot reach.
+#include "multi_axis.hpp"
+
+#include "camsteps/reach.hpp"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace multi_axis {
+
+using namespace pyglue;
+
+namespace {
+
+constexpr size_t no_index = static_cast<size_t>(-1);
+
+// The host's constants one analysis compares with, read once.
+struct host_types {
+    object cylinder_surface;
+    object circle_curve;
+
+    explicit host_types(handle module)
+        : cylinder_surface(global(module, "SurfaceTypes").attr("CylinderSurfaceType")),
+          circle_curve(global(module, "Curve3DTypes").attr("Circle3DCurveType")) {}
+};
+
+// A hole wall: an inward-facing cylinder with at least one full-circle
+// edge, with what the analysis asks of the host about it asked once.
+struct candidate {
+    object face;
+    object cylinder;
+    vec3 axis{};        // as the surface gives it
+    vec3 unit_axis{};
+    std::vector<object> circles;       // its full-circle edges, in the face's order
+    object first_circle_geometry;
+    object token;
+    std::vector<std::vector<neighbour>> rim_faces;  // per circle: the faces meeting there
+};
+
+std::optional<candidate> hole_wall(handle face, const host_types& types) {
+    object geometry = face.attr("geometry");
+    if (!equal(geometry.attr("surfaceType"), types.cylinder_surface)) return std::nullopt;
+    const object point = face.attr("pointOnFace");
+    const object normal = get_index(face.attr("evaluator").call_method("getNormalAtPoint", point), 1);
+    candidate c;
+    c.axis = xyz_of(geometry.attr("axis"));
+    c.unit_axis = normalized(c.axis);
+    if (!faces_its_axis(c.unit_axis, xyz_of(geometry.attr("origin")), xyz_of(point), xyz_of(normal)))
+        return std::nullopt;
+    for (const object& edge : indexed(face.attr("edges"))) {
+        object curve = edge.attr("geometry");
+        if (!equal(curve.attr("curveType"), types.circle_curve)) continue;
+        if (c.circles.empty()) c.first_circle_geometry = curve;
+        c.circles.push_back(edge);
+    }
+    if (c.circles.empty()) return std::nullopt;
+    c.face = borrow(face);
+    c.cylinder = std::move(geometry);
+    return c;
+}
+
+// Candidates in the order bodies and faces were visited; a face reached
+// twice (equal tokens) counts once and keeps the later reading.
+struct registry {
+    std::vector<candidate> walls;
+    std::unordered_map<std::string, size_t> index_of;
+    std::unordered_set<std::string> tokens;
+
+    void add(candidate c) {
+        c.token = c.face.attr("entityToken");
+        std::string key = to_string(c.token);
+        const auto [slot, added] = index_of.try_emplace(key, walls.size());
+        if (added) {
+            tokens.insert(std::move(key));
+            walls.push_back(std::move(c));
+        } else {
+            walls[slot->second] = std::move(c);
+        }
+    }
+};
+
+// Union-find over candidate indices, path halving, no ranks.
+class forest {
+public:
+    explicit forest(size_t n) : parent_(n) {
+        for (size_t i = 0; i < n; ++i) parent_[i] = i;
+    }
+    size_t find(size_t x) {
+        while (parent_[x] != x) x = parent_[x] = parent_[parent_[x]];
+        return x;
+    }
+    void unite(size_t a, size_t b) {
+        const size_t ra = find(a), rb = find(b);
+        if (ra != rb) parent_[ra] = rb;
+    }
+
+private:
+    std::vector<size_t> parent_;
+};
+
+// Faces that meet at a full circle are coaxial pieces of one hole. The
+// faces at each circle are kept: the entry search reads them again.
+std::vector<std::vector<size_t>> join_into_holes(registry& r) {
+    forest f(r.walls.size());
+    for (size_t i = 0; i < r.walls.size(); ++i) {
+        candidate& c = r.walls[i];
+        for (const object& edge : c.circles) {
+            std::vector<neighbour> faces = neighbours_of(edge);
+            for (const neighbour& n : faces) {
+                if (equal(n.token, c.token)) continue;
+                const auto other = r.index_of.find(to_string(n.token));
+                if (other != r.index_of.end()) f.unite(i, other->second);
+            }
+            c.rim_faces.push_back(std::move(faces));
+        }
+    }
+    std::vector<std::vector<size_t>> holes;
+    std::vector<size_t> hole_of_root(r.walls.size(), no_index);
+    for (size_t i = 0; i < r.walls.size(); ++i) {
+        size_t& hole = hole_of_root[f.find(i)];
+        if (hole == no_index) {
+            hole = holes.size();
+            holes.emplace_back();
+        }
+        holes[hole].push_back(i);
+    }
+    return holes;
+}
+
+std::optional<entry_found> entry_of(handle module, const candidate& wall, const registry& r) {
+    entry_search search(module, wall.axis, wall.token);
+    search.know_cylinders(&r.tokens);
+    for (size_t rim = 0; rim < wall.circles.size(); ++rim) {
+        bool decided = false;
+        // A rim that cannot be read is passed over; what was found stays.
+        guard(catches::everything, [&] { decided = search.examine(wall.circles[rim], wall.rim_faces[rim]); },
+              [](const python_error&) {});
+        if (decided) break;
+    }
+    return search.answer();
+}
+
+struct thread_match {
+    object row;
+    object designation;
+};
+
+std::optional<thread_match> match_thread(handle thread_ranges, double narrowest_mm) {
+    constexpr double slack_mm = 1e-05;
+    std::optional<thread_match> match;
+    any_item(thread_ranges, [&](handle designation, handle row) {
+        // Chained as low <= value <= high: the upper bound is read only
+        // when the lower one holds.
+        if (to_double(get_index(row, 0)) - slack_mm <= narrowest_mm &&
+            narrowest_mm <= to_double(get_index(row, 1)) + slack_mm) {
+            match = thread_match{borrow(row), borrow(designation)};
+            return true;
+        }
+        return false;
+    });
+    return match;
+}
+
+object float_list(const std::vector<double>& values) {
+    object list = new_list();
+    for (const double value : values) append(list, number(value));
+    return list;
+}
+
+struct segment {
+    size_t wall;
+    double depth;
+    object centre;  // of the face's first full circle
+};
+
+object hole_record(const std::vector<object>& faces, const std::vector<double>& diameters_cm,
+                   const std::optional<thread_match>& thread, const entry_found& entry, handle direction) {
+    object segments = new_list();
+    for (size_t i = 0; i < faces.size(); ++i) {
+        object entry_dict = new_dict();
+        set_item(entry_dict, "face", faces[i]);
+        set_item(entry_dict, "is_through", boolean(faces.size() == 1 || i + 1 == faces.size()));
+        append(segments, entry_dict);
+    }
+    const std::optional<std::string> designation =
+        thread ? std::optional<std::string>(str_of(thread->designation)) : std::nullopt;
+    object record = new_dict();
+    set_item(record, "all_faces", list_of(faces));
+    set_item(record, "is_through_segments", segments);
+    set_item(record, "actual_diameters_cm", float_list(diameters_cm));
+    set_item(record, "is_tapped", boolean(thread.has_value()));
+    set_item(record, "thread_data", thread ? handle(thread->row) : none());
+    set_item(record, "tap_face", faces[tap_index(diameters_cm)]);
+    set_item(record, "thread_designation", thread ? handle(thread->designation) : handle(string("")));
+    set_item(record, "report_type_str", string(report_type(faces.size(), designation)));
+    // The walk keeps strictly narrower segments only, so this is largest first.
+    set_item(record, "report_diameters", float_list(diameters_cm));
+    set_item(record, "entry_direction", direction);
+    set_item(record, "orientation_face", entry.face);
+    return record;
+}
+
+// The reach test and what it casts against, the same for every hole.
+struct reach_of_holes {
+    const camsteps::reach_test& test;
+    handle models;
+    handle obstacles;
+};
+
+// One hole's record, or an empty object when it has no entry or cannot be reached.
+object record_of(handle module, const std::vector<size_t>& hole, const registry& r, handle thread_ranges,
+                 const reach_of_holes& reach) {
+    const vec3& axis = r.walls[hole.front()].unit_axis;
+    std::vector<segment> segments;
+    for (const size_t wall : hole) {
+        object centre = r.walls[wall].first_circle_geometry.attr("center");
+        const double depth = dot(xyz_of(centre), axis);
+        segments.push_back({wall, depth, std::move(centre)});
+    }
+    std::stable_sort(segments.begin(), segments.end(),
+                     [](const segment& a, const segment& b) { return a.depth > b.depth; });
+
+    // A hole with no answer at its top may still have one at its bottom.
+    std::optional<entry_found> entry = entry_of(module, r.walls[segments.front().wall], r);
+    if (!entry && segments.size() > 1) entry = entry_of(module, r.walls[segments.back().wall], r);
+    if (!entry) return object();
+
+    segment_walk walk;
+    std::vector<object> kept;
+    for (const segment& s : segments) {
+        const candidate& wall = r.walls[s.wall];
+        const auto step = walk.offer(segment_diameter(to_double(wall.cylinder.attr("radius"))));
+        if (step == segment_walk::step::stop) break;
+        if (step == segment_walk::step::keep) kept.push_back(wall.face);
+    }
+    const std::vector<double>& diameters = walk.kept();
+    const double narrowest = *std::min_element(diameters.begin(), diameters.end());
+    const std::optional<thread_match> thread = match_thread(thread_ranges, narrowest * 10.0);
+
+    const object direction = tuple_of_vec(entry->direction);
+    if (!is_accessible(reach.test, segments.front().centre, direction, reach.models, reach.obstacles))
+        return object();
+    return hole_record(kept, diameters, thread, *entry, direction);
+}
+
+object analyze(handle module, handle models, handle thread_ranges, handle obstacles) {
+    const host_types types(module);
+    registry r;
+    for (const object& body : iterate(bodies_from_models(module, models))) {
+        for (const object& face : indexed(body.attr("faces"))) {
+            std::optional<candidate> wall;
+            // A face the host cannot describe is not a hole wall.
+            guard(catches::everything, [&] { wall = hole_wall(face, types); }, [](const python_error&) {});
+            if (wall) r.add(std::move(*wall));
+        }
+    }
+    if (r.walls.empty()) return borrow(none());
+
+    const std::vector<std::vector<size_t>> holes = join_into_holes(r);
+    const camsteps::reach_test test(global(module, "adsk"));
+    const reach_of_holes reach{test, models, obstacles};
+    object records = new_list();
+    for (const std::vector<size_t>& hole : holes) {
+        const object record = record_of(module, hole, r, thread_ranges, reach);
+        if (record) append(records, record);
+    }
+    return length(records) > 0 ? records : borrow(none());
+}
+
+}  // namespace
+
+object analyze_all_holes_3x2(handle module, const arguments<7>& args) {
+    const auto [setup, models, setup_z_axis, modelToWcsTransform, ui, thread_ranges, obstacles] = args;
+    object result = borrow(none());
+    guard(catches::everything, [&] { result = analyze(module, models, thread_ranges, obstacles); },
+          [&](const python_error& error) {
+              ui.call_method("messageBox", "3+2 Hole Analysis Failed:\n" + error.traceback_text());
+          });
+    return result;
+}
+
+}  // namespace multi_axis

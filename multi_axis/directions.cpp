@@ -1,0 +1,142 @@
+#include "directions.hpp"
+
+#include "pyglue/numbers.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace multi_axis {
+
+using pyglue::fixed_text;
+using pyglue::python_round;
+
+namespace {
+
+// Shorter than this (cm, or a unit vector's remainder) decides nothing.
+constexpr double too_short = 1e-06;
+// Two segment diameters closer than this (cm) are one diameter.
+constexpr double same_diameter_cm = 1e-05;
+constexpr double tap_face_tolerance_cm = 1e-06;
+constexpr double tap_band_slack_mm = 1e-05;
+
+double length(const vec3& v) { return std::sqrt(dot(v, v)); }
+
+vec3 without_part_along(const vec3& v, const vec3& unit_axis) {
+    const double along = dot(v, unit_axis);
+    return {v[0] - along * unit_axis[0], v[1] - along * unit_axis[1], v[2] - along * unit_axis[2]};
+}
+
+std::string signed_axis_name(double component, char axis) {
+    return std::string(component > 0 ? "+" : "-") + axis;
+}
+
+}  // namespace
+
+vec3 rounded(const vec3& v, int decimals) {
+    return {python_round(v[0], decimals), python_round(v[1], decimals), python_round(v[2], decimals)};
+}
+
+vec3 entry_direction(const vec3& axis, bool along_axis) {
+    return along_axis ? rounded(axis, 3) : rounded({-axis[0], -axis[1], -axis[2]}, 3);
+}
+
+std::string axis_label(const vec3& d) {
+    constexpr double limit = 0.999;
+    if (std::abs(d[2]) > limit) return signed_axis_name(d[2], 'Z');
+    if (std::abs(d[1]) > limit) return signed_axis_name(d[1], 'Y');
+    if (std::abs(d[0]) > limit) return signed_axis_name(d[0], 'X');
+    return "(" + fixed_text(d[0], 2) + "," + fixed_text(d[1], 2) + "," + fixed_text(d[2], 2) + ")";
+}
+
+vec3 canonical_axis(const vec3& v) {
+    const vec3 r = rounded(v, 4);
+    const auto [x, y, z] = r;
+    const bool flip = z < -0.001 || (std::abs(z) < 0.001 && y < -0.001) ||
+                      (std::abs(z) < 0.001 && std::abs(y) < 0.001 && x < -0.001);
+    return flip ? vec3{-x, -y, -z} : r;
+}
+
+bool axes_are_same(const vec3& a, const vec3& b, double threshold) { return std::abs(dot(a, b)) > threshold; }
+
+vec3 project_on_plane(const vec3& p, const vec3& axis) {
+    const double d = dot(p, axis);
+    return rounded({p[0] - d * axis[0], p[1] - d * axis[1], p[2] - d * axis[2]}, 4);
+}
+
+vec3 normalized(const vec3& v) {
+    const double n = length(v);
+    return n == 0.0 ? v : vec3{v[0] / n, v[1] / n, v[2] / n};
+}
+
+bool faces_its_axis(const vec3& unit_axis, const vec3& origin, const vec3& point, const vec3& normal) {
+    const vec3 radial = without_part_along({point[0] - origin[0], point[1] - origin[1], point[2] - origin[2]}, unit_axis);
+    if (length(radial) <= too_short) return true;
+    const vec3 across = without_part_along(normal, unit_axis);
+    if (length(across) <= too_short) return true;
+    return dot(normalized(across), normalized(radial)) <= 0;
+}
+
+double segment_diameter(double radius_cm) { return python_round(radius_cm * 2, 6); }
+
+segment_walk::step segment_walk::offer(double diameter_cm) {
+    if (diameter_cm > previous_) return step::stop;
+    const bool seen = std::any_of(kept_.begin(), kept_.end(),
+                                  [&](double kept) { return std::abs(kept - diameter_cm) < same_diameter_cm; });
+    if (seen) return step::duplicate;
+    kept_.push_back(diameter_cm);
+    previous_ = diameter_cm;
+    return step::keep;
+}
+
+size_t tap_index(const std::vector<double>& kept_cm) {
+    const double narrowest = *std::min_element(kept_cm.begin(), kept_cm.end());
+    for (size_t i = 0; i < kept_cm.size(); ++i)
+        if (std::abs(kept_cm[i] - narrowest) < tap_face_tolerance_cm) return i;
+    return kept_cm.size() - 1;
+}
+
+bool in_tap_band(double low_mm, double high_mm, double diameter_mm) {
+    return low_mm - tap_band_slack_mm <= diameter_mm && diameter_mm <= high_mm + tap_band_slack_mm;
+}
+
+std::string report_type(size_t segments, const std::optional<std::string>& designation) {
+    std::string text = segments == 1 ? "Simple Hole" : "Counterbore";
+    if (designation) text += " (Thread: " + *designation + ")";
+    return text;
+}
+
+split_plan plan_split(const std::vector<vec3>& entries, const vec3& setup_axis, double threshold) {
+    const vec3 sz = rounded(setup_axis, 3);
+    split_plan plan;
+    plan.group_of.reserve(entries.size());
+    for (size_t hole = 0; hole < entries.size(); ++hole) {
+        const vec3& entry = entries[hole];
+        if (std::abs(dot(entry, sz)) > threshold) {
+            plan.group_of.push_back(split_plan::along_setup_axis);
+            continue;
+        }
+        // The first key in creation order within the threshold; failing
+        // that, a key equal to this direction (a short, non-unit direction
+        // misses its own key's threshold, yet a dictionary keeps one entry
+        // per key).
+        size_t match = split_plan::along_setup_axis;
+        size_t equal_key = split_plan::along_setup_axis;
+        for (size_t group = 0; group < plan.first_hole.size(); ++group) {
+            const vec3& key = entries[plan.first_hole[group]];
+            if (dot(entry, key) > threshold) {
+                match = group;
+                break;
+            }
+            if (equal_key == split_plan::along_setup_axis && entry == key) equal_key = group;
+        }
+        if (match == split_plan::along_setup_axis) match = equal_key;
+        if (match == split_plan::along_setup_axis) {
+            match = plan.first_hole.size();
+            plan.first_hole.push_back(hole);
+        }
+        plan.group_of.push_back(match);
+    }
+    return plan;
+}
+
+}  // namespace multi_axis

@@ -1,0 +1,95 @@
+// The plain computations of the 3+2 analysis on plain values: directions,
+// their rounding and names, the inside test of a hole wall, the segment walk,
+// the tap-hole band, and the split of holes into the setup's axis and
+// direction groups.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace multi_axis {
+
+using vec3 = std::array<double, 3>;
+
+// Two directions closer than this cosine share one axis (about 2.56 deg);
+// a planar face this parallel to a direction faces along it (about 8.11 deg).
+inline constexpr double AXIS_MERGE_THRESHOLD = 0.999;
+inline constexpr double NORMAL_THRESHOLD = 0.99;
+
+// Summed left to right, as the interpreter would.
+inline double dot(const vec3& a, const vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// Each component rounded as Python's round(x, decimals): a negative value
+// that rounds to zero stays a negative zero.
+vec3 rounded(const vec3& v, int decimals);
+
+// A hole's entry direction from its axis: the axis itself when the deciding
+// face's normal points along it, else the opposite, rounded to 3 decimals.
+vec3 entry_direction(const vec3& axis, bool along_axis);
+
+// The folder name of a direction: "+Z"/"-Z", "+Y"/"-Y", "+X"/"-X" when that
+// component (tested in that order) is beyond 0.999, else "(x,y,z)" with two
+// decimals each.
+std::string axis_label(const vec3& direction);
+
+// The same direction for both senses of an axis (4 decimals).
+vec3 canonical_axis(const vec3& v);
+
+// Whether two directions lie on one axis, in either sense.
+bool axes_are_same(const vec3& a, const vec3& b, double threshold);
+
+// The point projected on the plane through the origin normal to `axis` (4 decimals).
+vec3 project_on_plane(const vec3& point, const vec3& axis);
+
+// An internal cylinder (a hole wall) has its normal pointing towards the
+// axis; a boss points away. Decided across the axis; a point on the axis or
+// a normal along it decides nothing, and the face counts as a wall.
+bool faces_its_axis(const vec3& unit_axis, const vec3& origin, const vec3& point, const vec3& normal);
+
+// vec / |vec|; the vector itself when it has no length.
+vec3 normalized(const vec3& v);
+
+// Diameters in cm as the analysis compares them: twice the radius, rounded to 6 decimals.
+double segment_diameter(double radius_cm);
+
+// Walks a hole's coaxial faces from the top down: a face as wide as one
+// already kept is the same segment; a wider one ends the hole.
+class segment_walk {
+public:
+    enum class step { keep, duplicate, stop };
+    step offer(double diameter_cm);
+    const std::vector<double>& kept() const noexcept { return kept_; }
+
+private:
+    std::vector<double> kept_;
+    double previous_ = std::numeric_limits<double>::infinity();
+};
+
+// Index of the tap face: the first kept diameter within 1e-06 of the narrowest.
+size_t tap_index(const std::vector<double>& kept_cm);
+
+// Both bounds inclusive, widened by 1e-05 mm against rounding of the model.
+bool in_tap_band(double low_mm, double high_mm, double diameter_mm);
+
+// "Simple Hole" / "Counterbore", with " (Thread: <designation>)" when tapped.
+std::string report_type(size_t segments, const std::optional<std::string>& designation);
+
+// Where the split puts each hole: along the setup's axis, or into a group
+// whose key is the direction of its first hole. Groups are numbered in the
+// order they were created; a hole is compared with the group keys only.
+struct split_plan {
+    static constexpr size_t along_setup_axis = std::numeric_limits<size_t>::max();
+    std::vector<size_t> group_of;     // per hole: a group number or along_setup_axis
+    std::vector<size_t> first_hole;   // per group: the hole whose direction is its key
+};
+
+// Linear in the holes for a bounded number of directions: each hole is
+// compared with every group key, so H holes in G directions cost H x G dot
+// products.
+split_plan plan_split(const std::vector<vec3>& entries, const vec3& setup_axis, double threshold);
+
+}  // namespace multi_axis

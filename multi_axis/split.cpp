@@ -1,0 +1,37 @@
+// Divides the analysed holes into those entered along the setup's axis
+// (from either side), which the setup-axis builders make, and groups per
+// tilted direction.
+#include "multi_axis.hpp"
+
+namespace multi_axis {
+
+using namespace pyglue;
+
+object split_by_direction(handle module, const arguments<2>& args) {
+    const auto [all_holes, setup_z_axis] = args;
+    const vec3 setup_axis = xyz_of(setup_z_axis);
+    const double threshold = axis_merge_threshold(module);
+    std::vector<object> holes;
+    std::vector<object> directions;
+    std::vector<vec3> entries;
+    for (const object& hole : iterate(all_holes)) {
+        object direction = get_item(hole, "entry_direction");
+        entries.push_back(items_of(direction));
+        directions.push_back(std::move(direction));
+        holes.push_back(hole);
+    }
+    const split_plan plan = plan_split(entries, setup_axis, threshold);
+
+    object wcs_holes = new_list();
+    std::vector<object> groups(plan.first_hole.size());
+    for (object& group : groups) group = new_list();
+    for (size_t i = 0; i < holes.size(); ++i) {
+        const size_t group = plan.group_of[i];
+        append(group == split_plan::along_setup_axis ? handle(wcs_holes) : handle(groups[group]), holes[i]);
+    }
+    object tilted_map = new_dict();
+    for (size_t g = 0; g < groups.size(); ++g) set_item(tilted_map, directions[plan.first_hole[g]], groups[g]);
+    return tuple_of(wcs_holes, tilted_map);
+}
+
+}  // namespace multi_axis

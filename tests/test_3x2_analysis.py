@@ -1,0 +1,417 @@
+"""The 3+2 analysis on parts built by the simulator: entry direction of a
+hole, bodies of the models, the reach test, and the analysis in every
+direction."""
+
+import math
+
+import pytest
+from simhost import parts
+
+import adsk.core
+import adsk.fusion
+
+KEYS = ["all_faces", "is_through_segments", "actual_diameters_cm", "is_tapped", "thread_data", "tap_face",
+        "thread_designation", "report_type_str", "report_diameters", "entry_direction", "orientation_face"]
+PLANE, CYLINDER, CONE, TORUS = 0, 1, 2, 4
+S = math.sqrt(0.5)
+
+
+@pytest.fixture
+def ma(session, addin):
+    session.new_document()
+    return addin.hole_3x2
+
+
+def v(x, y, z):
+    return adsk.core.Vector3D.create(x, y, z)
+
+
+def p(x, y, z):
+    return adsk.core.Point3D.create(x, y, z)
+
+
+def token(face):
+    return face.entityToken
+
+
+def kind(face):
+    return face.geometry.surfaceType
+
+
+def entry(ma, face):
+    return ma._find_entry_direction(face, face.geometry)
+
+
+def signs(direction):
+    return tuple(math.copysign(1, c) for c in direction)
+
+
+def analyse(ma, models, obstacles=None, threads=None, ui=None):
+    import iso_threads
+    ui = ui or adsk.core.Application.get().userInterface
+    return ma.analyze_all_holes_3x2(None, models, v(0, 0, 1), adsk.core.Matrix3D.create(), ui,
+                                    iso_threads.ISO_THREAD_RANGES if threads is None else threads,
+                                    obstacles=obstacles)
+
+
+def plate():
+    design = parts.Design()
+    return design, design.root.box(0, 0, 0, 10, 8, 2, name="Plate")
+
+
+# --- entry direction ------------------------------------------------------
+
+@pytest.mark.parametrize("options, direction, decider", [
+    # the face the hole is drilled into decides at the first rim, whichever way the axis points
+    (dict(segments=[(0.8, 1.0)], bottom="flat"), (0.0, 0.0, 1.0), "top"),
+    (dict(segments=[(0.8, 1.0)], bottom="flat", axis="in"), (0.0, 0.0, 1.0), "top"),
+    # a through hole between two parallel planes: the rim the face lists first decides
+    (dict(segments=[(0.8, None)]), (0.0, 0.0, 1.0), "top"),
+    (dict(segments=[(0.8, None)], edge_order="bottom_first"), (0.0, 0.0, -1.0), "bottom"),
+    # a countersink (non-planar) met first loses to the planar floor met later
+    (dict(segments=[(0.8, 1.0)], bottom="flat", countersink=(1.2, 90)), (0.0, 0.0, 1.0), "floor"),
+    # two non-planar rims: the first met wins, countersink or drill point
+    (dict(segments=[(0.8, 1.0)], bottom="cone", countersink=(1.2, 90)), (0.0, 0.0, 1.0), "countersink"),
+    (dict(segments=[(0.8, 1.0)], bottom="cone", countersink=(1.2, 90), edge_order="bottom_first"),
+     (0.0, 0.0, 1.0), "point"),
+    # a fillet meets the wall at a right angle to the axis and cannot tell: the floor does
+    (dict(segments=[(0.8, 1.0)], bottom="flat", fillet=0.2), (0.0, 0.0, 1.0), "floor"),
+    # through and filleted: the exit face is the only plane at a rim
+    (dict(segments=[(0.8, None)], fillet=0.2), (0.0, 0.0, -1.0), "bottom"),
+])
+def test_entry_direction_at_planar_conical_and_filleted_rims(ma, options, direction, decider):
+    _, body = plate()
+    hole = body.hole(at=(3, 3), face="top", **options)
+    found, face = entry(ma, hole.faces[0])
+    assert found == direction
+    faces = {"top": body.face("top"), "bottom": body.face("bottom")}
+    if decider in faces:
+        assert token(face) == token(faces[decider])
+    else:
+        assert kind(face) == {"floor": PLANE, "countersink": CONE, "point": CONE}[decider]
+        assert token(face) not in (token(body.face("top")), token(body.face("bottom")))
+        assert (face.pointOnFace.z > 1.5) is (decider == "countersink")
+
+
+@pytest.mark.parametrize("face, at, axis, direction, label", [
+    ("bottom", (3, 3), "out", (0.0, 0.0, -1.0), "-Z"),
+    ("bottom", (3, 3), "in", (0.0, 0.0, -1.0), "-Z"),
+    ("left", (3, 1), "out", (-1.0, 0.0, 0.0), "-X"),
+    ("right", (3, 1), "in", (1.0, 0.0, 0.0), "+X"),
+    ("front", (3, 1), "out", (0.0, -1.0, 0.0), "-Y"),
+    ("back", (3, 1), "out", (0.0, 1.0, 0.0), "+Y"),
+])
+def test_entry_from_the_bottom_and_the_sides(ma, face, at, axis, direction, label):
+    _, body = plate()
+    hole = body.hole(at=at, face=face, segments=[(0.5, 0.6)], bottom="flat", axis=axis)
+    found, decider = entry(ma, hole.faces[0])
+    assert found == direction and ma.axis_label(found) == label
+    assert token(decider) == token(body.face(face))
+
+
+def test_a_negated_axis_keeps_its_negative_zeros(ma):
+    design = parts.Design()
+    flat = design.root.box(0, 0, 0, 10, 8, 2)
+    hole = flat.hole(at=(3, 3), face="top", segments=[(0.8, None)], edge_order="bottom_first")
+    assert signs(entry(ma, hole.faces[0])[0]) == (-1, -1, -1)
+    tilted = design.root.box(20, 0, 0, 30, 8, 2, place=parts.rotation(45, (0, 1, 0), (20, 0, 0)))
+    top = tilted.face("top").pointOnFace
+    hole = tilted.hole(at=(top.x, top.y, top.z), segments=[(0.8, None)], edge_order="bottom_first")
+    found, _ = entry(ma, hole.faces[0])
+    assert found == (-0.707, 0.0, -0.707) and signs(found) == (-1, -1, -1)
+    assert ma.axis_label(found) == "(-0.71,-0.00,-0.71)"
+
+
+def test_inclined_and_compound_angle_faces(ma):
+    design = parts.Design()
+    wedge = design.root.wedge(0, 0, 0, 10, 8, 4, bevel=(2, 2))
+    hole = wedge.hole(at=(9, 4, 3), segments=[(0.4, 0.5)], bottom="flat", axis="in")
+    found, decider = entry(ma, hole.faces[0])
+    assert found == (0.707, 0.0, 0.707) and ma.axis_label(found) == "(0.71,0.00,0.71)"
+    assert token(decider) == token(wedge.face("bevel"))
+    turned = design.root.wedge(20, 0, 0, 26, 4, 4, bevel=(2, 2), place=parts.rotation(30, (0, 0, 1), (20, 0, 0)))
+    bevel = turned.face("bevel")
+    at = bevel.pointOnFace
+    hole = turned.hole(at=(at.x, at.y, at.z), segments=[(0.5, 0.8)], bottom="cone")
+    found, decider = entry(ma, hole.faces[0])
+    assert found == (0.612, 0.354, 0.707) and ma.axis_label(found) == "(0.61,0.35,0.71)"
+    assert token(decider) == token(bevel)
+
+
+def test_no_circle_or_only_cylinders_give_none(ma):
+    _, body = plate()
+    slot = body.slot((5, 6), (8, 6), 0.6, face="top")
+    assert entry(ma, slot.faces[0]) is None                  # arcs and lines only
+    split = body.hole(at=(2, 2), face="top", segments=[(0.6, 0.5), (0.6, 0.5)], bottom="flat")
+    upper, lower = split.faces
+    assert entry(ma, upper)[0] == (0.0, 0.0, 1.0)
+    halves = body.hole(at=(7, 2), face="top", segments=[(0.6, 1.0)], bottom="flat", halves=True)
+    assert entry(ma, halves.faces[0]) is None                 # its rims are arcs
+
+
+def test_a_rim_that_cannot_be_read_is_passed_over(session, ma):
+    _, body = plate()
+    hole = body.hole(at=(3, 3), face="top", segments=[(0.8, None)])
+    session.fail_next("BRepEdge.faces")                       # the first rim's faces
+    assert entry(ma, hole.faces[0])[0] == (0.0, 0.0, -1.0)
+    session.fail_next("BRepFace.evaluator")
+    assert entry(ma, hole.faces[0])[0] == (0.0, 0.0, -1.0)
+    with pytest.raises(AttributeError):
+        ma._find_entry_direction(hole.faces[0], None)          # the axis itself is not guarded
+
+
+class FakeCollection:
+    """The host's collection shape: `count` and `item(i)`."""
+
+    def __init__(self, items):
+        self._items = list(items)
+        self.count = len(self._items)
+
+    def item(self, index):
+        return self._items[index]
+
+
+class FakeFace:
+    """A face for the threshold cases no real part has."""
+
+    def __init__(self, token, surface_type, normal=None, edges=()):
+        self.entityToken = token
+        self.geometry = type("G", (), {"surfaceType": surface_type})()
+        self.edges = FakeCollection(edges)
+        self._normal = normal
+
+    @property
+    def evaluator(self):
+        normal = self._normal
+        return type("E", (), {"getNormalAtPoint": lambda _, point: (normal is not None, normal)})()
+
+
+class FakeEdge:
+    def __init__(self, faces):
+        self.geometry = type("C", (), {"curveType": adsk.core.Curve3DTypes.Circle3DCurveType})()
+        self.faces = FakeCollection(faces)
+        self.pointOnEdge = p(0, 0, 0)
+
+
+@pytest.mark.parametrize("normal, decides", [((0.0, 0.0, 0.1), True), ((0.0, 0.0, -0.1), True),
+                                             ((0.0, math.sqrt(1 - 0.0999 ** 2), 0.0999), False), (None, False)])
+def test_the_deciding_threshold_and_missing_normals(ma, normal, decides):
+    neighbour = FakeFace("n", CONE, None if normal is None else v(*normal))
+    later = FakeFace("m", TORUS, v(0, 0, -1))
+    segment = FakeFace("s", CYLINDER, edges=[FakeEdge([FakeFace("s", CYLINDER), neighbour, later])])
+    found, face = ma._find_entry_direction(segment, type("Cyl", (), {"axis": v(0, 0, 1)})())
+    assert face is (neighbour if decides else later)
+    assert found == ((0.0, 0.0, 1.0 if normal[2] > 0 else -1.0) if decides else (-0.0, -0.0, -1.0))
+
+
+# --- bodies of the models -------------------------------------------------
+
+def test_bodies_of_bodies_and_occurrences(ma, session):
+    design, body = plate()
+    part = parts.Part("Part")
+    part_body = part.box(0, 0, 0, 1, 1, 1)
+    occurrence = design.root.occurrence(part, parts.translation(20, 0, 0))
+    bodies = ma.get_all_bodies_from_models([body.brep, occurrence, "not a model", body.brep])
+    # the proxy request is refused for a matrix: the occurrence's own bodies (proxies) are listed
+    assert [token(b) for b in bodies] == [token(body.brep), token(part_body.proxy(occurrence)), token(body.brep)]
+    assert ma.get_all_bodies_from_models([]) == []
+
+
+def test_bodies_of_an_occurrence_whose_proxy_is_none(ma, session):
+    design, _ = plate()
+    part = parts.Part("Part")
+    part.box(0, 0, 0, 1, 1, 1)
+    occurrence = design.root.occurrence(part)
+    session.fail_next("Occurrence.createForAssemblyContext", mode="falsy")
+    assert ma.get_all_bodies_from_models([occurrence]) == []
+
+
+# --- reach ----------------------------------------------------------------
+
+def l_block():
+    """A lower step at z = 2 under an overhang from x = 6 on, at z = 4..5."""
+    design = parts.Design()
+    body = design.root.prism([(0, 0), (10, 0), (10, 5), (6, 5), (6, 4), (9, 4), (9, 2), (0, 2)], 0, 8)
+    return design, body
+
+
+def test_reach_blocked_by_the_part_itself(ma):
+    design, body = l_block()
+    under = body.hole(at=(7, 3, 2), segments=[(0.5, 1.0)], bottom="flat")
+    free = body.hole(at=(3, 3, 2), segments=[(0.5, 1.0)], bottom="flat")
+    [record] = analyse(ma, [body.brep])
+    assert token(record["all_faces"][0]) == token(free.faces[0])
+    assert ma._is_hole_accessible_3x2(p(7, 3, 2), (0.0, 0.0, 1.0), [body.brep]) is False
+    # sideways out of the same spot the way is free
+    assert ma._is_hole_accessible_3x2(p(7, 3, 2.5), (-1.0, 0.0, 0.0), [body.brep]) is True
+    assert under.faces
+
+
+@pytest.mark.parametrize("where, blocks", [((10.5, 2.5, 0.5), True), ((2.5, 2.5, 5), False)])
+def test_reach_of_a_side_hole_blocked_by_a_fixture(ma, where, blocks):
+    _, body = plate()
+    hole = body.hole(at=(3, 1), face="right", segments=[(0.5, 1.0)], bottom="flat")
+    clamp = parts.Part("Clamp")
+    clamp.box(0, 0, 0, 1, 1, 1)
+    fixture = parts.Part("Fixtures").occurrence(clamp, parts.translation(*where))
+    records = analyse(ma, [body.brep], obstacles=[fixture])
+    assert (records is None) is blocks
+    if not blocks:
+        assert records[0]["entry_direction"] == (1.0, 0.0, 0.0) and token(records[0]["all_faces"][0]) == \
+            token(hole.faces[0])
+
+
+def test_reach_blocked_by_a_nested_occurrence(ma):
+    _, body = plate()
+    body.hole(at=(3, 3), face="top", segments=[(0.5, 1.0)], bottom="flat")
+    jaw = parts.Part("Jaw")
+    jaw.box(0, 0, 0, 1, 1, 1)
+    vice = parts.Part("Vice")
+    vice.occurrence(jaw, parts.translation(2.5, 2.5, 3))          # the vice's child holds the jaw
+    fixture = parts.Part("Fixtures").occurrence(vice)
+    assert analyse(ma, [body.brep], obstacles=[fixture]) is None
+    assert analyse(ma, [body.brep], obstacles=[]) is not None
+    assert ma._is_hole_accessible_3x2(p(3, 3, 2), (0, 0, 1), [body.brep], fixture.childOccurrences) is False
+
+
+def test_reach_of_a_part_placed_by_an_occurrence(ma):
+    design = parts.Design()
+    part = parts.Part("Part")
+    body = part.box(0, 0, 0, 10, 8, 2)
+    body.hole(at=(3, 3), face="top", segments=[(0.5, 1.0)], bottom="flat")
+    body.hole(at=(7, 3), face="top", segments=[(0.5, 1.0)], bottom="flat")
+    part.box(6, 2, 4, 8, 4, 5, name="Bridge")                     # over the second hole, same part
+    occurrence = design.root.occurrence(part, parts.placement(parts.rotation(90, (1, 0, 0)),
+                                                              parts.translation(0, 0, 10)))
+    [record] = analyse(ma, [occurrence])
+    assert record["entry_direction"] == (0.0, -1.0, 0.0)         # the part's +Z turned to -Y
+    assert record["all_faces"][0].assemblyContext is not None
+
+
+def test_a_reach_test_that_cannot_be_made_counts_as_open(ma, session):
+    _, body = plate()
+    assert ma._is_hole_accessible_3x2(p(3, 3, 2), (0.0, 1.0), [body.brep]) is True
+    assert ma._is_hole_accessible_3x2(p(3, 3, 2), (0.0, 0.0, 1.0, 0.0), [body.brep]) is True
+    session.fail_next("Component.findBRepUsingRay")
+    assert ma._is_hole_accessible_3x2(p(5, 4, 1), (0, 0, 1), [body.brep]) is True
+    assert ma._is_hole_accessible_3x2(p(5, 4, 1), (0, 0, 1), [body.brep]) is False
+    assert ma._is_hole_accessible_3x2(p(5, 4, 3), (0, 0, 1), [], None) is True
+    assert ma._is_hole_accessible_3x2(p(5, 4, 3), (0, 0, 1), [body.brep], ["not a target"]) is True
+
+
+# --- analysis in every direction -------------------------------------------
+
+def six_sided_block():
+    design = parts.Design()
+    body = design.root.box(0, 0, 0, 10, 8, 6, name="Block")
+    holes = {
+        "+Z": body.hole(at=(2, 2), face="top", segments=[(0.8, 1.0)], bottom="flat"),
+        "-Z": body.hole(at=(5, 5), face="bottom", segments=[(0.6, 1.0)], bottom="cone"),
+        "+X": body.hole(at=(4, 3), face="right", segments=[(0.5, 1.0)], bottom="flat"),
+        "-X": body.hole(at=(4, 3), face="left", segments=[(0.5, 1.0)], bottom="flat", axis="in"),
+        "+Y": body.hole(at=(5, 3), face="back", segments=[(0.68, 1.0)], bottom="cone"),
+        "-Y": body.hole(at=(5, 3), face="front", segments=[(0.4, 1.0)], bottom="flat"),
+    }
+    return design, body, holes
+
+
+def test_holes_in_every_direction(ma):
+    _, body, holes = six_sided_block()
+    records = analyse(ma, [body.brep])
+    by_face = {token(r["all_faces"][0]): r for r in records}
+    assert len(records) == 6 and all(list(r) == KEYS for r in records)
+    for label, hole in holes.items():
+        record = by_face[token(hole.faces[0])]
+        assert ma.axis_label(record["entry_direction"]) == label
+        [segment] = record["is_through_segments"]
+        assert segment["is_through"] is True and segment["face"] is record["all_faces"][0]
+        assert record["tap_face"] is record["all_faces"][0]
+        assert record["actual_diameters_cm"] == record["report_diameters"] == [hole.diameters[0]]
+        assert record["report_diameters"] is not record["actual_diameters_cm"]
+    tapped = by_face[token(holes["+Y"].faces[0])]
+    import iso_threads
+    assert tapped["thread_data"] is iso_threads.ISO_THREAD_RANGES["M8x1.25"] and tapped["is_tapped"] is True
+    assert (tapped["thread_designation"], tapped["report_type_str"]) == ("M8x1.25", "Simple Hole (Thread: M8x1.25)")
+    plain = by_face[token(holes["+Z"].faces[0])]
+    assert (plain["is_tapped"], plain["thread_data"], plain["thread_designation"], plain["report_type_str"]) == \
+        (False, None, "", "Simple Hole")
+    assert token(plain["orientation_face"]) == token(body.face("top"))
+
+
+def test_counterbores_give_a_record_per_cylinder_and_split_faces_one(ma):
+    _, body = plate()
+    cbore = body.hole(at=(3, 3), face="top", segments=[(1.3, 0.6), (0.68, None)])
+    split = body.hole(at=(7, 3), face="top", segments=[(0.6, 0.5), (0.6, 0.5)], bottom="flat")
+    records = analyse(ma, [body.brep, body.brep])                # a body listed twice counts once
+    by_face = {token(r["all_faces"][0]): r for r in records}
+    assert len(records) == 3
+    wide, narrow = by_face[token(cbore.faces[0])], by_face[token(cbore.faces[1])]
+    assert wide["entry_direction"] == (0.0, 0.0, 1.0) and wide["report_type_str"] == "Simple Hole"
+    assert narrow["report_type_str"] == "Simple Hole (Thread: M8x1.25)"
+    assert narrow["entry_direction"] == (0.0, 0.0, 1.0)           # its top rim meets the shoulder
+    assert token(wide["orientation_face"]) == token(body.face("top")) and kind(narrow["orientation_face"]) == PLANE
+    assert token(by_face[token(split.faces[0])]["all_faces"][0]) == token(split.faces[0])
+    assert token(split.faces[1]) not in by_face
+
+
+@pytest.mark.parametrize("build", [
+    lambda body: None,
+    lambda body: body.boss(at=(2, 6), face="top", diameter=1.0, height=0.5),
+    lambda body: body.slot((5, 6), (8, 6), 0.6, face="top"),
+    lambda body: body.hole(at=(3, 3), face="top", segments=[(0.6, 1.0)], bottom="flat", halves=True),
+])
+def test_what_is_never_a_hole(ma, session, build):
+    _, body = plate()
+    build(body)
+    assert analyse(ma, [body.brep]) is None and session.message_boxes == []
+
+
+def test_one_face_the_host_cannot_describe_is_skipped(ma, session):
+    _, body = plate()
+    body.hole(at=(3, 3), face="top", segments=[(0.6, 1.0)], bottom="flat")
+    body.hole(at=(7, 3), face="top", segments=[(0.6, 1.0)], bottom="flat")
+    session.fail_next("SurfaceEvaluator.getNormalAtPoint")
+    assert len(analyse(ma, [body.brep])) == 1 and session.message_boxes == []
+
+
+@pytest.mark.parametrize("threads, reason", [({"M1": (1.0,)}, "IndexError"), (object(), "AttributeError")])
+def test_a_broken_thread_table_ends_the_analysis(ma, session, threads, reason):
+    _, body = plate()
+    body.hole(at=(3, 3), face="top", segments=[(0.6, 1.0)], bottom="flat")
+    assert analyse(ma, [body.brep], threads=threads) is None
+    [(text, title)] = session.message_boxes
+    assert text.startswith("3+2 Hole Analysis Failed:\n") and reason in text and title is None
+
+
+def test_thread_bands_are_widened_and_the_first_row_wins(ma):
+    _, body = plate()
+    body.hole(at=(3, 3), face="top", segments=[(0.6, 1.0)], bottom="flat")
+    rows = {"A": (6.00001, 6.5, None, 7, 1), "B": (5.0, 6.0, None, 6, 1), "C": (5.5, 6.2, None, 6, 1)}
+    [record] = analyse(ma, [body.brep], threads=rows)
+    assert record["thread_designation"] == "A" and record["thread_data"] is rows["A"]
+    # a row whose lower bound misses is not read further
+    [record] = analyse(ma, [body.brep], threads={"short": (9.0,), "B": rows["B"]})
+    assert record["thread_designation"] == "B"
+
+
+def test_failures_outside_a_face_end_the_analysis(ma, session):
+    _, body = plate()
+    body.hole(at=(3, 3), face="top", segments=[(0.6, 1.0)], bottom="flat")
+    session.fail_next("BRepFace.entityToken")
+    assert analyse(ma, [body.brep]) is None
+    assert session.message_boxes[0][0].startswith("3+2 Hole Analysis Failed:\n")
+    with pytest.raises(AttributeError):                        # a failure box that cannot be shown
+        analyse(ma, [body.brep], threads=object(), ui=object())
+
+
+def test_a_second_setup_along_another_model_axis(ma, session, addin):
+    _, body, holes = six_sided_block()
+    doc = adsk.core.Application.get().activeDocument
+    session.add_setup(doc, "Side", models=[body.brep], wcs=((0, 0, 0), (1, 0, 0), (0, 0, -1), (0, 1, 0)))
+    context = addin._helper_get_cam_context(session.app)
+    setup = context["setup"]
+    records = ma.analyze_all_holes_3x2(setup, setup.models, context["setup_z_axis"], context["modelToWcsTransform"],
+                                       session.ui, addin.get_thread_db(), obstacles=list(setup.fixtures))
+    wcs, tilted = ma.split_by_direction(records, context["setup_z_axis"])
+    assert sorted(ma.axis_label(r["entry_direction"]) for r in wcs) == ["+Y", "-Y"]
+    assert sorted(ma.axis_label(k) for k in tilted) == ["+X", "+Z", "-X", "-Z"]
