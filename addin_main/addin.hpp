@@ -2,6 +2,7 @@
 // functions that the method table lists.
 #pragma once
 
+#include "camsteps/steps.hpp"
 #include "pyglue/pyglue.hpp"
 
 #include <array>
@@ -54,10 +55,7 @@ bool is_hole_accessible(const camsteps::reach_test& reach, handle top_center, ha
                         handle obstacles);
 
 // A tool and the diameter (cm) to treat as its own; (None, 0) for no tool.
-struct tool_choice {
-    object tool;
-    object diameter_cm;
-};
+using camsteps::tool_choice;
 tool_choice find_best_drill(handle library, handle target_cm, handle max_cm);
 tool_choice find_best_endmill(handle library, handle max_dia_cm);
 

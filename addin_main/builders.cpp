@@ -1,30 +1,48 @@
 #include "builders.hpp"
 
-#include "holes.hpp"
-
 namespace addin {
 
 using namespace pyglue;
 
-builder::builder(handle module, handle setup, handle library, handle material_db, handle ui, handle folder_ops)
-    : module_(module), setup_(setup), library_(library), material_db_(material_db), ui_(ui),
-      folder_ops_(folder_ops), result_(camsteps::new_collection()) {}
+namespace {
 
-object builder::input(const char* strategy, handle tool, const std::string& name) const {
-    if (!setup_operations_) setup_operations_ = setup_.attr("operations");
-    return camsteps::new_input(setup_operations_, strategy, tool, name);
+// The setup-axis builders tell the user what they skip; thread milling has
+// no catch-all (the run reports its errors) and keeps the template's heights.
+constexpr camsteps::traits axis_traits{
+    .centre_drill_plain = "Center Drill (Normal Holes)",
+    .centre_drill_tapped = "Center Drill (Tapped Holes)",
+    .chamfer = "Chamfer (G82) \u00f8",
+    .drilling_failed = "CAM Operation (Normal Drill) Failed:\n",
+    .tap_drill_failed = "CAM Operation (Tap Drill) Failed:\n",
+    .tapping_failed = "CAM Operation (Tapping) Failed:\n",
+    .thread_milling_failed = nullptr,
+    .bore_milling_failed = "CAM Operation (Bore Milling) Failed:\n",
+    .chamfer_failed = "CAM Operation (Chamfer) Failed:\n",
+    .nominal_from_designation = true,
+    .reports_shortfalls = true,
+    .thread_milling_heights = false,
+};
+
+}  // namespace
+
+axis_policy::axis_policy(handle module) : policy(axis_traits), module_(module) {}
+
+tool_choice axis_policy::drill(handle library, double cm) const {
+    return find_best_drill(library, number(cm), none());
 }
 
-void builder::feeds(handle input, handle tool, const char* operation_type) const {
-    apply_feeds_and_speeds(input, tool, material_db_, string(operation_type), ui_);
+// The bore diameter does not change the choice.
+tool_choice axis_policy::end_mill(handle library, double max_cm, std::optional<double>) const {
+    return find_best_endmill(library, number(max_cm));
 }
 
-object builder::add(handle input, bool with_heights) const {
-    return camsteps::add_operation(folder_ops_, input, result_, with_heights);
+void axis_policy::feeds(handle input, handle tool, handle material_db, const char* operation_type, handle ui) const {
+    apply_feeds_and_speeds(input, tool, material_db, string(operation_type), ui);
 }
 
-double face_diameter_cm(handle face) {
-    return holes::segment_diameter(to_double(face.attr("geometry").attr("radius")));
+camsteps::bore_limits bore_limits(handle module, handle min_mm, handle max_mm) {
+    return {borrow(min_mm), borrow(max_mm), global(module, "ROUGH_TOOL_RATIO"), global(module, "FINISH_TOOL_RATIO"),
+            global(module, "STEPOVER_CEILING")};
 }
 
 }  // namespace addin

@@ -1,37 +1,26 @@
-// What the operation builders along the setup's axis share: one call's
-// arguments and the steps each takes per operation.
+// The policy of the operation builders along the setup's axis: addin_main's
+// own tool choice, cutting data and diameter text, and its texts.
 #pragma once
 
 #include "addin.hpp"
-#include "camsteps/steps.hpp"
+#include "camsteps/kit.hpp"
 
 namespace addin {
 
-class builder {
+class axis_policy final : public camsteps::policy {
 public:
-    builder(handle module, handle setup, handle library, handle material_db, handle ui, handle folder_ops);
+    explicit axis_policy(handle module);
 
-    // An input made by the setup's own collection, whatever folder receives it.
-    object input(const char* strategy, handle tool, const std::string& name) const;
-    void feeds(handle input, handle tool, const char* operation_type) const;
-    // Adds the input to the folder; a created operation gets its heights
-    // (unless told otherwise) and joins the result.
-    object add(handle input, bool with_heights = true) const;
-    std::string diameter(double cm) const { return diameter_text(module_, cm); }
-
-    handle module() const { return module_; }
-    handle library() const { return library_; }
-    handle ui() const { return ui_; }
-    const object& result() const { return result_; }
+    tool_choice drill(handle library, double cm) const override;
+    tool_choice end_mill(handle library, double max_cm, std::optional<double> bore_cm) const override;
+    void feeds(handle input, handle tool, handle material_db, const char* operation_type, handle ui) const override;
+    std::string diameter(double cm) const override { return diameter_text(module_, cm); }
 
 private:
-    handle module_, setup_, library_, material_db_, ui_, folder_ops_;
-    mutable object setup_operations_;  // read once, at the first input
-    object result_;
+    handle module_;
 };
 
-// A segment's diameter as the builders group it: twice the face's
-// cylinder radius (cm), rounded to 6 decimals.
-double face_diameter_cm(handle face);
+// The bore ratios, read from the module's constants at each call.
+camsteps::bore_limits bore_limits(handle module, handle min_mm, handle max_mm);
 
 }  // namespace addin

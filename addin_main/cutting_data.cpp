@@ -6,6 +6,7 @@
 
 #include <numbers>
 #include <optional>
+#include <stdexcept>
 
 namespace addin {
 
@@ -20,33 +21,47 @@ constexpr long long default_flutes = 2;
 
 void show(handle ui, const std::string& text) { ui.call_method("messageBox", text); }
 
+// The spindle speed capped by the machine, and the machine's feed limit as
+// the settings hold it. The feed limit is turned into a number where a feed
+// is capped, so one that is no number fails the cutting data there (with
+// its message) instead of being dropped, after the speed has been capped.
 struct machine_limits {
     py_number spindle_rpm;
-    py_number max_feed = py_number::of_int(unlimited);
+    object max_feed;
+
+    py_number feed_cap() const {
+        py_number cap;
+        guard(catches::ordinary_errors, [&] { cap = to_number(max_feed); }, [&](const python_error&) {
+            throw std::invalid_argument("the machine's max_feed_mmpm is not a number: " + str_of(max_feed));
+        });
+        return cap;
+    }
 };
 
-// The speed capped by the machine; read afresh for every input so a saved
-// change applies to the next operation. Unreadable settings cap nothing.
+// Read afresh for every input so a saved change applies to the next
+// operation. Settings that cannot be read, or a speed limit that cannot be
+// compared, cap nothing.
 machine_limits limit_by_machine(py_number rpm) {
-    machine_limits limits{rpm};
+    machine_limits limits{rpm, integer(unlimited)};
     guard(catches::everything, [&] {
         const object settings = import("machine_settings").call_method("get_current_settings");
         const py_number max_rpm = to_number(settings.call_method("get", "max_spindle_rpm", unlimited));
-        const py_number max_feed = to_number(settings.call_method("get", "max_feed_mmpm", unlimited));
-        limits = {smaller_of(rpm, max_rpm), max_feed};
+        object max_feed = settings.call_method("get", "max_feed_mmpm", unlimited);
+        limits = {smaller_of(rpm, max_rpm), std::move(max_feed)};
     }, [](const python_error&) {});
     return limits;
 }
 
 // The feed per revolution of the first tier wide enough for the tool, the
-// last tier's for wider tools, 0.1 mm when the tiers say nothing usable.
-object feed_for_diameter(handle tiers, double tool_mm) {
+// last tier's for wider tools, 0.1 mm when the tiers say nothing usable or
+// the diameter compares with none of them (no tiers: no comparison).
+object feed_for_diameter(handle tiers, handle tool_mm) {
     object feed = number(default_feed_per_rev_mm);
     guard(catches::ordinary_errors, [&] {
         object last;
         for (const object& tier : iterate(tiers)) {
             auto [largest_mm, tier_feed] = unpack<2>(tier);
-            if (tool_mm <= to_double(largest_mm)) {
+            if (less_or_equal(tool_mm, largest_mm)) {
                 feed = std::move(tier_feed);
                 return;
             }
@@ -62,8 +77,8 @@ object feed_for_diameter(handle tiers, double tool_mm) {
 void drilling_feeds(handle params, handle cutting, double tool_mm, const machine_limits& m) {
     const object tiers = cutting.call_method("get", "fn_tiers");
     if (!tiers.truthy()) return;
-    py_number feed_per_rev = to_number(feed_for_diameter(tiers, tool_mm));
-    if (m.spindle_rpm.value > 0) feed_per_rev = smaller_of(feed_per_rev, true_divide(m.max_feed, m.spindle_rpm));
+    py_number feed_per_rev = to_number(feed_for_diameter(tiers, number(tool_mm)));
+    if (m.spindle_rpm.value > 0) feed_per_rev = smaller_of(feed_per_rev, true_divide(m.feed_cap(), m.spindle_rpm));
     const object use_per_rev = params.call_method("itemByName", "tool_useFeedPerRevolution");
     const object per_rev = params.call_method("itemByName", "tool_feedPerRevolution");
     const object plunge = params.call_method("itemByName", "tool_feedPlunge");
@@ -72,7 +87,7 @@ void drilling_feeds(handle params, handle cutting, double tool_mm, const machine
         per_rev.set_attr("expression", string(text(feed_per_rev) + " mm"));
     }
     if (!plunge.is_none())
-        plunge.set_attr("expression", string(text(smaller_of(m.spindle_rpm * feed_per_rev, m.max_feed)) + " mm/min"));
+        plunge.set_attr("expression", string(text(smaller_of(m.spindle_rpm * feed_per_rev, m.feed_cap())) + " mm/min"));
 }
 
 // The tool's flute count; two when the tool does not say or says nonsense.
@@ -106,10 +121,10 @@ void milling_feeds(handle params, handle cutting, handle tool, handle ui, const 
     if (per_tooth.value <= 0) return;
     const std::optional<py_number> flutes = flute_count(tool, ui);
     if (!flutes) return;
-    const py_number cutting_feed = smaller_of(m.spindle_rpm * per_tooth * *flutes, m.max_feed);
+    const py_number cutting_feed = smaller_of(m.spindle_rpm * per_tooth * *flutes, m.feed_cap());
     write_if_present(params, "tool_feedCutting", text(cutting_feed) + " mm/min");
     write_if_present(params, "tool_feedPlunge",
-                     text(smaller_of(true_divide(cutting_feed, py_number::of_float(3.0)), m.max_feed)) + " mm/min");
+                     text(smaller_of(true_divide(cutting_feed, py_number::of_float(3.0)), m.feed_cap())) + " mm/min");
 }
 
 void apply_cutting_data(handle input, handle tool, handle material_db, handle operation_type, handle ui) {
@@ -141,7 +156,10 @@ void apply_feeds_and_speeds(handle input, handle tool, handle material_db, handl
           });
 }
 
-object get_feed_for_dia_py(handle, const arguments<2>& args) { return feed_for_diameter(args[0], to_double(args[1])); }
+object get_feed_for_dia_py(handle, const arguments<2>& args) {
+    const auto& [fn_tiers, tool_dia_mm] = args;
+    return feed_for_diameter(fn_tiers, tool_dia_mm);
+}
 
 object apply_heights_py(handle, const arguments<1>& args) {
     camsteps::apply_heights_from_settings(args[0]);

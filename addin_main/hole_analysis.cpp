@@ -5,6 +5,7 @@
 #include "holes.hpp"
 
 #include "camsteps/reach.hpp"
+#include "camsteps/records.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -158,7 +159,8 @@ std::optional<thread_match> match_thread(handle module, double narrowest_mm) {
     const object table = thread_table(module, none());
     std::optional<thread_match> match;
     any_item(table, [&](const object& designation, const object& row) {
-        if (!holes::in_tap_band(to_double(get_index(row, 0)), to_double(get_index(row, 1)), narrowest_mm)) return false;
+        const camsteps::thread_row thread(row);
+        if (!holes::in_tap_band(thread.band_low_mm(), thread.band_high_mm(), narrowest_mm)) return false;
         match = thread_match{row, designation};
         return true;
     });

@@ -1,7 +1,10 @@
 #include "holes.hpp"
 
+#include "pyglue/numbers.hpp"
+
 #include <charconv>
 #include <cmath>
+#include <stdexcept>
 #include <string_view>
 
 namespace camsteps {
@@ -28,11 +31,27 @@ std::optional<double> metric_nominal_mm(std::string_view designation) {
     return nominal;
 }
 
+namespace {
+// A count or length rounded up to a whole number; past 2^53 doubles are no
+// longer whole numbers one apart, and past 2^63 no integer holds them.
+long long whole_up(double value, double bore_mm, double tool_mm) {
+    constexpr double largest_whole = 9007199254740992.0;
+    const double rounded = std::ceil(value);
+    if (!(std::fabs(rounded) <= largest_whole))
+        throw std::domain_error("a bore of " + pyglue::float_text(bore_mm) + " mm with a roughing tool of " +
+                                pyglue::float_text(tool_mm) + " mm gives no whole number of passes");
+    return static_cast<long long>(rounded);
+}
+}  // namespace
+
 bore_passes plan_bore_passes(double bore_mm, double tool_mm, double stepover_ceiling) {
+    if (!(std::isfinite(tool_mm) && tool_mm > 0))
+        throw std::domain_error("a roughing tool of diameter " + pyglue::float_text(tool_mm) +
+                                " mm cannot make the passes of a bore");
     const double stock = bore_mm / 2.0 - tool_mm / 2.0;
     const double largest_step = tool_mm * stepover_ceiling;
-    const long long count = stock <= largest_step ? 1 : static_cast<long long>(std::ceil(stock / largest_step));
-    return {count, static_cast<long long>(std::ceil(stock / static_cast<double>(count)))};
+    const long long count = stock <= largest_step ? 1 : whole_up(stock / largest_step, bore_mm, tool_mm);
+    return {count, whole_up(stock / static_cast<double>(count), bore_mm, tool_mm)};
 }
 
 }  // namespace camsteps

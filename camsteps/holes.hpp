@@ -13,7 +13,10 @@ std::optional<double> metric_nominal_mm(std::string_view designation);
 
 // Radial passes of a bore of diameter `bore_mm` with a roughing tool of
 // `tool_mm`: how many (a whole number) and the stepover (whole mm), each
-// pass at most `stepover_ceiling` of the tool.
+// pass at most `stepover_ceiling` of the tool. A tool that cannot make
+// passes (a diameter of 0, negative, NaN or infinite, or a step so small
+// that the count is past any whole number) throws std::domain_error, so
+// the builder fails before it creates anything for that bore.
 struct bore_passes {
     long long count;
     long long stepover_mm;

@@ -1,6 +1,6 @@
 // Steps every operation builder takes, along the setup's axis and along a
 // tilted direction alike: tool queries, operation inputs, parameter writes,
-// heights from the machine settings, and the builder's catch-all.
+// heights from the machine settings.
 #pragma once
 
 #include "pyglue/pyglue.hpp"
@@ -19,6 +19,13 @@ using pyglue::object;
 // the letter ø instead.
 inline constexpr const char* DIAMETER_SIGN = "\u2300";
 inline constexpr const char* LETTER_O_SLASH = "\u00f8";
+
+// A tool and the diameter (cm) to treat as its own; no tool is None (or
+// another false value) with 0.
+struct tool_choice {
+    object tool;
+    object diameter_cm;
+};
 
 // adsk.core.ObjectCollection.create()
 object new_collection();
@@ -53,18 +60,5 @@ void apply_heights_from_settings(handle operation);
 // folder_ops.add(input); a created operation gets its heights (when asked)
 // and joins `result`. Gives the operation, or an empty object.
 object add_operation(handle folder_ops, handle input, handle result, bool with_heights);
-
-// Runs a builder's body; on any error shows `heading` with the traceback
-// and gives a new, empty collection: what was created stays in its folder.
-template <class Body>
-object run_builder(handle ui, const char* heading, Body&& body) {
-    object result;
-    pyglue::guard(pyglue::catches::everything, [&] { result = body(); },
-                  [&](const pyglue::python_error& error) {
-                      ui.call_method("messageBox", heading + error.traceback_text());
-                      result = new_collection();
-                  });
-    return result;
-}
 
 }  // namespace camsteps

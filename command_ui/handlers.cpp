@@ -1,18 +1,12 @@
-// Fusion calls handler.notify(args) for every event it delivers. The
-// dialogs and the Borvane run are built on these entry points.
+// Fusion calls handler.notify(args) for every event it delivers.
 #include "handlers.hpp"
 
 namespace command_ui {
-namespace {
 
 using namespace pyglue;
 
-object input_changed(handle, const arguments<1>&) { return borrow(none()); }
-object command_created(handle, const arguments<1>&) { return borrow(none()); }
-object execute(handle, const arguments<1>&) { return borrow(none()); }
-
+namespace {
 constexpr signature<1> notify_sig{"notify", {"args"}, 1};
-
 }  // namespace
 
 method_def input_changed_methods[] = {

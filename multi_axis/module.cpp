@@ -1,6 +1,7 @@
 // Loading multi_axis: the host API and standard modules its functions use,
 // its two thresholds, and its function table. It loads no other part of the
 // add-in, and touches no document or user interface while loading.
+#include "builders.hpp"
 #include "multi_axis.hpp"
 
 namespace multi_axis {
@@ -47,13 +48,19 @@ method_def methods[] = {
     method<project_sig, project_center_on_plane>("A point projected on the plane through the origin normal to a vector."),
     method<dot_sig, dot_point_vec>("The depth of a point along a vector: their dot product."),
     method<accessible_sig, is_hole_accessible>("Whether the line in front of a hole opening is free of the models and fixtures."),
-    // find_orientation_face and set_tool_orientation (the tool-axis tilt) come here.
+    method<orientation_face_sig, find_orientation_face_py>("The largest planar face of the bodies facing a direction, or None."),
+    method<tool_orientation_sig, set_tool_orientation_py>("Tilts an operation input's tool axis to a direction by a face facing it."),
     method<entry_sig, find_entry_direction>("A hole segment's entry direction and the face at its rim that gave it, or None."),
     method<bodies_sig, get_all_bodies_from_models>("The B-rep bodies of a setup's models, occurrences through their proxies."),
     method<analyze_sig, analyze_all_holes_3x2>("The hole records of the setup's models in every direction, or None."),
     method<split_sig, split_by_direction>("Holes along the setup's axis, and the others grouped by entry direction."),
     method<heights_sig, apply_heights_from_settings>("Clearance and retract heights from the machine settings on a created operation."),
-    // The per-direction builders come here.
+    method<drilling_for_dir_sig, create_drilling_ops_for_dir>("Centre-drill and drilling operations for the plain holes of one direction."),
+    method<tap_drills_for_dir_sig, create_tap_drills_for_dir>("Centre-drill and tap-drill operations for the tapped holes of one direction."),
+    method<tapping_for_dir_sig, create_tapping_ops_for_dir>("Tapping operations, one per thread, for the tapped holes of one direction."),
+    method<thread_milling_for_dir_sig, create_thread_milling_ops_for_dir>("Thread-milling operations, one per thread, for the tapped holes of one direction."),
+    method<bore_milling_for_dir_sig, create_bore_milling_ops_for_dir>("Bore roughing and finishing operations for the bores of one direction."),
+    method<chamfer_for_dir_sig, create_chamfer_ops_for_dir>("One chamfer operation with the run's spot drill for the holes of one direction."),
     end_of_methods,
 };
 

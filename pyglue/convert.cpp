@@ -81,6 +81,12 @@ bool equal(handle a, handle b) {
     return result != 0;
 }
 
+bool less_or_equal(handle a, handle b) {
+    const int result = PyObject_RichCompareBool(a.ptr(), b.ptr(), Py_LE);
+    if (result < 0) throw python_error();
+    return result != 0;
+}
+
 bool is_instance(handle obj, handle cls) {
     const int result = PyObject_IsInstance(obj.ptr(), cls.ptr());
     if (result < 0) throw python_error();

@@ -51,6 +51,7 @@ object get_index(handle sequence, Py_ssize_t index);
 Py_ssize_t length(handle sized);
 bool contains(handle container, handle item);
 bool equal(handle a, handle b);
+bool less_or_equal(handle a, handle b);     // a <= b, Python's comparison (TypeError across kinds)
 bool is_instance(handle obj, handle cls);
 bool is_str(handle obj);                    // a str (or subclass), as isinstance(obj, str)
 object list_from(handle iterable);          // list(iterable)

@@ -1,8 +1,11 @@
-"""The main job on the bundled sample part, in the simulated host: load and
-start the add-in, analyse the sample's holes along the setup's axis, build
-the operations family by family as a Borvane run with every option on does,
-and print the hole report and the resulting folder tree with each
-operation's tool, spindle speed and feeds.
+"""The main job: the Borvane command on the bundled sample part, in the
+simulated host, worked as a user works it. The add-in starts, the user
+clicks Borvane, chooses a material and the shop's tool library, ticks the
+operation families, types the sizes and presses OK. Printed: the dialog as
+the user saw it, the progress dialog, every message the add-in showed (the
+sample has one operation whose toolpath fails, so the cleanup shows in the
+report) and the folder tree with each operation's tool, spindle speed and
+feeds.
 
     BORVANE_BUILD=build/release python3 scripts/sample_run.py
 """
@@ -23,9 +26,14 @@ from simhost import build, sample, tools  # noqa: E402
 build.put_addin_on_path()
 
 MATERIAL = "AL6061 (Al-Mg-Si)"
-THREAD_MILL_RANGE_MM = (12.0, 24.0)   # nominal sizes thread-milled; smaller ones are tapped
-BORE_MIN_MM, BORE_MAX_MM = 15.0, None
-CHAMFER_SPOT_MM = 10.0
+LIBRARY = "Shop/Hole making.json"
+FAMILIES = ["createNormalDrillingOps", "createThreadCuttingOps", "createTappingOps", "createBoreMillingOps",
+            "createChamferOps"]
+THREAD_MILL_RANGE = ("M12x1.75", "M24x3")   # nominal sizes thread-milled; smaller ones are tapped
+BORE_MIN_MM, BORE_MAX_MM = "15", ""
+CHAMFER_SPOT_MM = "10"
+# The toolpath that fails in the sample: the host cannot finish this bore.
+FAILING_TOOLPATH = "Bore Finish \u230030.00mm (T12.00mm)"
 FEEDS = {"tool_spindleSpeed": "rpm", "tool_feedPerRevolution": "feed/rev", "tool_feedPlunge": "plunge",
          "tool_feedCutting": "cutting"}
 
@@ -40,64 +48,36 @@ SHOP_LIBRARY = [
 
 def new_document(session):
     doc = session.new_document(name="Sample")
-    design, models, fixtures = sample.build()
+    _, models, fixtures = sample.build()
     setup = session.add_setup(doc, "Setup1", models=models, fixtures=fixtures)
-    tools.write_library(tools.local_libraries_folder(os.environ["APPDATA"]), "Shop/Hole making.json", SHOP_LIBRARY)
+    tools.write_library(tools.local_libraries_folder(os.environ["APPDATA"]), LIBRARY, SHOP_LIBRARY)
+    session.fail_toolpath(doc, FAILING_TOOLPATH, error="Gouge check failed: the tool cannot reach the bottom.")
     return doc, setup
 
 
-def library(relative_path):
-    import adsk.cam
-    import adsk.core
-    url = adsk.core.URL.create("toollibraryroot://Local/" + relative_path)
-    return adsk.cam.CAMManager.get().libraryManager.toolLibraries.toolLibraryAtURL(url)
+def work_the_dialog(session, command_id):
+    dialog = session.click(command_id)
+    dialog.choose("materialPreset", MATERIAL)
+    dialog.choose("toolLibrary", LIBRARY)
+    for box in FAMILIES:
+        dialog.tick(box)
+    dialog.choose("minThreadCut", THREAD_MILL_RANGE[0])
+    dialog.choose("maxThreadCut", THREAD_MILL_RANGE[1])
+    dialog.type("boreMinDiaInput", BORE_MIN_MM)
+    dialog.type("boreMaxDiaInput", BORE_MAX_MM)
+    dialog.type("chamferSpotDrillDia", CHAMFER_SPOT_MM)
+    print("The Borvane dialog, filled in:")
+    for line in dialog.describe():
+        print("  " + line)
+    dialog.ok()
 
 
-def sort_holes(holes):
-    low, high = THREAD_MILL_RANGE_MM
-    milled = [h for h in holes if h["is_tapped"] and low - 1e-06 <= h["thread_data"][3] <= high + 1e-06]
-    tapped = [h for h in holes if h["is_tapped"] and h not in milled]
-    plain = [h for h in holes if not h["is_tapped"]]
-    return plain, tapped, milled
-
-
-def build_operations(addin, session, setup, holes):
-    import materials
-    ctx_ui = session.ui
-    lib = library(next(iter(addin._get_local_tool_libraries(ctx_ui))))
-    preset = materials.get_merged_material_db()[MATERIAL]
-    plain, tapped, milled = sort_holes(holes)
-    created = []
-
-    def run(builder, hole_list, folder_ops, *extra):
-        result = builder(hole_list, setup, lib, preset, *extra, ctx_ui, folder_ops) if extra else \
-            builder(hole_list, setup, lib, preset, ctx_ui, folder_ops)
-        created.extend(result)
-
-    run(addin._helper_create_drilling_ops, plain, addin._get_folder_ops_list(setup, "Drilling"))
-    tapping = addin._get_folder_ops_list(setup, "Tapping (H6)")
-    run(addin._helper_create_tap_drills, tapped, tapping)
-    run(addin._helper_create_tapping_ops, tapped, tapping)
-    cutting = addin._get_folder_ops_list(setup, "Thread Cutting")
-    run(addin._helper_create_tap_drills, milled, cutting)
-    run(addin._helper_create_thread_milling_ops, milled, cutting)
-    run(addin._helper_create_bore_milling_ops, plain, addin._get_folder_ops_list(setup, "Bore Milling"),
-        BORE_MIN_MM, BORE_MAX_MM)
-    spot = lib.createQuery()
-    import adsk.core
-    spot.criteria.add("tool_type", adsk.core.ValueInput.createByString("spot drill"))
-    spot.criteria.add("tool_diameter", adsk.core.ValueInput.createByReal(CHAMFER_SPOT_MM / 10.0))
-    found = spot.execute()
-    created.extend(addin._helper_create_chamfer_ops(holes, found[0].tool if found else None, setup, preset,
-                                                    ctx_ui, setup.operations))
-    return created
-
-
-def print_holes(holes):
-    print("Holes along the setup's axis: %d" % len(holes))
-    for number, hole in enumerate(holes, 1):
-        diameters = " / ".join("%.2f" % (d * 10) for d in hole["actual_diameters_cm"])
-        print("  %2d  %-38s  %s mm" % (number, hole["report_type_str"], diameters))
+def print_progress(session):
+    for progress in session.progress_dialogs():
+        values = progress.values
+        shown = ", ".join(map(str, values[:6])) + (", ..." if len(values) > 6 else "")
+        print("\nProgress dialog %r (%s): %d turns, values %s; Cancel button %s" % (
+            progress.title, progress.message, len(values), shown, "shown" if progress.cancel_button else "hidden"))
 
 
 def print_tree(nodes, depth=1):
@@ -116,21 +96,20 @@ def main():
     session = simhost.new_session()
     import addin_main
     addin_main.start_addin(None)
-    print("Commands on the %s panel: %s" % (addin_main.ADDIN_NAME, ", ".join(d[1] for d in session.definitions())))
+    print("Commands on the %s panel: %s\n" % (addin_main.ADDIN_NAME, ", ".join(d[1] for d in session.definitions())))
     doc, setup = new_document(session)
-    context = addin_main._helper_get_cam_context(session.app)
-    holes = addin_main._helper_analyze_all_holes(context["setup"], context["setup"].models, context["setup_z_axis"],
-                                                 context["modelToWcsTransform"], context["ui"],
-                                                 obstacles=list(context["setup"].fixtures))
-    print_holes(holes or [])
-    created = build_operations(addin_main, session, setup, holes or [])
-    print("\nOperations created: %d" % len(created))
-    print("Setup1")
+    work_the_dialog(session, addin_main.COMMAND_ID_DRILL)
+    print("\nThe host fails the toolpath of %r." % FAILING_TOOLPATH)
+    print_progress(session)
+    for text, title in session.message_boxes:
+        print("\nmessage%s:\n  %s" % (" (%s)" % title if title else "", text.replace("\n", "\n  ")))
+    for _, error in session.handler_errors:
+        print("\nerror that reached the host: %r" % error)
+    print("\nSetup1 after the run:")
     print_tree(session.operation_tree(setup))
-    for text, _ in session.message_boxes:
-        print("\nmessage: " + text)
     addin_main.stop_addin(None)
+    return 1 if session.handler_errors else 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

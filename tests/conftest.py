@@ -48,14 +48,22 @@ def session():
     return simhost.new_session()
 
 
-@pytest.fixture
-def probe():
+def import_probe(name):
     sys.path.insert(0, str(BUILD / "probe"))
     try:
-        import pyglue_probe
+        return __import__(name)
     finally:
         sys.path.remove(str(BUILD / "probe"))
-    return pyglue_probe
+
+
+@pytest.fixture
+def probe():
+    return import_probe("pyglue_probe")
+
+
+@pytest.fixture
+def dialog_probe():
+    return import_probe("dialog_probe")
 
 
 class AddinFolder:
@@ -135,3 +143,14 @@ def settings_module(settings=None, peck="lambda d: d", fails=False):
     """Source of a machine_settings module giving fixed settings."""
     body = "raise RuntimeError('settings unreadable')" if fails else "return %r" % (settings or {})
     return "def get_current_settings():\n    %s\n\nget_peck_depth_mm = %s\n" % (body, peck)
+
+
+@pytest.fixture
+def workshop(session, addin_folder, appdata):
+    """make(omit=(), extra=None, **options): a borvane_user.Workshop on the
+    add-in loaded from a folder without `omit` and with `extra` modules."""
+    from borvane_user import Workshop
+
+    def make(omit=(), extra=None, **options):
+        return Workshop(session, addin_folder.load(omit, extra), appdata, **options)
+    return make

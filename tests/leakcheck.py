@@ -1,11 +1,13 @@
 """Reference-leak check, run on the debug interpreter: repeated load, start,
-stop, analysis, operation building and cleanup cycles must leave
-sys.gettotalrefcount() flat.
+stop, analysis, operation building and cleanup cycles, and whole Borvane
+commands worked through the dialog, must leave sys.gettotalrefcount() flat.
 
 Run as a script (not collected by pytest): BORVANE_BUILD=<debug build> python3-dbg tests/leakcheck.py
 """
 
+import contextlib
 import gc
+import io
 import os
 import shutil
 import sys
@@ -13,6 +15,7 @@ import tempfile
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "fusion_sim"))
+sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 import simhost  # noqa: E402
 from simhost import build  # noqa: E402
@@ -50,6 +53,8 @@ def one_cycle():
     addin_main.stop_addin(None)
     a_run_on_the_sample(session, addin_main, op_cleanup)
     the_3x2_analysis(session, addin_main)
+    the_per_direction_builders(session, addin_main)
+    borvane_commands(addin_main)
 
 
 def a_run_on_the_sample(session, addin_main, op_cleanup):
@@ -140,6 +145,91 @@ def the_3x2_analysis(session, addin_main):
     except ValueError:
         pass
     assert bodies and wcs and tilted
+
+
+def the_per_direction_builders(session, addin_main):
+    """Every per-direction builder on the directions of a block drilled from
+    its sides: the tilt by the records' faces and by a face searched on the
+    bodies, the console lines, and the failure paths."""
+    from simhost import parts, tools
+    import adsk.cam
+    import adsk.core
+    import iso_threads
+    ma = addin_main.hole_3x2
+    doc = session.new_document()
+    design = parts.Design()
+    block = design.root.box(0, 0, 0, 10, 8, 6)
+    for face, at in (("right", (4, 3)), ("left", (4, 3)), ("back", (5, 3))):
+        block.hole(at=at, face=face, segments=[(0.68, 1.0)], bottom="flat")
+    block.hole(at=(2, 2), face="right", segments=[(1.6, 0.5), (0.85, None)])
+    setup = session.add_setup(doc, "3+2", models=[block.brep])
+    tools.write_library(tools.local_libraries_folder(os.environ["APPDATA"]), "Dir.json",
+                        [tools.spot_drill(10), tools.drill(6.6), tools.drill(8.5), tools.tap(8, 1.25),
+                         tools.thread_mill(8, pitch=1.5), tools.flat_end_mill(10), tools.flat_end_mill(6)])
+    lib = adsk.cam.CAMManager.get().libraryManager.toolLibraries.toolLibraryAtURL(
+        adsk.core.URL.create("toollibraryroot://Local/Dir.json"))
+    z = adsk.core.Vector3D.create(0, 0, 1)
+    holes = ma.analyze_all_holes_3x2(setup, setup.models, z, adsk.core.Matrix3D.create(), session.ui,
+                                     iso_threads.ISO_THREAD_RANGES)
+    _, tilted = ma.split_by_direction(holes, z)
+    bodies = ma.get_all_bodies_from_models(setup.models)
+    preset = {"Drilling": {"Vc": 100, "fn_tiers": [[6, 0.1], [12, 0.15]]}, "Tapping": {"Vc": 10},
+              "Milling": {"Vc": 100, "fz": 0.05}}
+    drill, end_mill = addin_main._find_best_drill, addin_main._find_best_endmill
+    feeds = addin_main._apply_feeds_and_speeds
+    spot = lib.createQuery().execute()[0].tool
+    for number, direction in enumerate(sorted(tilted), 1):
+        dir_holes = tilted[direction] + [{k: v for k, v in h.items() if k != "orientation_face"}
+                                         for h in tilted[direction]]
+        plain = [h for h in dir_holes if not h["is_tapped"]]
+        threaded = [h for h in dir_holes if h["is_tapped"]]
+        folder = addin_main._get_folder_ops_list(setup, "Dir %d" % number)
+        common = (setup, lib, preset, session.ui, folder, bodies, z, direction)
+        ma.create_drilling_ops_for_dir(plain, *common, drill, feeds)
+        ma.create_tap_drills_for_dir(threaded, *common, drill, feeds)
+        ma.create_tapping_ops_for_dir(threaded, *common, feeds)
+        ma.create_thread_milling_ops_for_dir(threaded, *common, feeds)
+        ma.create_bore_milling_ops_for_dir(plain, *common, 5.0, None, 0.7, 0.8, 0.6, end_mill, feeds)
+        ma.create_chamfer_ops_for_dir(dir_holes, spot, setup, preset, session.ui, folder, bodies, z, direction, feeds)
+        # a search without a record's face, by the direction alone
+        ma.create_drilling_ops_for_dir([dict(plain[0], orientation_face=None)] if plain else [], *common, drill, feeds)
+    plus_x = (1.0, 0.0, 0.0)
+    common = (setup, lib, preset, session.ui, setup.operations, bodies, z, plus_x)
+    with contextlib.redirect_stdout(io.StringIO()):
+        ma.set_tool_orientation(setup.operations.createInput("drill"), [], (0.6, 0.0, 0.8), z, session.ui)
+        session.fail_next("CAMParameters.itemByName")
+        ma.set_tool_orientation(setup.operations.createInput("drill"), bodies, plus_x, z, session.ui)
+    ma.find_orientation_face(bodies, plus_x)
+    ma.create_bore_milling_ops_for_dir(holes, *common, 5.0, None, 0.7, 0.8, 0.6, lambda *a: None, feeds)
+    ma.create_drilling_ops_for_dir(holes, setup, lib, preset, session.ui, setup.operations, bodies, z, (1.0,),
+                                   drill, feeds)
+    session.omit_parameters("thread", "stepover")
+    ma.create_thread_milling_ops_for_dir([h for h in holes if h["is_tapped"]], *common, feeds)
+    assert tilted
+def borvane_commands(addin_main):
+    """The Borvane command from the button: a full run with a failing
+    toolpath and the cleanup, a run the user cancels, a run stopped by a
+    check, a run ending in the catch-all, and the other three dialogs."""
+    from borvane_user import DRILL, MATERIAL, PLATE, SEARCH, SETTINGS, Workshop
+    session = simhost.new_session()
+    shop = Workshop(session, addin_main, os.environ["APPDATA"], holes=PLATE)
+    session.fail_toolpath(shop.doc, "Drill \u23006.60mm")
+    every = ("drilling", "thread_cut", "tapping", "bore", "chamfer")
+    shop.run(*every, thread_range=("M12x1.75", "M16x2"), bore=("15", ""), chamfer="10")
+    session.cancel_progress_after(3)
+    shop.run("drilling", "tapping")
+    shop.run("bore", bore=("x", ""))
+    shop.run("chamfer", chamfer="7")
+    session.fail("GenerateToolpathFuture.isGenerationCompleted", nth=session.uses(
+        "GenerateToolpathFuture.isGenerationCompleted") + 2)
+    shop.run("drilling")
+    dialog = shop.open(DRILL)
+    dialog.tick("createBoreMillingOps")
+    dialog.untick("createBoreMillingOps")
+    dialog.cancel()
+    for command_id in (SEARCH, MATERIAL, SETTINGS):
+        shop.open(command_id).ok()
+    addin_main.stop_addin(None)
 
 
 def total():

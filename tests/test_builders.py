@@ -245,6 +245,16 @@ def test_bore_passes(run, rough_mm, passes):
     assert created.count == 2 and r.session.uses("adsk.doEvents") == 1
 
 
+@pytest.mark.parametrize("rough_mm", [0, -5])
+def test_a_roughing_tool_without_width_fails_before_creating_anything(run, rough_mm):
+    r = run([((15, 15), [(4.0, None)])], library=[tools.flat_end_mill(rough_mm)])
+    created = r.build("_helper_create_bore_milling_ops", None, 15.0, None, folder="Bore Milling")
+    assert created.count == 0 and r.operations("Bore Milling") == []
+    [(text, title)] = r.session.message_boxes
+    assert text.startswith("CAM Operation (Bore Milling) Failed:\n") and title is None
+    assert "cannot make the passes of a bore" in text
+
+
 @pytest.mark.parametrize("bore_max, bored", [(None, ["15.00", "20.00", "30.00", "30.10"]),
                                               (30.0, ["15.00", "20.00", "30.00"])])
 def test_bore_window(run, bore_max, bored):

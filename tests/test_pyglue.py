@@ -131,10 +131,13 @@ def error_text(function, args, kwargs):
 
 
 def exported(addin):
+    """Every Python-visible function of the extension modules, with the
+    class name of the handler methods."""
     import command_ui
     import op_cleanup
-    functions = [(f, None) for module in (addin, op_cleanup, addin.hole_3x2) for f in vars(module).values()
-                 if type(f).__name__ == "builtin_function_or_method"]
+    modules = [addin, op_cleanup, command_ui] + ([addin.hole_3x2] if addin.hole_3x2 is not None else [])
+    functions = [(f, None) for module in modules for f in vars(module).values()
+                 if type(f).__name__ == "builtin_function_or_method" and f.__module__ == module.__name__]
     handlers = [(getattr(command_ui, name)().notify, name)
                 for name in ("CommandCreatedEventHandler", "CommandExecuteHandler", "InputChangedHandler")]
     return functions + handlers
@@ -158,3 +161,26 @@ def test_every_function_has_a_signature_and_a_one_line_doc(addin):
         doc = function.__doc__
         assert doc and "\n" not in doc and doc.endswith("."), function.__name__
     assert str(inspect.signature(addin._find_best_drill)) == "(mainLib, target_cm, max_cm=None)"
+
+
+def python_bore_passes(bore_mm, tool_mm, ceiling):
+    stock, largest_step = bore_mm / 2.0 - tool_mm / 2.0, tool_mm * ceiling
+    count = 1 if stock <= largest_step else math.ceil(stock / largest_step)
+    return count, math.ceil(stock / count)
+
+
+def test_bore_passes_are_pythons(probe):
+    rng = random.Random(3)
+    cases = [(40.0, 10.0, 0.6), (40.0, 28.0, 0.6), (20.0, 20.0, 0.6), (15.0, 30.0, 0.6), (40.0, 0.001, 0.6)]
+    cases += [(rng.uniform(1, 200), rng.uniform(0.1, 60), rng.choice([0.6, 0.5, 0.35])) for _ in range(2000)]
+    assert [probe.bore_passes(*case) for case in cases] == [python_bore_passes(*case) for case in cases]
+
+
+@pytest.mark.parametrize("bore_mm, tool_mm, ceiling", [
+    (40.0, 0.0, 0.6), (40.0, -5.0, 0.6), (40.0, float("nan"), 0.6), (40.0, float("inf"), 0.6),
+    (40.0, float("-inf"), 0.6), (40.0, 1e-300, 0.6), (40.0, 10.0, 0.0), (float("nan"), 10.0, 0.6),
+    (float("inf"), 10.0, 0.6), (-1e300, 10.0, 0.6),
+])
+def test_a_tool_that_cannot_make_passes_is_refused(probe, bore_mm, tool_mm, ceiling):
+    with pytest.raises(RuntimeError):
+        probe.bore_passes(bore_mm, tool_mm, ceiling)

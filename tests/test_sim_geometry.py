@@ -233,6 +233,8 @@ def test_proxies_carry_their_context_and_placed_geometry():
         jaw.brep.createForAssemblyContext(outer)
     made = base.brep.createForAssemblyContext(outer)
     assert made.entityToken == proxy.entityToken
+    assert proxy.createForAssemblyContext(outer) is None         # a proxy is not the native object
+    assert child.createForAssemblyContext(outer) is None
 
 
 @pytest.mark.parametrize("options, first_circle_z, mouth_faces", [

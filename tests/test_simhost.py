@@ -218,10 +218,12 @@ def test_units_follow_the_active_document(sess):
 
 def test_object_collection(sess):
     items = adsk.core.ObjectCollection.create()
-    a, b = object(), object()
+    a, b = adsk.core.Point3D.create(), adsk.core.Point3D.create()
     assert items.add(a) and items.add(b)
     assert (items.count, items.item(1), items.item(2)) == (2, b, None)
-    assert items.contains(b) and items.find(b) == 1 and items.find(object()) == -1
+    assert items.contains(b) and items.find(b) == 1 and items.find(adsk.core.Point3D.create()) == -1
+    with pytest.raises(TypeError):
+        items.add("not an API object")
     assert items.removeByIndex(0) and list(items) == [b]
     assert items.clear() and items.count == 0
 

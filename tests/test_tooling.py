@@ -152,6 +152,12 @@ def test_feed_tiers(session, addin, tiers, dia, feed):
 def test_unreadable_tiers_fall_back(session, addin, capsys):
     assert addin._get_feed_for_dia([[6]], 5) == 0.1
     assert capsys.readouterr().out.startswith("Error in _get_feed_for_dia: not enough values to unpack")
+    assert addin._get_feed_for_dia([[6, 0.2]], "5") == 0.1
+    assert capsys.readouterr().out == \
+        "Error in _get_feed_for_dia: '<=' not supported between instances of 'str' and 'int'\n"
+    assert addin._get_feed_for_dia([], None) == 0.1      # no tier, no comparison, no line
+    assert addin._get_feed_for_dia([(6, 0.1), (12, 0.15)], 12) == 0.15
+    assert capsys.readouterr().out == ""
     assert addin._get_feed_for_dia([[6, "fast"]], 5) == "fast"     # what the tier holds, checked by its user
 
 
@@ -208,6 +214,35 @@ def test_cutting_data(session, addin_folder, make_library, settings, operation_t
     addin = addin_folder.load(extra=extra)
     setup = session.add_setup(session.new_document(), "Setup1")
     assert feeds_on(addin, session, setup, a_tool(make_library, tool_entry), operation_type) == expected
+    assert session.message_boxes == []
+
+
+@pytest.mark.parametrize("max_feed", [None, "fast", [100]])
+@pytest.mark.parametrize("operation_type, tool_entry, written", [
+    ("Drilling", tools.drill(10), {"tool_spindleSpeed": "2000"}),
+    ("Milling", tools.flat_end_mill(10, flutes=4), {"tool_spindleSpeed": "2000"}),
+    ("Tapping", tools.tap(10, 1.5), {"tool_spindleSpeed": "318.0"}),     # no feed, so no feed limit read
+])
+def test_a_feed_limit_that_is_no_number_fails_after_the_speed_is_capped(
+        session, addin_folder, make_library, max_feed, operation_type, tool_entry, written):
+    extra = {"machine_settings": settings_module({"max_spindle_rpm": 2000, "max_feed_mmpm": max_feed})}
+    addin = addin_folder.load(extra=extra)
+    setup = session.add_setup(session.new_document(), "Setup1")
+    assert feeds_on(addin, session, setup, a_tool(make_library, tool_entry), operation_type) == written
+    if operation_type == "Tapping":
+        assert session.message_boxes == []
+    else:
+        [(text, _)] = session.message_boxes
+        assert text.startswith("CAM Operation (Apply Feeds/Speeds) Failed:\n")
+        assert "max_feed_mmpm is not a number: %s" % (max_feed,) in text
+
+
+def test_a_speed_limit_that_cannot_be_compared_caps_nothing(session, addin_folder, make_library):
+    extra = {"machine_settings": settings_module({"max_spindle_rpm": "2000", "max_feed_mmpm": 100})}
+    addin = addin_folder.load(extra=extra)
+    setup = session.add_setup(session.new_document(), "Setup1")
+    written = feeds_on(addin, session, setup, a_tool(make_library, tools.drill(10)), "Drilling")
+    assert written["tool_spindleSpeed"] == "3183.0" and written["tool_feedPerRevolution"] == "0.15 mm"
     assert session.message_boxes == []
 
 

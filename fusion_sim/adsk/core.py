@@ -139,6 +139,9 @@ class ObjectCollection(Collection):
         return _host.use_static("ObjectCollection.create", ObjectCollection)
 
     def add(self, item):
+        """Takes API objects only (the reference's item is a Base), duplicates included."""
+        if not isinstance(item, _host.SimObject):
+            raise TypeError("ObjectCollection.add takes an API object, not %s" % type(item).__name__)
         self._items.append(item)
         return True
 

@@ -78,10 +78,13 @@ class _BRepEntity(_Wrapper):
         return type(self)._of(self._data) if self._path else None
 
     def createForAssemblyContext(self, occurrence):
+        """None when this is a proxy, not the native object (as the reference says)."""
         if not isinstance(occurrence, Occurrence):
             raise TypeError("createForAssemblyContext expects an Occurrence, got %s"
                             % type(occurrence).__name__)
-        if self._path or occurrence._data.component is not self._data.component:
+        if self._path:
+            return None
+        if occurrence._data.component is not self._data.component:
             raise _invalid_argument("occurrence")
         return type(self)._of(self._data, occurrence._path + (occurrence._data,))
 
@@ -329,6 +332,8 @@ class Occurrence(_Wrapper):
         if not isinstance(occurrence, Occurrence):
             raise TypeError("createForAssemblyContext expects an Occurrence, got %s"
                             % type(occurrence).__name__)
-        if self._path or occurrence._data.component is not self._data.parent:
+        if self._path:
+            return None     # not the native object: the reference gives None
+        if occurrence._data.component is not self._data.parent:
             raise _invalid_argument("occurrence")
         return Occurrence._of(self._data, occurrence._full_path())

@@ -1,5 +1,6 @@
 // Test-only module: exposes the number helpers and the error boundary so
 // the tests can hold them against the interpreter itself.
+#include "camsteps/holes.hpp"
 #include "pyglue/pyglue.hpp"
 
 #include <stdexcept>
@@ -35,12 +36,20 @@ object throw_cpp(handle, const arguments<1>& a) {
 
 object echo(handle, const arguments<3>& a) { return tuple_of(a[0], a[1], a[2]); }
 
+object bore_passes_of(handle, const arguments<3>& a) {
+    const auto& [bore_mm, tool_mm, stepover_ceiling] = a;
+    const camsteps::bore_passes passes =
+        camsteps::plan_bore_passes(to_double(bore_mm), to_double(tool_mm), to_double(stepover_ceiling));
+    return tuple_of(passes.count, passes.stepover_mm);
+}
+
 constexpr signature<1> float_text_sig{"float_text", {"x"}, 1};
 constexpr signature<2> round_sig{"py_round", {"x", "ndigits"}, 2};
 constexpr signature<2> fixed_sig{"fixed", {"x", "decimals"}, 2};
 constexpr signature<2> guarded_sig{"guarded_call", {"fn", "catch_everything"}, 2};
 constexpr signature<1> throw_sig{"throw_cpp", {"bad_alloc"}, 1};
 constexpr signature<3> echo_sig{"echo", {"a", "b", "c"}, 1};
+constexpr signature<3> bore_passes_sig{"bore_passes", {"bore_mm", "tool_mm", "stepover_ceiling"}, 3};
 
 method_def methods[] = {
     method<float_text_sig, float_text_of>("str() of a float."),
@@ -49,6 +58,7 @@ method_def methods[] = {
     method<guarded_sig, guarded_call>("Calls fn under a guard; gives (ordinary, traceback text) of its error."),
     method<throw_sig, throw_cpp>("Throws a C++ exception across the boundary."),
     method<echo_sig, echo>("Gives its three arguments back as a tuple."),
+    method<bore_passes_sig, bore_passes_of>("(count, stepover in whole mm) of the radial passes of a bore."),
     end_of_methods,
 };
 

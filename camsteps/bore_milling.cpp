@@ -1,0 +1,99 @@
+// Bore milling: per bore diameter in the dialog's window, a roughing pass
+// that leaves stock and a finishing pass.
+#include "kit.hpp"
+
+#include "holes.hpp"
+
+#include <limits>
+#include <map>
+#include <vector>
+
+namespace camsteps {
+
+using namespace pyglue;
+
+namespace {
+
+constexpr double window_tolerance_mm = 0.05;
+
+struct ratios {
+    double rough, finish, stepover_ceiling;
+};
+
+// Entry faces of the holes whose entry diameter (mm, one decimal) lies in
+// the window, by that diameter. No upper limit is an infinite one.
+std::map<double, std::vector<object>> bores_in_window(handle holes, double min_mm, double max_mm) {
+    std::map<double, std::vector<object>> groups;
+    for (const object& hole : iterate(holes)) {
+        const object faces = hole_record(hole).all_faces();
+        if (!faces.truthy()) continue;
+        object entry = get_index(faces, 0);
+        const double mm = python_round(to_double(entry.attr("geometry").attr("radius")) * 2 * 10.0, 1);
+        if (mm < min_mm - window_tolerance_mm) continue;
+        if (mm > max_mm + window_tolerance_mm) continue;
+        groups[mm].push_back(std::move(entry));
+    }
+    return groups;
+}
+
+std::string bore_name(const builder& b, const char* pass, double bore_mm, double tool_cm) {
+    return std::string("Bore ") + pass + " " + DIAMETER_SIGN + b.diameter(bore_mm / 10.0) + " (T" + b.diameter(tool_cm) +
+           ")";
+}
+
+object bore_input(const builder& b, handle tool, const std::string& name, const object& faces) {
+    object input = b.input("bore", tool, name);
+    const object params = input.attr("parameters");
+    write(params, "holeMode", "'selection-faces'");
+    b.orient(input);
+    select_faces(params, "circularFaces", faces);
+    write(params, "topHeight_mode", "'from hole top'");
+    write(params, "bottomHeight_mode", "'from hole bottom'");
+    return input;
+}
+
+void add_bore_pair(const builder& b, double bore_mm, const std::vector<object>& entry_faces, const ratios& r) {
+    const tool_choice rough = b.end_mill(bore_mm * r.rough / 10.0, bore_mm / 10.0);
+    if (!rough.tool.truthy()) return;
+    const double rough_mm = to_double(rough.diameter_cm) * 10.0;
+    tool_choice finish = b.end_mill(rough_mm * r.finish / 10.0, std::nullopt);
+    if (!finish.tool.truthy()) finish = rough;
+    const bore_passes passes = plan_bore_passes(bore_mm, rough_mm, r.stepover_ceiling);
+    const object faces = list_of(entry_faces);
+
+    const object roughing = bore_input(b, rough.tool, bore_name(b, "Rough", bore_mm, to_double(rough.diameter_cm)), faces);
+    const object params = roughing.attr("parameters");
+    write(params, "useStockToLeave", "true");
+    import("adsk").attr("doEvents")();
+    write(params, "stockToLeave", "0.2 mm");
+    if (passes.count > 1) {
+        write(params, "doMultiplePasses", "true");
+        write(params, "numberOfStepovers", std::to_string(passes.count));
+        write(params, "stepover", std::to_string(passes.stepover_mm) + " mm");
+    }
+    b.feeds(roughing, rough.tool, "Milling");
+    b.add(roughing);
+
+    const object finishing =
+        bore_input(b, finish.tool, bore_name(b, "Finish", bore_mm, to_double(finish.diameter_cm)), faces);
+    const object finish_params = finishing.attr("parameters");
+    write(finish_params, "useStockToLeave", "false");
+    write(finish_params, "plungeAngle", "4 deg");
+    b.feeds(finishing, finish.tool, "Milling");
+    b.add(finishing);
+}
+
+}  // namespace
+
+object bore_milling_ops(const builder& b, handle holes, const bore_limits& limits) {
+    if (length(holes) == 0) return b.result();
+    b.begin(holes);
+    const double max_mm = limits.max_mm.is_none() ? std::numeric_limits<double>::infinity() : to_double(limits.max_mm);
+    const auto groups = bores_in_window(holes, to_double(limits.min_mm), max_mm);
+    if (groups.empty()) return b.result();
+    const ratios r{to_double(limits.rough_ratio), to_double(limits.finish_ratio), to_double(limits.stepover_ceiling)};
+    for (const auto& [bore_mm, faces] : groups) add_bore_pair(b, bore_mm, faces, r);
+    return b.result();
+}
+
+}  // namespace camsteps

@@ -1,0 +1,52 @@
+// Chamfering hole mouths with a spot drill: one counter-boring cycle with a
+// dwell, down to a small chamfer width, over every hole the drill covers.
+#include "kit.hpp"
+
+#include <vector>
+
+namespace camsteps {
+
+using namespace pyglue;
+
+namespace {
+constexpr double covered_tolerance_mm = 1e-06;
+}  // namespace
+
+object chamfer_ops(const builder& b, handle holes, handle spot_drill) {
+    if (length(holes) == 0 || spot_drill.is_none()) return b.result();
+    b.begin(holes);
+    const object diameter = spot_drill.attr("parameters").call_method("itemByName", "tool_diameter");
+    if (diameter.is_none()) {
+        b.report("Error: Could not read tool_diameter from Chamfer tool '" + str_of(spot_drill.attr("name")) + "'.");
+        return b.result();
+    }
+    const double spot_cm = to_double(diameter.attr("value").attr("value"));
+    const double spot_mm = spot_cm * 10.0;
+
+    std::vector<object> mouths;
+    for (const object& hole : iterate(holes)) {
+        const object faces = hole_record(hole).all_faces();
+        if (!faces.truthy()) continue;
+        object entry = get_index(faces, 0);
+        const double entry_mm = python_round(to_double(entry.attr("geometry").attr("radius")) * 2 * 10.0, 6);
+        if (entry_mm <= spot_mm + covered_tolerance_mm) mouths.push_back(std::move(entry));
+    }
+    if (mouths.empty()) return b.result();
+
+    const object input = b.input("drill", spot_drill, b.traits().chamfer + b.diameter(spot_cm));
+    const object params = input.attr("parameters");
+    write(params, "cycleType", "'counter-boring'");
+    write(params, "dwellingPeriod", "2 s");
+    write(params, "holeMode", "'selection-faces'");
+    b.orient(input);
+    select_faces(params, "holeFaces", list_of(mouths));
+    write(params, "bottomHeight_mode", "'to chamfer width'");
+    write(params, "toChamferWidth", "0.1 mm");
+    write(params, "topHeight_mode", "'from hole top'");
+    write(params, "topHeight_offset", "0 mm");
+    b.feeds(input, spot_drill, "Drilling");
+    b.add(input);
+    return b.result();
+}
+
+}  // namespace camsteps

@@ -1,0 +1,123 @@
+// Centre drilling and deep drilling of plain holes, and the core holes of
+// tapped holes.
+#include "kit.hpp"
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace camsteps {
+
+using namespace pyglue;
+
+namespace {
+
+constexpr double same_diameter_cm = 1e-06;
+
+std::vector<object> all_faces_of(handle holes) {
+    std::vector<object> faces;
+    for (const object& hole : iterate(holes))
+        for (const object& face : iterate(hole_record(hole).all_faces())) faces.push_back(face);
+    return faces;
+}
+
+// One spot-drilling operation over every face given, with the library's
+// first spot drill; none when the library has none.
+void add_centre_drill(const builder& b, const std::vector<object>& faces, const char* name) {
+    if (faces.empty()) return;
+    const object spot_drill = first_tool(query_tools(b.library(), {{"tool_type", text_value("spot drill")}}));
+    if (!spot_drill) return;
+    const object input = b.input("drill", spot_drill, name);
+    const object params = input.attr("parameters");
+    write(params, "cycleType", "'drilling'");
+    write(params, "holeMode", "'selection-faces'");
+    write(params, "autoMergeHoleSegments", "true");
+    write(params, "bottomHeight_mode", "'from hole top'");
+    write(params, "bottomHeight_offset", "-1.0 mm");
+    b.orient(input);
+    select_faces(params, "holeFaces", list_of(faces));
+    b.feeds(input, spot_drill, "Drilling");
+    b.add(input);
+}
+
+// The machine's peck for a hole of `hole_cm`; the input's own peck stays
+// when the settings cannot give one.
+void write_peck_depth(handle params, double hole_cm) {
+    guard(catches::everything, [&] {
+        const object peck = import("machine_settings").call_method("get_peck_depth_mm", hole_cm * 10.0);
+        write(params, "peckingDepth", str_of(peck) + " mm");
+    }, [](const python_error&) {});
+}
+
+void add_deep_drilling(const builder& b, handle drill, const std::string& name, double hole_cm, bool through,
+                       const std::vector<object>& faces) {
+    const object input = b.input("drill", drill, name);
+    const object params = input.attr("parameters");
+    write(params, "cycleType", "'deep-drilling'");
+    write_peck_depth(params, hole_cm);
+    write(params, "holeMode", "'selection-faces'");
+    write(params, "autoMergeHoleSegments", "true");
+    write(params, "bottomHeight_mode", "'from hole bottom'");
+    write(params, "drillTipThroughBottom", through ? "true" : "false");
+    write(params, "breakThroughDepth", "0 mm");
+    b.orient(input);
+    select_faces(params, "holeFaces", list_of(faces));
+    b.feeds(input, drill, "Drilling");
+    b.add(input);
+}
+
+}  // namespace
+
+object drilling_ops(const builder& b, handle holes) {
+    if (length(holes) == 0) return b.result();
+    b.begin(holes);
+    add_centre_drill(b, all_faces_of(holes), b.traits().centre_drill_plain);
+
+    // Smallest diameter first; at one diameter the blind segments first.
+    std::map<std::pair<double, bool>, std::vector<object>> groups;
+    for (const object& hole : iterate(holes))
+        for (const object& entry : iterate(hole_record(hole).segments())) {
+            segment s = segment_of(entry);
+            groups[{face_diameter_cm(s.face), s.through}].push_back(std::move(s.face));
+        }
+    for (const auto& [key, faces] : groups) {
+        const auto [hole_cm, through] = key;
+        const tool_choice drill = b.drill(hole_cm);
+        if (drill.tool.is_none()) continue;
+        const double tool_cm = to_double(drill.diameter_cm);
+        std::string name = std::string("Drill ") + DIAMETER_SIGN + b.diameter(hole_cm);
+        if (std::abs(hole_cm - tool_cm) >= same_diameter_cm) name += " (Tool " + b.diameter(tool_cm) + ")";
+        add_deep_drilling(b, drill.tool, name, hole_cm, through, faces);
+    }
+    return b.result();
+}
+
+object tap_drill_ops(const builder& b, handle holes) {
+    if (length(holes) == 0) return b.result();
+    b.begin(holes);
+    add_centre_drill(b, all_faces_of(holes), b.traits().centre_drill_tapped);
+
+    std::map<std::pair<double, std::string>, std::vector<object>> groups;
+    for (const object& hole : iterate(holes)) {
+        const hole_record record(hole);
+        const object row = record.thread_row();
+        if (!row.truthy()) continue;
+        const std::optional<double> tap_drill_mm = thread_row(row).tap_drill_mm();
+        if (!tap_drill_mm) continue;
+        std::vector<object>& faces = groups[{python_round(*tap_drill_mm / 10.0, 6), record.designation()}];
+        for (const object& face : iterate(record.all_faces())) faces.push_back(face);
+    }
+    for (const auto& [key, faces] : groups) {
+        const auto& [tap_drill_cm, designation] = key;
+        const tool_choice drill = b.drill(tap_drill_cm);
+        if (drill.tool.is_none()) continue;
+        const std::string name =
+            "Drill For " + designation + " (" + DIAMETER_SIGN + b.diameter(to_double(drill.diameter_cm)) + ")";
+        add_deep_drilling(b, drill.tool, name, tap_drill_cm, true, faces);
+    }
+    return b.result();
+}
+
+}  // namespace camsteps

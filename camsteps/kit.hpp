@@ -1,0 +1,136 @@
+// The operation builders' kit: the recipe of each operation family, shared
+// by the builders along the setup's axis (addin_main) and those along a
+// tilted direction (multi_axis), and the policy through which the two sets
+// differ. A set's policy gives the tool choice, cutting data and diameter
+// text, the step that tilts the tool axis before an input's faces are set,
+// and a table of its names, failure headings and strictness.
+#pragma once
+
+#include "records.hpp"
+#include "steps.hpp"
+
+#include <optional>
+#include <string>
+
+namespace camsteps {
+
+// What a set of builders says and how it treats what it cannot make.
+struct traits {
+    const char* centre_drill_plain;   // the centre drill over plain holes
+    const char* centre_drill_tapped;  // the centre drill over tapped holes
+    const char* chamfer;              // followed by the spot drill's diameter
+    // Failure headings of the catch-alls; null for a builder without one,
+    // whose errors reach its caller.
+    const char* drilling_failed;
+    const char* tap_drill_failed;
+    const char* tapping_failed;
+    const char* thread_milling_failed;
+    const char* bore_milling_failed;
+    const char* chamfer_failed;
+    // A metric designation's own number ("M8x1.25") before the row's
+    // nominal diameter.
+    bool nominal_from_designation;
+    // Tell the user of every tool not found and operation not added, and
+    // abandon a thread whose template lacks a thread parameter or whose core
+    // hole is wider than the thread; otherwise skip silently, leave out of
+    // thread milling a hole without a tap face, and write the thread
+    // parameters that the template has and that make sense.
+    bool reports_shortfalls;
+    // Clearance and retract heights on thread-milling operations too.
+    bool thread_milling_heights;
+};
+
+class policy {
+public:
+    explicit policy(const struct traits& t) : traits_(t) {}
+    virtual ~policy() = default;
+
+    const struct traits& traits() const { return traits_; }
+
+    // A drill of exactly `cm`, else the widest one below it.
+    virtual tool_choice drill(handle library, double cm) const = 0;
+    // The widest flat end mill up to `max_cm`, else the smallest one;
+    // `bore_cm` is the bore it is chosen for, when there is one.
+    virtual tool_choice end_mill(handle library, double max_cm, std::optional<double> bore_cm) const = 0;
+    virtual void feeds(handle input, handle tool, handle material_db, const char* operation_type,
+                       handle ui) const = 0;
+    // A diameter as operation names show it.
+    virtual std::string diameter(double cm) const = 0;
+
+    // Told the holes of the call once, before the first input is made.
+    virtual void begin(handle /*holes*/) {}
+    // The step after an input's cycle parameters and before its faces: the
+    // tool axis. Along the setup's axis there is nothing to do.
+    virtual void orient(handle /*input*/) const {}
+
+private:
+    const struct traits& traits_;
+};
+
+// One builder call: the policy, the arguments every builder takes and the
+// operations it has created.
+class builder {
+public:
+    builder(policy& policy, handle setup, handle library, handle material_db, handle ui, handle folder_ops);
+
+    const struct traits& traits() const { return policy_.traits(); }
+    void begin(handle holes) const { policy_.begin(holes); }
+
+    // An input made by the setup's own collection, whatever folder receives it.
+    object input(const char* strategy, handle tool, const std::string& name) const;
+    void orient(handle input) const { policy_.orient(input); }
+    void feeds(handle input, handle tool, const char* operation_type) const;
+    // Adds the input to the folder; a created operation gets its heights
+    // (unless told otherwise) and joins the result.
+    object add(handle input, bool with_heights = true) const;
+
+    tool_choice drill(double cm) const { return policy_.drill(library_, cm); }
+    tool_choice end_mill(double max_cm, std::optional<double> bore_cm) const {
+        return policy_.end_mill(library_, max_cm, bore_cm);
+    }
+    std::string diameter(double cm) const { return policy_.diameter(cm); }
+    // A shortfall the user hears of when the set reports them.
+    void report(const std::string& text) const;
+
+    handle library() const { return library_; }
+    const object& result() const { return result_; }
+
+private:
+    policy& policy_;
+    handle setup_, library_, material_db_, ui_, folder_ops_;
+    mutable object setup_operations_;  // read once, at the first input
+    object result_;
+};
+
+// The recipes. Each takes the holes of one call and gives the builder's
+// result; none catches anything (see run_builder).
+object drilling_ops(const builder& b, handle holes);
+object tap_drill_ops(const builder& b, handle holes);
+object tapping_ops(const builder& b, handle holes);
+object thread_milling_ops(const builder& b, handle holes);
+
+// The bore window of the dialog (mm; no upper limit when `max_mm` is None)
+// and the tool ratios, converted when the first group needs them.
+struct bore_limits {
+    object min_mm, max_mm;
+    object rough_ratio, finish_ratio, stepover_ceiling;
+};
+object bore_milling_ops(const builder& b, handle holes, const bore_limits& limits);
+object chamfer_ops(const builder& b, handle holes, handle spot_drill);
+
+// Runs a builder's body; with a heading, an error of any kind shows it with
+// the traceback and gives a new, empty collection (what was created stays
+// in its folder). Without one the error reaches the caller.
+template <class Body>
+object run_builder(handle ui, const char* heading, Body&& body) {
+    if (heading == nullptr) return body();
+    object result;
+    pyglue::guard(pyglue::catches::everything, [&] { result = body(); },
+                  [&](const pyglue::python_error& error) {
+                      ui.call_method("messageBox", heading + error.traceback_text());
+                      result = new_collection();
+                  });
+    return result;
+}
+
+}  // namespace camsteps

@@ -1,0 +1,42 @@
+#include "records.hpp"
+
+#include "holes.hpp"
+
+namespace camsteps {
+
+using namespace pyglue;
+
+object hole_record::all_faces() const { return get_item(record_, "all_faces"); }
+object hole_record::segments() const { return get_item(record_, "is_through_segments"); }
+object hole_record::thread_row() const { return get_item(record_, "thread_data"); }
+object hole_record::tap_face() const { return get_item(record_, "tap_face"); }
+std::string hole_record::designation() const { return to_string(get_item(record_, "thread_designation")); }
+object hole_record::orientation_face() const { return record_.call_method("get", "orientation_face"); }
+
+segment segment_of(handle entry) { return {get_item(entry, "face"), get_item(entry, "is_through").truthy()}; }
+
+double thread_row::band_low_mm() const { return to_double(get_index(row_, 0)); }
+double thread_row::band_high_mm() const { return to_double(get_index(row_, 1)); }
+
+std::optional<double> thread_row::tap_drill_mm() const {
+    const object drill = get_index(row_, 2);
+    if (drill.is_none()) return std::nullopt;
+    return to_double(drill);
+}
+
+double thread_row::nominal_mm() const { return to_double(get_index(row_, 3)); }
+double thread_row::pitch_mm() const { return to_double(get_index(row_, 4)); }
+
+thread_size thread_size_of(const hole_record& hole, handle row, bool designation_first) {
+    std::string designation = hole.designation();
+    const thread_row thread(row);
+    const std::optional<double> stated_mm = designation_first ? metric_nominal_mm(designation) : std::nullopt;
+    const double nominal_mm = stated_mm ? *stated_mm : thread.nominal_mm();
+    return {std::move(designation), nominal_mm / 10.0, thread.pitch_mm() / 10.0};
+}
+
+double face_diameter_cm(handle face) {
+    return python_round(to_double(face.attr("geometry").attr("radius")) * 2, 6);
+}
+
+}  // namespace camsteps

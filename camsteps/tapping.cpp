@@ -1,0 +1,71 @@
+// Right-hand tapping, one operation per thread, with a tap of exactly the
+// thread's nominal diameter and pitch.
+#include "kit.hpp"
+
+#include <map>
+#include <tuple>
+#include <vector>
+
+namespace camsteps {
+
+using namespace pyglue;
+
+namespace {
+
+using thread_key = std::tuple<std::string, double, double>;
+
+std::map<thread_key, std::vector<object>> group_by_thread(const builder& b, handle holes) {
+    std::map<thread_key, std::vector<object>> groups;
+    for (const object& hole : iterate(holes)) {
+        const hole_record record(hole);
+        const object row = record.thread_row();
+        object tap_face = record.tap_face();
+        if (!row.truthy() || !tap_face.truthy()) continue;
+        thread_size size = thread_size_of(record, row, b.traits().nominal_from_designation);
+        groups[{std::move(size.designation), size.nominal_cm, size.pitch_cm}].push_back(std::move(tap_face));
+    }
+    return groups;
+}
+
+void add_tapping(const builder& b, const std::string& designation, double nominal_cm, double pitch_cm,
+                 const std::vector<object>& faces) {
+    const object tap = first_tool(query_tools(b.library(), {{"tool_type", text_value("tap right hand")},
+                                                            {"tool_diameter", real_value(nominal_cm)},
+                                                            {"tool_threadPitch", real_value(pitch_cm)}}));
+    if (!tap) {
+        b.report("Warning: Tool for " + designation + " (" + LETTER_O_SLASH + fixed_text(nominal_cm * 10, 2) + ", P" +
+                 fixed_text(pitch_cm * 10, 2) + ") not found in selected library. Skipping Tapping.");
+        return;
+    }
+    const object input = b.input("drill", tap, "Tap " + designation);
+    const object params = input.attr("parameters");
+    write(params, "cycleType", "'right-tapping'");
+    write(params, "holeMode", "'selection-faces'");
+    b.orient(input);
+    select_faces(params, "holeFaces", list_of(faces));
+    write(params, "bottomHeight_mode", "'from hole bottom'");
+    write(params, "bottomHeight_offset", "0 mm");
+    write(params, "breakThroughDepth", "0 mm");
+    b.feeds(input, tap, "Tapping");
+    const object operation = b.add(input);
+    if (!operation) {
+        b.report("Failed to add Tapping operation for " + designation);
+        return;
+    }
+    // The pitch only exists once the operation does.
+    write_if_present(operation.attr("parameters"), "threadPitch", float_text(pitch_cm) + " cm");
+}
+
+}  // namespace
+
+object tapping_ops(const builder& b, handle holes) {
+    if (length(holes) == 0) return b.result();
+    b.begin(holes);
+    for (const auto& [key, faces] : group_by_thread(b, holes)) {
+        const auto& [designation, nominal_cm, pitch_cm] = key;
+        add_tapping(b, designation, nominal_cm, pitch_cm, faces);
+    }
+    return b.result();
+}
+
+}  // namespace camsteps

@@ -1,0 +1,136 @@
+// Thread milling, one operation per thread, with the widest thread mill of
+// the pitch that fits the tapped hole.
+#include "kit.hpp"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+namespace camsteps {
+
+using namespace pyglue;
+
+namespace {
+
+struct thread_group_key {
+    thread_size size;
+    double tap_drill_cm;
+
+    auto tied() const { return std::tie(size.designation, size.nominal_cm, size.pitch_cm, tap_drill_cm); }
+    bool operator<(const thread_group_key& other) const { return tied() < other.tied(); }
+};
+
+struct candidate {
+    object tool;
+    double diameter_cm;
+};
+
+std::map<thread_group_key, std::vector<object>> group_by_thread(const builder& b, handle holes) {
+    std::map<thread_group_key, std::vector<object>> groups;
+    // The per-direction set also leaves out holes without a tap face;
+    // along the setup's axis every record has one.
+    const bool needs_tap_face = !b.traits().reports_shortfalls;
+    for (const object& hole : iterate(holes)) {
+        const hole_record record(hole);
+        const object row = record.thread_row();
+        if (!row.truthy()) continue;
+        const std::optional<double> tap_drill_mm = thread_row(row).tap_drill_mm();
+        if (!tap_drill_mm) continue;
+        object tap_face = record.tap_face();
+        if (needs_tap_face && !tap_face.truthy()) continue;
+        groups[{thread_size_of(record, row, b.traits().nominal_from_designation), *tap_drill_mm / 10.0}].push_back(
+            std::move(tap_face));
+    }
+    return groups;
+}
+
+// The widest thread mill of the pitch that fits: narrower than the thread
+// and than the core hole it has to enter. Empty when there is none.
+std::optional<candidate> choose_thread_mill(const builder& b, const thread_group_key& key) {
+    const thread_size& size = key.size;
+    const std::string pitch_mm = fixed_text(size.pitch_cm * 10, 2);
+    const object results =
+        query_tools(b.library(), {{"tool_type", text_value("thread mill")}, {"tool_threadPitch", real_value(size.pitch_cm)}});
+    if (!results.truthy()) {
+        b.report("Warning: No 'thread mill' tool found for Pitch " + pitch_mm + " mm in selected library. Skipping " +
+                 size.designation + ".");
+        return std::nullopt;
+    }
+    std::vector<candidate> fitting;
+    for (const object& result : iterate(results)) {
+        object tool = result.attr("tool");
+        const object diameter = tool.attr("parameters").call_method("itemByName", "tool_diameter");
+        if (diameter.is_none()) continue;
+        const double cm = to_double(diameter.attr("value").attr("value"));
+        if (cm < size.nominal_cm && cm < key.tap_drill_cm) fitting.push_back({std::move(tool), cm});
+    }
+    if (fitting.empty()) {
+        b.report("Warning: Found tools for Pitch " + pitch_mm + " mm, but NONE are small enough to fit inside " +
+                 size.designation + " (" + LETTER_O_SLASH + fixed_text(size.nominal_cm * 10, 2) + " mm).");
+        return std::nullopt;
+    }
+    std::stable_sort(fitting.begin(), fitting.end(),
+                     [](const candidate& a, const candidate& b) { return a.diameter_cm > b.diameter_cm; });
+    return fitting.front();
+}
+
+// Pitch and pitch-diameter offset. A set that reports shortfalls abandons
+// the thread (false) when the template lacks either or the core hole is
+// wider than the thread; the other writes what it can.
+bool write_pitch(const builder& b, handle params, const thread_group_key& key) {
+    const std::string& designation = key.size.designation;
+    const bool strict = b.traits().reports_shortfalls;
+    if (!write_if_present(params, "threadPitch", float_text(key.size.pitch_cm) + " cm") && strict) {
+        b.report("Could not find API parameter 'threadPitch' for " + designation);
+        return false;
+    }
+    const double offset_cm = key.size.nominal_cm / 2.0 - key.tap_drill_cm / 2.0;
+    const object offset = params.call_method("itemByName", "pitchDiameterOffset");
+    if (offset.is_none()) {
+        if (!strict) return true;
+        b.report("Could not find API parameter 'pitchDiameterOffset' for " + designation);
+        return false;
+    }
+    if (offset_cm < 0) {
+        if (!strict) return true;
+        b.report("Error calculating offset for " + designation + ": Nominal Dia is smaller than Drill Dia.");
+        return false;
+    }
+    offset.set_attr("expression", string(float_text(offset_cm) + " cm"));
+    return true;
+}
+
+void add_thread_milling(const builder& b, const thread_group_key& key, const std::vector<object>& faces) {
+    const std::optional<candidate> mill = choose_thread_mill(b, key);
+    if (!mill) return;
+    const std::string& designation = key.size.designation;
+    const object input = b.input("thread", mill->tool, "Thread (Mill) " + designation);
+    const object params = input.attr("parameters");
+    write(params, "holeMode", "'selection-faces'");
+    b.orient(input);
+    select_faces(params, "circularFaces", list_of(faces));
+    if (!write_pitch(b, params, key)) return;
+    write(params, "threadingHand", "'right'");
+    write(params, "bottomHeight_mode", "'from hole bottom'");
+    write(params, "bottomHeight_offset", "0 mm");
+    write(params, "topHeight_mode", "'from hole top'");
+    write(params, "topHeight_offset", "0 mm");
+    write(params, "doMultiplePasses", "true");
+    write(params, "stepover", "0.5 mm");
+    b.feeds(input, mill->tool, "Milling");
+    if (!b.add(input, b.traits().thread_milling_heights))
+        b.report("Failed to create Thread Milling op for " + designation);
+}
+
+}  // namespace
+
+object thread_milling_ops(const builder& b, handle holes) {
+    if (length(holes) == 0) return b.result();
+    b.begin(holes);
+    for (const auto& [key, faces] : group_by_thread(b, holes)) add_thread_milling(b, key, faces);
+    return b.result();
+}
+
+}  // namespace camsteps

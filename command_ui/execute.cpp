@@ -1,0 +1,199 @@
+// Fusion calls this when the user presses OK in any of the four dialogs.
+// For Borvane it reads and checks the whole dialog before anything is
+// created in the document, then runs along the setup's axis or, with the
+// 3+2 option, in every direction, and generates and reports.
+#include "addin_calls.hpp"
+#include "dialog_values.hpp"
+#include "dialogs.hpp"
+#include "handlers.hpp"
+#include "run.hpp"
+
+#include <optional>
+
+namespace command_ui {
+
+using namespace pyglue;
+namespace values = dialog_values;
+
+namespace {
+
+constexpr const char* MATERIAL_TABLE_EMPTY_TEXT = "CRITICAL: Failed to load 'materials' or Material DB is empty.";
+constexpr const char* INPUT_ERROR_TITLE = "Input Error";
+
+// What a drop-down of the dialog shows as chosen.
+object selected_name(handle drop_down) { return drop_down.attr("selectedItem").attr("name"); }
+
+// The run stops at the first check that fails, after its one message.
+struct stop {};
+
+class dialog_reader {
+public:
+    dialog_reader(handle module, handle inputs, handle ui)
+        : module_(module), inputs_(inputs), ui_(ui), addin_(addin_main_of(module)),
+          kept_(global(addin_, "_commandInputs")) {}
+
+    object kept(name key) const { return get_item(kept_, key); }
+    bool has_kept(name key) const { return contains(kept_, key.get()); }
+    object kept_or(const char* key, const char* fallback) const { return kept_.call_method("get", key, fallback); }
+    bool check_box(const char* id) const { return item_by_id(inputs_, id).attr("value").truthy(); }
+    handle addin() const { return addin_; }
+    handle module() const { return module_; }
+
+    [[noreturn]] void refuse(std::string_view text) const {
+        show(ui_, text);
+        throw stop{};
+    }
+    [[noreturn]] void refuse_input(std::string_view text) const {
+        show(ui_, text, INPUT_ERROR_TITLE);
+        throw stop{};
+    }
+
+private:
+    handle module_, inputs_, ui_;
+    object addin_;
+    object kept_;
+};
+
+void read_material(const dialog_reader& in, run_parameters& run) {
+    const object table = global(in.module(), "materials").call_method("get_merged_material_db");
+    if (!table.truthy()) in.refuse(MATERIAL_TABLE_EMPTY_TEXT);
+    const object name = selected_name(in.kept("materialPreset"));
+    run.material_db = table.call_method("get", name);
+    if (!run.material_db.truthy()) in.refuse("Error: Could not find data for '" + str_of(name) + "'");
+}
+
+void read_library(const dialog_reader& in, run_parameters& run) {
+    // A dialog that opened without any local library has no list to read.
+    if (!in.has_kept("toolLibrary")) in.refuse(NO_TOOL_LIBRARY_TEXT);
+    const object display_name = selected_name(in.kept("toolLibrary"));
+    const object relative_path = global(in.addin(), "_tool_lib_paths").call_method("get", display_name);
+    if (!relative_path.truthy())
+        in.refuse("Error: Could not find path for selected library: " + str_of(display_name));
+
+    const object adsk = global(in.module(), "adsk");
+    const object library_manager = adsk.attr("cam").attr("CAMManager").attr("get")().attr("libraryManager");
+    const std::string url_text = "toollibraryroot://Local/" + to_string(relative_path);
+    const object url = adsk.attr("core").attr("URL").attr("create")(url_text);
+    run.library = library_manager.attr("toolLibraries").call_method("toolLibraryAtURL", url);
+    if (!run.library.truthy()) in.refuse("Error: Failed to load Tool Library:\n" + url_text);
+}
+
+void read_options(const dialog_reader& in, run_parameters& run) {
+    run.do_normal_drilling = in.check_box("createNormalDrillingOps");
+    run.do_tapping = in.check_box("createTappingOps");
+    run.do_bore_milling = in.check_box("createBoreMillingOps");
+    run.do_chamfer = in.check_box("createChamferOps");
+    run.do_thread_cut = in.check_box("createThreadCuttingOps");
+}
+
+double nominal_dia_mm(const dialog_reader& in, handle designation) {
+    return to_double(get_index(get_item(addin_calls(in.module()).get_thread_db(), designation), 3));
+}
+
+void read_thread_range(const dialog_reader& in, run_parameters& run) {
+    if (!run.do_thread_cut) return;
+    const object smallest = selected_name(in.kept("minThreadCut"));
+    const object largest = selected_name(in.kept("maxThreadCut"));
+    run.min_cutoff_dia_mm = nominal_dia_mm(in, smallest);
+    run.max_cutoff_dia_mm = nominal_dia_mm(in, largest);
+    if (run.min_cutoff_dia_mm > run.max_cutoff_dia_mm)
+        in.refuse("Min size (" + str_of(smallest) + ") cannot be larger than Max size (" + str_of(largest) + ").");
+}
+
+std::string field_text(const dialog_reader& in, name id) { return to_string(in.kept(id).attr("value")); }
+
+void read_bore_limits(const dialog_reader& in, run_parameters& run, bool inch) {
+    if (!run.do_bore_milling) return;
+    const std::string min_text = values::strip(field_text(in, "boreMinDiaInput"));
+    const std::string max_text = values::strip(field_text(in, "boreMaxDiaInput"));
+    const auto bore_min_mm = values::size_mm(min_text, inch);
+    if (!bore_min_mm) in.refuse_input("Invalid Min Bore Dia: '" + min_text + "'. Must be a positive number.");
+    run.bore_min_mm = *bore_min_mm;
+    if (max_text.empty()) return;  // no upper limit
+    const auto bore_max_mm = values::size_mm(max_text, inch);
+    if (!bore_max_mm) in.refuse_input("Invalid Max Bore Dia: '" + max_text + "'.");
+    if (*bore_max_mm < run.bore_min_mm) in.refuse_input("Max Bore Dia cannot be less than Min.");
+    run.bore_max_mm = bore_max_mm;
+}
+
+void read_chamfer(const dialog_reader& in, run_parameters& run, bool inch) {
+    if (!run.do_chamfer) return;
+    const std::string text = field_text(in, "chamferSpotDrillDia");  // quoted as typed
+    const auto chamfer_dia_mm = values::size_mm(text, inch);
+    if (!chamfer_dia_mm) in.refuse_input("Invalid Chamfer Tool Dia: '" + text + "'. Must be a positive number.");
+    run.chamfer_dia_mm = *chamfer_dia_mm;
+}
+
+// Every check in its fixed order; nothing is created in the document before
+// they all passed. Nothing when a check stopped the run.
+std::optional<run_parameters> read_dialog(handle module, handle inputs, handle app, handle ui) {
+    const dialog_reader in(module, inputs, ui);
+    run_parameters run;
+    run.app = borrow(app);
+    run.ui = borrow(ui);
+    try {
+        read_material(in, run);
+        read_library(in, run);
+        read_options(in, run);
+        read_thread_range(in, run);
+        run.bore_min_mm = to_double(global(in.addin(), "BORE_MIN_DIA_MM"));
+        run.du = in.kept_or("_display_units", "mm");
+        const bool inch = equal(run.du, string("in"));
+        read_bore_limits(in, run, inch);
+        read_chamfer(in, run, inch);
+    } catch (const stop&) {
+        return std::nullopt;
+    }
+    // Without a CAM context the context helper has said why.
+    run.context = addin_calls(module).cam_context(app);
+    if (!run.context.truthy()) return std::nullopt;
+    run.setup = get_item(run.context, "setup");
+    const object every_direction = item_by_id(inputs, "enable3plus2");
+    if (!every_direction.is_none()) run.enable_3x2 = every_direction.attr("value").truthy();
+    return run;
+}
+
+void run_borvane(handle module, handle inputs, handle app, handle ui) {
+    const auto run = read_dialog(module, inputs, app, ui);
+    if (!run) return;
+    const bool in_every_direction = run->enable_3x2 && !optional_module(module, "hole_3x2").is_none();
+    const object created = in_every_direction ? run_in_every_direction(module, *run)
+                                              : run_along_setup_axis(module, *run);
+    if (created) generate_and_report(module, *run, created);
+}
+
+// OK of a dialog whose page belongs to an outside module.
+void hand_to_page(handle module, name page_name, handle inputs, handle ui) {
+    const object page = optional_module(module, page_name);
+    if (!page.is_none()) page.call_method("handle_execute", inputs, ui);
+}
+
+void on_ok(handle module, handle event_args, handle app, handle ui) {
+    const object command = event_args.attr("command");
+    const object command_id = command.attr("parentCommandDefinition").attr("id");
+    const object inputs = command.attr("commandInputs");
+    const object addin = addin_main_of(module);
+    const auto is = [&](name constant) { return equal(command_id, global(addin, constant)); };
+    if (is("COMMAND_ID_SEARCH")) return;
+    if (is("COMMAND_ID_DRILL")) return run_borvane(module, inputs, app, ui);
+    if (is("COMMAND_ID_MATERIAL")) return hand_to_page(module, "manage_materials", inputs, ui);
+    if (is("COMMAND_ID_SETTINGS")) return hand_to_page(module, "machine_settings", inputs, ui);
+}
+
+}  // namespace
+
+// notify(args): getting the application and its user interface is outside
+// the guard; every later failure ends in one message, and what the run
+// created before it stays in the document.
+object execute(handle self, const arguments<1>& args) {
+    const auto& [event_args] = args;
+    const object module = module_of(self);
+    const object app = running_application(module);
+    const object ui = app.attr("userInterface");
+    guard(catches::everything, [&] { on_ok(module, event_args, app, ui); }, [&](const python_error& error) {
+        if (ui.truthy()) show(ui, "Command Execution Failed:\n" + error.traceback_text());
+    });
+    return borrow(none());
+}
+
+}  // namespace command_ui

@@ -1,0 +1,80 @@
+// The last stage of every Borvane run: the toolpaths of all created
+// operations in one request, a progress dialog the user can cancel while
+// Fusion generates, then the deletion of the run's failed operations and
+// the report.
+#include "run.hpp"
+
+#include <string>
+
+namespace command_ui {
+
+using namespace pyglue;
+
+namespace {
+
+constexpr double seconds_per_turn = 0.007;
+
+// Keeps the dialog moving while Fusion works: 2, 4, ..., 98, 0, 2, ...;
+// it shows that the add-in is alive, not how far the generation is.
+int next_indicator(int value) { return (value + 2) % 100; }
+
+// Waits for the generation; false when the user cancelled (the dialog is
+// then hidden and the run ends there).
+bool wait_for_generation(handle module, handle future, handle progress) {
+    int indicator = 0;
+    while (!future.attr("isGenerationCompleted").truthy()) {
+        if (progress.attr("wasCancelled").truthy()) return false;
+        indicator = next_indicator(indicator);
+        progress.set_attr("progressValue", integer(indicator));
+        global(module, "adsk").attr("doEvents")();
+        global(module, "time").attr("sleep")(seconds_per_turn);
+    }
+    return true;
+}
+
+// A failure while waiting must not leave the dialog on the screen: it is
+// hidden (whatever hiding it gives), then the failure goes on to the
+// handler's message.
+bool wait_then_hide(handle module, handle future, handle progress) {
+    bool completed = false;
+    try {
+        completed = wait_for_generation(module, future, progress);
+    } catch (...) {
+        guard(catches::everything, [&] { progress.call_method("hide"); }, [](const python_error&) {});
+        throw;
+    }
+    progress.call_method("hide");
+    return completed;
+}
+
+// The run's own operations whose toolpath failed are deleted; a failed
+// operation of the user's elsewhere in the document is theirs to keep.
+std::string removed_note(handle module, const run_parameters& run, handle created) {
+    const object cleanup = optional_module(module, "op_cleanup");
+    if (cleanup.is_none()) return "";
+    const object deleted = cleanup.attr("check_and_clean")(get_item(run.context, "cam"), created);
+    const auto removed = length(deleted);
+    if (removed == 0) return "";
+    return "\n(" + std::to_string(removed) + " error operation(s) removed automatically)";
+}
+
+}  // namespace
+
+void generate_and_report(handle module, const run_parameters& run, handle created) {
+    const object count = created.attr("count");
+    if (to_long(count) == 0) {
+        show(run.ui, "No operations created. Check selections, hole types, and tool availability.");
+        return;
+    }
+    const object future = get_item(run.context, "cam").call_method("generateToolpath", created);
+    const object progress = run.ui.call_method("createProgressDialog");
+    // The host shows no Cancel button unless asked to.
+    progress.set_attr("isCancelButtonShown", boolean(true));
+    progress.call_method("show", "Generating " + str_of(count) + " Toolpaths", "Please wait...", 0, 100);
+    if (!wait_then_hide(module, future, progress)) return;
+
+    const std::string note = removed_note(module, run, created);
+    show(run.ui, "Borvane completed: " + str_of(created.attr("count")) + " operation(s) created!" + note);
+}
+
+}  // namespace command_ui

@@ -1,0 +1,45 @@
+// One Borvane run after OK: the values the execute handler validated, and
+// the stages that read them.
+#pragma once
+
+#include "shared.hpp"
+
+#include <optional>
+
+namespace command_ui {
+
+// Computed and checked before anything is created in the document; all
+// diameters in millimetres.
+struct run_parameters {
+    object app;
+    object ui;
+    object material_db;  // the chosen material's preset
+    object library;      // the chosen local tool library
+    bool do_normal_drilling = false;
+    bool do_tapping = false;
+    bool do_bore_milling = false;
+    bool do_chamfer = false;
+    bool do_thread_cut = false;
+    double min_cutoff_dia_mm = 0.0;  // nominal diameters of the threads to mill
+    double max_cutoff_dia_mm = 0.0;
+    double bore_min_mm = 15.0;
+    std::optional<double> bore_max_mm;  // none: no upper limit
+    double chamfer_dia_mm = 0.0;
+    object du;       // the dialog's display unit
+    object context;  // the CamContext of the active setup
+    object setup;
+    bool enable_3x2 = false;
+};
+
+// The run along the setup's axis: the operations it created, or an empty
+// object when it ended early after its message.
+object run_along_setup_axis(handle module, const run_parameters& run);
+
+// The run in every direction (3+2 mode), with the same result.
+object run_in_every_direction(handle module, const run_parameters& run);
+
+// Generates the created operations' toolpaths under a progress dialog,
+// deletes the run's failed ones and reports.
+void generate_and_report(handle module, const run_parameters& run, handle created);
+
+}  // namespace command_ui

@@ -1,0 +1,197 @@
+// The Borvane run in every direction (3+2 mode): multi_axis finds the holes
+// and splits them by entry direction. Holes along the setup's Z axis, from
+// either side, are made as in the run along the setup's axis; each tilted
+// direction, numbered from 1 in sorted order, gets folders of its own,
+// named after its number and label, filled by the per-direction builders.
+#include "addin_calls.hpp"
+#include "classification.hpp"
+#include "run.hpp"
+#include "run_steps.hpp"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace command_ui {
+
+using namespace pyglue;
+
+namespace {
+
+// The spot drill of the chamfer diameter, asked of the library once per
+// run and shared by the setup-axis holes and every direction. A library
+// without one is told once, as in the run along the setup's axis.
+class chamfer_tool {
+public:
+    chamfer_tool(handle module, const run_parameters& run) : module_(module), run_(run) {}
+
+    // The tool, or None when the run has no chamfers or the library no
+    // fitting spot drill.
+    object get() {
+        if (!looked_up_) {
+            looked_up_ = true;
+            tool_ = chamfer_spot_drill(module_, run_);
+            if (!tool_) {
+                show(run_.ui, chamfer_warning(run_.chamfer_dia_mm));
+                tool_ = borrow(none());
+            }
+        }
+        return tool_;
+    }
+
+private:
+    handle module_;
+    const run_parameters& run_;
+    bool looked_up_ = false;
+    object tool_;
+};
+
+// The per-direction builders of multi_axis, looked up on the module at
+// each call, with the arguments every one of them takes first.
+class direction_builders {
+public:
+    direction_builders(handle hole_3x2, const run_parameters& run, const run_context& context, handle all_bodies)
+        : hole_3x2_(hole_3x2), run_(run), context_(context), all_bodies_(all_bodies) {}
+
+    void start(handle direction, handle folder_ops) {
+        direction_ = direction;
+        folder_ops_ = borrow(folder_ops);
+    }
+
+    template <class... Extra>
+    object call(name builder, handle holes, Extra&&... extra) const {
+        return hole_3x2_.attr(builder)(holes, run_.setup, run_.library, run_.material_db, context_.ui(), folder_ops_,
+                                       all_bodies_, context_.setup_z_axis(), direction_,
+                                       std::forward<Extra>(extra)...);
+    }
+
+    object chamfers(handle holes, handle spot_drill, handle apply_feeds) const {
+        return hole_3x2_.attr("create_chamfer_ops_for_dir")(holes, spot_drill, run_.setup, run_.material_db,
+                                                              context_.ui(), folder_ops_, all_bodies_,
+                                                              context_.setup_z_axis(), direction_, apply_feeds);
+    }
+
+private:
+    handle hole_3x2_;
+    const run_parameters& run_;
+    const run_context& context_;
+    handle all_bodies_;
+    handle direction_;
+    object folder_ops_;
+};
+
+void build_setup_axis_holes(const addin_calls& addin, const run_parameters& run, const run_context& context,
+                            handle wcs_holes, chamfer_tool& chamfer, collected_operations& created) {
+    build_setup_axis_families(addin, run, context, classify(wcs_holes, options_of(run)), true, created);
+    if (!run.do_chamfer) return;
+    const object spot_drill = chamfer.get();
+    if (spot_drill.truthy())
+        created.add(addin.create_chamfer_ops(wcs_holes, spot_drill, context.into(run.setup.attr("operations"))));
+}
+
+// "Drilling Dir.2 [-Y]"
+std::string direction_folder_name(const char* piece, size_t number, const std::string& label) {
+    return piece + std::to_string(number) + " [" + label + "]";
+}
+
+struct direction_group {
+    std::array<double, 3> key;  // the DirectionTuple, compared x, then y, then z
+    object direction;
+    object holes;
+};
+
+// The directions in the order the interpreter's sorted() gives their
+// tuples: element by element, smallest first.
+std::vector<direction_group> sorted_directions(handle tilted_directions) {
+    std::vector<direction_group> groups;
+    for (const object& item : iterate(tilted_directions.call_method("items"))) {
+        auto [direction, holes] = unpack<2>(item);
+        const auto [x, y, z] = unpack<3>(direction);
+        groups.push_back({{to_double(x), to_double(y), to_double(z)}, direction, holes});
+    }
+    std::stable_sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
+    return groups;
+}
+
+void build_direction(const addin_calls& addin, const run_parameters& run, handle hole_3x2, direction_builders& build,
+                     const direction_group& group, size_t number, chamfer_tool& chamfer,
+                     collected_operations& created) {
+    const std::string label = to_string(hole_3x2.attr("axis_label")(group.direction));
+    const hole_lists lists = classify(group.holes, options_of(run));
+    const auto open_folder = [&](const char* piece) {
+        build.start(group.direction, addin.folder_ops(run.setup, direction_folder_name(piece, number, label)));
+    };
+    const object find_drill = addin.find_best_drill();
+    const object apply_feeds = addin.apply_feeds_and_speeds();
+
+    if (run.do_normal_drilling && !lists.drilling.empty()) {
+        const object list = list_of(lists.drilling);
+        open_folder("Drilling Dir.");
+        created.add(build.call("create_drilling_ops_for_dir", list, find_drill, apply_feeds));
+    }
+    if (run.do_tapping && !lists.tapping.empty()) {
+        const object list = list_of(lists.tapping);
+        open_folder("Tapping Dir.");
+        created.add(build.call("create_tap_drills_for_dir", list, find_drill, apply_feeds));
+        created.add(build.call("create_tapping_ops_for_dir", list, apply_feeds));
+    }
+    if (run.do_thread_cut && !lists.thread_cut.empty()) {
+        const object list = list_of(lists.thread_cut);
+        open_folder("Thread Cut Dir.");
+        created.add(build.call("create_tap_drills_for_dir", list, find_drill, apply_feeds));
+        created.add(build.call("create_thread_milling_ops_for_dir", list, apply_feeds));
+    }
+    if (run.do_bore_milling && !lists.bore_milling.empty() && has_qualifying_bore(lists.bore_milling, run.bore_min_mm)) {
+        const object list = list_of(lists.bore_milling);
+        open_folder("Bore Mill Dir.");
+        created.add(build.call("create_bore_milling_ops_for_dir", list, run.bore_min_mm,
+                               optional_number(run.bore_max_mm), addin.member("ROUGH_TOOL_RATIO"),
+                               addin.member("FINISH_TOOL_RATIO"), addin.member("STEPOVER_CEILING"),
+                               addin.find_best_endmill(), apply_feeds));
+    }
+    if (run.do_chamfer && group.holes.truthy()) {
+        const object spot_drill = chamfer.get();
+        if (spot_drill.truthy()) {
+            open_folder("Chamfer Dir.");
+            created.add(build.chamfers(group.holes, spot_drill, apply_feeds));
+        }
+    }
+}
+
+}  // namespace
+
+object run_in_every_direction(handle module, const run_parameters& run) {
+    const addin_calls addin(module);
+    const object hole_3x2 = optional_module(module, "hole_3x2");
+    const run_context context(module, run);
+    const object all_bodies = hole_3x2.attr("get_all_bodies_from_models")(context.models());
+
+    const object keywords = new_dict();
+    set_item(keywords, "obstacles", context.obstacles());
+    const object holes = hole_3x2.attr("analyze_all_holes_3x2")
+                             .call(tuple_of(run.setup, context.models(), context.setup_z_axis(),
+                                            context.model_to_wcs(), context.ui(), addin.get_thread_db()),
+                                   keywords);
+    if (!holes.truthy()) {
+        show(run.ui, "No accessible holes found (3+2 mode).");
+        return object();
+    }
+    const auto [wcs_holes, tilted_directions] =
+        unpack<2>(hole_3x2.attr("split_by_direction")(holes, context.setup_z_axis()));
+    collected_operations created(module);
+    chamfer_tool chamfer(module, run);
+
+    if (wcs_holes.truthy()) build_setup_axis_holes(addin, run, context, wcs_holes, chamfer, created);
+    if (tilted_directions.truthy()) {
+        direction_builders build(hole_3x2, run, context, all_bodies);
+        if (run.do_chamfer) chamfer.get();  // looked up before the first direction
+        size_t number = 0;
+        for (const direction_group& group : sorted_directions(tilted_directions))
+            build_direction(addin, run, hole_3x2, build, group, ++number, chamfer, created);
+    }
+    return created.collection();
+}
+
+}  // namespace command_ui

@@ -1,0 +1,37 @@
+// The Borvane run along the setup's axis: the holes the analysis finds are
+// sorted into families by the user's options, each family's folder is found
+// or made and its builders run; the chamfers go directly under the setup.
+#include "addin_calls.hpp"
+#include "run.hpp"
+#include "run_steps.hpp"
+
+namespace command_ui {
+
+using namespace pyglue;
+
+object run_along_setup_axis(handle module, const run_parameters& run) {
+    const addin_calls addin(module);
+    const run_context context(module, run);
+    const object holes = addin.analyze_holes(run.setup, context.models(), context.setup_z_axis(),
+                                             context.model_to_wcs(), context.ui(), context.obstacles());
+    if (!holes.truthy()) {
+        show(run.ui, "No accessible holes found.");
+        return object();
+    }
+    const hole_lists lists = classify(holes, options_of(run));
+    collected_operations created(module);
+    build_setup_axis_families(addin, run, context, lists, false, created);
+
+    // Chamfers over every analysed hole, whatever family took it.
+    if (run.do_chamfer) {
+        const object spot_drill = chamfer_spot_drill(module, run);
+        if (!spot_drill) {
+            show(run.ui, chamfer_warning(run.chamfer_dia_mm));
+        } else if (spot_drill.truthy()) {
+            created.add(addin.create_chamfer_ops(holes, spot_drill, context.into(run.setup.attr("operations"))));
+        }
+    }
+    return created.collection();
+}
+
+}  // namespace command_ui

@@ -1,0 +1,118 @@
+#include "run_steps.hpp"
+
+#include "pyglue/numbers.hpp"
+
+#include "camsteps/steps.hpp"
+
+namespace command_ui {
+
+using namespace pyglue;
+
+family_options options_of(const run_parameters& run) {
+    return {run.do_normal_drilling, run.do_tapping,        run.do_thread_cut,
+            run.do_bore_milling,    run.min_cutoff_dia_mm, run.max_cutoff_dia_mm};
+}
+
+hole_families families_of(handle hole, const family_options& options) {
+    if (!get_item(hole, "is_tapped").truthy()) return untapped_hole_families(options);
+    const double nominal_dia_mm = to_double(get_index(get_item(hole, "thread_data"), 3));
+    return tapped_hole_families(nominal_dia_mm, options);
+}
+
+run_context::run_context(handle module, const run_parameters& run)
+    : module_(module),
+      run_(run),
+      ui_(get_item(run.context, "ui")),
+      setup_z_axis_(get_item(run.context, "setup_z_axis")),
+      model_to_wcs_(get_item(run.context, "modelToWcsTransform")),
+      models_(run.setup.attr("models")) {}
+
+object run_context::obstacles() const {
+    object fixtures = new_list();
+    for (const object& fixture : iterate(run_.setup.attr("fixtures"))) append(fixtures, fixture);
+    return fixtures;
+}
+
+std::string run_context::tapping_label() const {
+    const object kept = global(addin_main_of(module_), "_commandInputs");
+    return to_string(kept.call_method("get", "_tapping_label", "Tapping (H6)"));
+}
+
+builder_call run_context::into(object folder_ops) const {
+    return {run_.setup, run_.library, run_.material_db, ui_, std::move(folder_ops)};
+}
+
+hole_lists classify(handle holes, const family_options& options) {
+    hole_lists lists;
+    for (const object& hole : iterate(holes)) {
+        const hole_families families = families_of(hole, options);
+        if (families.thread_cut) lists.thread_cut.push_back(hole);
+        if (families.tapping) lists.tapping.push_back(hole);
+        if (families.drilling) lists.drilling.push_back(hole);
+        if (families.bore_milling) lists.bore_milling.push_back(hole);
+    }
+    return lists;
+}
+
+bool has_qualifying_bore(const std::vector<object>& holes, double bore_min_mm) {
+    for (const object& hole : holes) {
+        const object faces = get_item(hole, "all_faces");
+        if (!faces.truthy()) continue;
+        const double radius_cm = to_double(get_index(faces, 0).attr("geometry").attr("radius"));
+        if (reaches_bore_minimum(radius_cm, bore_min_mm)) return true;
+    }
+    return false;
+}
+
+void build_setup_axis_families(const addin_calls& addin, const run_parameters& run, const run_context& context,
+                               const hole_lists& lists, bool bore_precheck, collected_operations& created) {
+    if (run.do_normal_drilling && !lists.drilling.empty()) {
+        const object holes = list_of(lists.drilling);
+        const builder_call call = context.into(addin.folder_ops(run.setup, "Drilling"));
+        created.add(addin.create_drilling_ops(holes, call));
+    }
+    if (run.do_tapping && !lists.tapping.empty()) {
+        const object holes = list_of(lists.tapping);
+        const builder_call call = context.into(addin.folder_ops(run.setup, context.tapping_label()));
+        created.add(addin.create_tap_drills(holes, call));
+        created.add(addin.create_tapping_ops(holes, call));
+    }
+    if (run.do_thread_cut && !lists.thread_cut.empty()) {
+        const object holes = list_of(lists.thread_cut);
+        const builder_call call = context.into(addin.folder_ops(run.setup, "Thread Cutting"));
+        created.add(addin.create_tap_drills(holes, call));
+        created.add(addin.create_thread_milling_ops(holes, call));
+    }
+    if (run.do_bore_milling && !lists.bore_milling.empty() &&
+        (!bore_precheck || has_qualifying_bore(lists.bore_milling, run.bore_min_mm))) {
+        const object holes = list_of(lists.bore_milling);
+        const builder_call call = context.into(addin.folder_ops(run.setup, "Bore Milling"));
+        created.add(addin.create_bore_milling_ops(holes, run.bore_min_mm, run.bore_max_mm, call));
+    }
+}
+
+object chamfer_spot_drill(handle module, const run_parameters& run) {
+    const object value_input = global(module, "ValueInput");
+    const object query = run.library.call_method("createQuery");
+    const object criteria = query.attr("criteria");
+    criteria.call_method("add", "tool_type", value_input.attr("createByString")("spot drill"));
+    criteria.call_method("add", "tool_diameter", value_input.attr("createByReal")(run.chamfer_dia_mm / 10.0));
+    const object results = query.call_method("execute");
+    if (!results.truthy()) return object();
+    return get_index(results, 0).attr("tool");
+}
+
+std::string chamfer_warning(double chamfer_dia_mm) {
+    return std::string("Warning: Spot Drill ") + camsteps::LETTER_O_SLASH + fixed_text(chamfer_dia_mm, 2) +
+           " mm (for Chamfer) not found in selected library. Skipping Chamfer.";
+}
+
+collected_operations::collected_operations(handle module)
+    : collection_(global(module, "adsk").attr("core").attr("ObjectCollection").attr("create")()) {}
+
+void collected_operations::add(handle builder_result) {
+    if (!builder_result.truthy()) return;
+    for (const object& operation : iterate(builder_result)) collection_.call_method("add", operation);
+}
+
+}  // namespace command_ui

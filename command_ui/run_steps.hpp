@@ -1,0 +1,79 @@
+// Steps both Borvane runs take: what they read of the CAM context, the
+// classification of a hole record, the chamfer spot drill, and the one
+// collection of every operation the builders returned.
+#pragma once
+
+#include "addin_calls.hpp"
+#include "classification.hpp"
+#include "run.hpp"
+
+#include <string>
+#include <vector>
+
+namespace command_ui {
+
+family_options options_of(const run_parameters& run);
+
+// A hole record's families: tapped ones by their thread's nominal diameter
+// (ThreadRow [3], mm).
+hole_families families_of(handle hole, const family_options& options);
+
+// The CamContext's entries a run passes on, each read once.
+class run_context {
+public:
+    run_context(handle module, const run_parameters& run);
+
+    handle ui() const { return ui_; }
+    handle setup_z_axis() const { return setup_z_axis_; }
+    handle model_to_wcs() const { return model_to_wcs_; }
+    handle models() const { return models_; }
+    // A new list of the setup's fixtures: what the tool must not run into.
+    object obstacles() const;
+    // The tapping folder's name, as the dialog stored it.
+    std::string tapping_label() const;
+    // The setup-axis builders' arguments, adding to `folder_ops`.
+    builder_call into(object folder_ops) const;
+
+private:
+    handle module_;
+    const run_parameters& run_;
+    object ui_, setup_z_axis_, model_to_wcs_, models_;
+};
+
+// A run's holes by family, in the analysis's order.
+struct hole_lists {
+    std::vector<object> drilling, tapping, thread_cut, bore_milling;
+};
+hole_lists classify(handle holes, const family_options& options);
+
+// The bore pre-check: at least one hole of the list reaches the minimum
+// with its entry diameter.
+bool has_qualifying_bore(const std::vector<object>& holes, double bore_min_mm);
+
+class collected_operations;
+
+// The four families of the setup-axis holes, in their fixed order, each
+// with its folder and builders. `bore_precheck`: no bore folder for a list
+// in which no hole reaches the minimum (3+2 mode).
+void build_setup_axis_families(const addin_calls& addin, const run_parameters& run, const run_context& context,
+                               const hole_lists& lists, bool bore_precheck, collected_operations& created);
+
+// The tool of the library's first spot drill of the chamfer diameter, or
+// an empty object when the query found none.
+object chamfer_spot_drill(handle module, const run_parameters& run);
+// "Warning: Spot Drill ø... mm (for Chamfer) not found ..." (always mm).
+std::string chamfer_warning(double chamfer_dia_mm);
+
+// adsk.core.ObjectCollection of everything the run's builders returned, in
+// the order returned.
+class collected_operations {
+public:
+    explicit collected_operations(handle module);
+    void add(handle builder_result);
+    const object& collection() const { return collection_; }
+
+private:
+    object collection_;
+};
+
+}  // namespace command_ui

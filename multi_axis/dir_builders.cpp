@@ -1,0 +1,148 @@
+// The operation builders of one tilted direction: the kit's recipes with
+// this module's policy. Tool choice and cutting data are addin_main's,
+// passed in as callables; every input's tool axis is tilted to the
+// direction before its faces are set; every created operation gets its
+// heights; each builder catches every error of its body.
+#include "builders.hpp"
+
+#include "camsteps/kit.hpp"
+
+namespace multi_axis {
+
+using namespace pyglue;
+using camsteps::tool_choice;
+
+namespace {
+
+constexpr camsteps::traits direction_traits{
+    .centre_drill_plain = "Center Drill",
+    .centre_drill_tapped = "Center Drill (Tap)",
+    .chamfer = "Chamfer \u00f8",
+    .drilling_failed = "3+2 Drilling Failed:\n",
+    .tap_drill_failed = "3+2 Tap Drill Failed:\n",
+    .tapping_failed = "3+2 Tapping Failed:\n",
+    .thread_milling_failed = "3+2 Thread Milling Failed:\n",
+    .bore_milling_failed = "3+2 Bore Milling Failed:\n",
+    .chamfer_failed = "3+2 Chamfer Failed:\n",
+    .nominal_from_designation = false,
+    .reports_shortfalls = false,
+    .thread_milling_heights = true,
+};
+
+// What the caller passes about the direction and addin_main's choices.
+struct direction {
+    handle all_bodies, setup_z_axis, entry_direction;
+};
+struct callables {
+    handle find_best_drill, find_best_endmill, apply_feeds;
+};
+
+class direction_policy final : public camsteps::policy {
+public:
+    direction_policy(handle module, const direction& d, const callables& c)
+        : policy(direction_traits), module_(module), direction_(d), callables_(c) {}
+
+    tool_choice drill(handle library, double cm) const override {
+        auto [tool, diameter_cm] = unpack<2>(callables_.find_best_drill(library, cm));
+        return {std::move(tool), std::move(diameter_cm)};
+    }
+
+    // The bore diameter is passed only for the roughing tool; the finishing
+    // call leaves the callable's own default.
+    tool_choice end_mill(handle library, double max_cm, std::optional<double> bore_cm) const override {
+        const object choice = bore_cm ? callables_.find_best_endmill(library, max_cm, *bore_cm)
+                                      : callables_.find_best_endmill(library, max_cm);
+        auto [tool, diameter_cm] = unpack<2>(choice);
+        return {std::move(tool), std::move(diameter_cm)};
+    }
+
+    void feeds(handle input, handle tool, handle material_db, const char* operation_type, handle ui) const override {
+        callables_.apply_feeds(input, tool, material_db, operation_type, ui);
+    }
+
+    std::string diameter(double cm) const override {
+        const object dia_cm = number(cm);
+        return to_string(fmt_dia(module_, {dia_cm}));
+    }
+
+    // One face for every input of the call: the first hole's, whether or
+    // not that hole gets an operation.
+    void begin(handle holes) override { face_ = camsteps::hole_record(get_index(holes, 0)).orientation_face(); }
+
+    void orient(handle input) const override {
+        set_tool_orientation(module_, input, direction_.all_bodies, direction_.entry_direction, direction_.setup_z_axis,
+                             face_);
+    }
+
+private:
+    handle module_;
+    direction direction_;
+    callables callables_;
+    object face_ = borrow(none());
+};
+
+}  // namespace
+
+object create_drilling_ops_for_dir(handle module, const arguments<11>& args) {
+    const auto& [normal_holes, setup, mainLib, material_db, ui, folder_ops, all_bodies, setup_z_axis, entry_direction,
+                 _find_best_drill_fn, _apply_feeds_fn] = args;
+    direction_policy policy(module, {all_bodies, setup_z_axis, entry_direction},
+                            {_find_best_drill_fn, none(), _apply_feeds_fn});
+    return camsteps::run_builder(ui, direction_traits.drilling_failed, [&] {
+        return camsteps::drilling_ops({policy, setup, mainLib, material_db, ui, folder_ops}, normal_holes);
+    });
+}
+
+object create_tap_drills_for_dir(handle module, const arguments<11>& args) {
+    const auto& [tapped_holes, setup, mainLib, material_db, ui, folder_ops, all_bodies, setup_z_axis, entry_direction,
+                 _find_best_drill_fn, _apply_feeds_fn] = args;
+    direction_policy policy(module, {all_bodies, setup_z_axis, entry_direction},
+                            {_find_best_drill_fn, none(), _apply_feeds_fn});
+    return camsteps::run_builder(ui, direction_traits.tap_drill_failed, [&] {
+        return camsteps::tap_drill_ops({policy, setup, mainLib, material_db, ui, folder_ops}, tapped_holes);
+    });
+}
+
+object create_tapping_ops_for_dir(handle module, const arguments<10>& args) {
+    const auto& [tapped_holes, setup, mainLib, material_db, ui, folder_ops, all_bodies, setup_z_axis, entry_direction,
+                 _apply_feeds_fn] = args;
+    direction_policy policy(module, {all_bodies, setup_z_axis, entry_direction}, {none(), none(), _apply_feeds_fn});
+    return camsteps::run_builder(ui, direction_traits.tapping_failed, [&] {
+        return camsteps::tapping_ops({policy, setup, mainLib, material_db, ui, folder_ops}, tapped_holes);
+    });
+}
+
+object create_thread_milling_ops_for_dir(handle module, const arguments<10>& args) {
+    const auto& [tapped_holes, setup, mainLib, material_db, ui, folder_ops, all_bodies, setup_z_axis, entry_direction,
+                 _apply_feeds_fn] = args;
+    direction_policy policy(module, {all_bodies, setup_z_axis, entry_direction}, {none(), none(), _apply_feeds_fn});
+    return camsteps::run_builder(ui, direction_traits.thread_milling_failed, [&] {
+        return camsteps::thread_milling_ops({policy, setup, mainLib, material_db, ui, folder_ops}, tapped_holes);
+    });
+}
+
+object create_bore_milling_ops_for_dir(handle module, const arguments<16>& args) {
+    const auto& [bore_holes, setup, mainLib, material_db, ui, folder_ops, all_bodies, setup_z_axis, entry_direction,
+                 bore_min_mm, bore_max_mm, rough_ratio, finish_ratio, stepover_ceiling, _find_best_endmill_fn,
+                 _apply_feeds_fn] = args;
+    direction_policy policy(module, {all_bodies, setup_z_axis, entry_direction},
+                            {none(), _find_best_endmill_fn, _apply_feeds_fn});
+    const camsteps::bore_limits limits{borrow(bore_min_mm), borrow(bore_max_mm), borrow(rough_ratio),
+                                       borrow(finish_ratio), borrow(stepover_ceiling)};
+    return camsteps::run_builder(ui, direction_traits.bore_milling_failed, [&] {
+        return camsteps::bore_milling_ops({policy, setup, mainLib, material_db, ui, folder_ops}, bore_holes, limits);
+    });
+}
+
+// Takes no tool library: the run's spot drill comes in chosen.
+object create_chamfer_ops_for_dir(handle module, const arguments<10>& args) {
+    const auto& [all_holes_in_dir, spot_drill_tool, setup, material_db, ui, folder_ops, all_bodies, setup_z_axis,
+                 entry_direction, _apply_feeds_fn] = args;
+    direction_policy policy(module, {all_bodies, setup_z_axis, entry_direction}, {none(), none(), _apply_feeds_fn});
+    return camsteps::run_builder(ui, direction_traits.chamfer_failed, [&] {
+        return camsteps::chamfer_ops({policy, setup, none(), material_db, ui, folder_ops}, all_holes_in_dir,
+                                     spot_drill_tool);
+    });
+}
+
+}  // namespace multi_axis

@@ -1,0 +1,125 @@
+"""A user of the Borvane command in the simulated host: the add-in started
+from its folder, a document with a setup on a plate of holes, a local tool
+library, and the dialog worked through the driver as a user works it."""
+
+import os
+
+from simhost import parts, tools
+
+DRILL, SEARCH, MATERIAL, SETTINGS = ("KestromTools_Drill_v1", "KestromTools_Search_v1", "KestromTools_Material_v1",
+                                     "KestromTools_Settings_v1")
+LIBRARY_PATH = "Shop/Hole making.json"
+
+# The check box of each operation family, in the dialog's order.
+FAMILIES = {"drilling": "createNormalDrillingOps", "thread_cut": "createThreadCuttingOps",
+            "tapping": "createTappingOps", "bore": "createBoreMillingOps", "chamfer": "createChamferOps"}
+
+# (x, y) on the plate's top, segments from the mouth down (diameter cm, depth cm or None for through)
+PLAIN = ((2, 2), [(0.66, None)])
+COUNTERBORE = ((5, 2), [(1.1, 0.6), (0.66, None)])
+M6 = ((8, 2), [(0.5, None)])
+M8 = ((11, 2), [(0.68, None)])
+M12 = ((14, 2), [(1.02, None)])
+M16 = ((17, 2), [(1.4, None)])
+BORE_20 = ((4, 7), [(2.0, None)])
+BORE_15 = ((10, 7), [(1.5, None)])
+PLATE = [PLAIN, COUNTERBORE, M6, M8, M12, M16, BORE_20, BORE_15]
+
+SHOP = [tools.spot_drill(10), tools.spot_drill(6),
+        *[tools.drill(d) for d in (5.0, 6.6, 6.8, 10.2, 11.0, 14.0)],
+        tools.tap(6, 1.0), tools.tap(8, 1.25), tools.tap(12, 1.75), tools.tap(16, 2.0),
+        tools.thread_mill(10, pitch=1.75), tools.thread_mill(12, pitch=2.0), tools.thread_mill(6, pitch=1.25),
+        tools.flat_end_mill(6), tools.flat_end_mill(10)]
+
+
+class Workshop:
+    """The started add-in on a fresh host with one document, its setup on a
+    plate of `holes`, and the local library `library` (none when None)."""
+
+    def __init__(self, session, addin, appdata, holes=PLATE, library=SHOP, units="mm", fixtures=()):
+        self.session, self.addin = session, addin
+        addin.start_addin(None)
+        self.doc = session.new_document(units=units, name="Part")
+        design = parts.Design()
+        self.plate = design.root.box(0, 0, 0, 20, 10, 2, name="Plate")
+        self.holes = [self.plate.hole(at=at, face="top", segments=segments) for at, segments in holes]
+        self.setup = session.add_setup(self.doc, "Setup1", models=[self.plate.brep], fixtures=fixtures)
+        if library is not None:
+            tools.write_library(tools.local_libraries_folder(str(appdata)), LIBRARY_PATH, library)
+
+    def open(self, command_id=DRILL):
+        return self.session.click(command_id)
+
+    def fill(self, *families, material=None, thread_range=None, bore=None, chamfer=None, every_direction=False):
+        """The Borvane dialog filled in as a user does: the families ticked,
+        then the sizes typed; not yet confirmed."""
+        dialog = self.open()
+        if material is not None:
+            dialog.choose("materialPreset", material)
+        for family in families:
+            dialog.tick(FAMILIES[family])
+        if thread_range is not None:
+            dialog.choose("minThreadCut", thread_range[0])
+            dialog.choose("maxThreadCut", thread_range[1])
+        if bore is not None:
+            dialog.type("boreMinDiaInput", bore[0])
+            dialog.type("boreMaxDiaInput", bore[1])
+        if chamfer is not None:
+            dialog.type("chamferSpotDrillDia", chamfer)
+        if every_direction:
+            dialog.tick("enable3plus2")
+        return dialog
+
+    def run(self, *families, **values):
+        """fill(...), then OK."""
+        dialog = self.fill(*families, **values)
+        dialog.ok()
+        return dialog
+
+    @property
+    def boxes(self):
+        return list(self.session.message_boxes)
+
+    @property
+    def texts(self):
+        return [text for text, _ in self.session.message_boxes]
+
+    def tree(self):
+        """{folder name or '-': [operation names]} of the setup, in order;
+        operations directly under the setup are listed under '-'."""
+        tree = {}
+        for node in self.session.operation_tree(self.setup):
+            if hasattr(node, "children"):
+                tree[node.name] = [child.name for child in node.children]
+            else:
+                tree.setdefault("-", []).append(node.name)
+        return tree
+
+    def operations(self):
+        return self.session.operation_names(self.doc)
+
+
+def page_module(records_name="calls", fail_on=None):
+    """Source of a dialog page module (manage_materials or machine_settings)
+    that records its calls in a module list and fails in `fail_on`."""
+    return (
+        "%s = []\n"
+        "def _note(what, *args):\n"
+        "    %s.append((what,) + args)\n"
+        "    if what == %r:\n"
+        "        raise RuntimeError('page failed in ' + what)\n"
+        "def create_ui(inputs, app):\n"
+        "    inputs.addBoolValueInput('pageBox', 'A page box', True, '', False)\n"
+        "    _note('create_ui')\n"
+        "def handle_input_changed(inputs, cmdInput, ui):\n"
+        "    _note('handle_input_changed', cmdInput.id)\n"
+        "def handle_execute(inputs, ui):\n"
+        "    _note('handle_execute', inputs.itemById('pageBox').value)\n"
+        "def get_current_settings():\n"
+        "    return {}\n"
+        "def get_peck_depth_mm(diameter_mm):\n"
+        "    return diameter_mm\n" % (records_name, records_name, fail_on))
+
+
+def library_folder(appdata):
+    return os.path.join(tools.local_libraries_folder(str(appdata)), *LIBRARY_PATH.split("/"))

@@ -1,0 +1,223 @@
+"""The Borvane run along the setup's axis, from OK to the report: families
+and classification, folders, generation under the progress dialog, cancel,
+the cleanup of the run's failed operations, and the catch-all."""
+
+import pytest
+from borvane_user import M6, M8, M12, M16, PLAIN, COUNTERBORE, BORE_20
+
+ALL = ("drilling", "thread_cut", "tapping", "bore", "chamfer")
+COMPLETED = "Borvane completed: %d operation(s) created!"
+NOTHING = "No operations created. Check selections, hole types, and tool availability."
+
+
+def threads_in(names, prefix):
+    return [n[len(prefix):].split(" ")[0] for n in names if n.startswith(prefix)]
+
+
+def test_every_family_in_its_folder(workshop):
+    shop = workshop()
+    shop.run(*ALL, thread_range=("M12x1.75", "M16x2"), chamfer="10")
+    tree = shop.tree()
+    assert list(tree) == ["Drilling", "Tapping H6", "Thread Cutting", "Bore Milling", "-"]
+    # both ends of the range are milled; the threads outside it are tapped
+    assert threads_in(tree["Thread Cutting"], "Thread (Mill) ") == ["M12x1.75", "M16x2"]
+    assert threads_in(tree["Tapping H6"], "Tap ") == ["M6x1", "M8x1.25"]
+    assert tree["-"] == ["Chamfer (G82) \u00f810.00mm"]
+    count = sum(len(names) for names in tree.values())
+    assert shop.texts == [COMPLETED % count]
+    [progress] = shop.session.progress_dialogs()
+    assert (progress.title, progress.message, progress.minimum, progress.maximum) == \
+        ("Generating %d Toolpaths" % count, "Please wait...", 0, 100)
+    assert shop.session.generation_requests(shop.doc) == [shop.operations()]
+    assert not progress.showing and shop.session.handler_errors == []
+
+
+@pytest.mark.parametrize("thread_range, milled, tapped", [
+    (("M6x1", "M6x1"), ["M6x1"], ["M12x1.75", "M16x2", "M8x1.25"]),   # a range of one size
+    (("M8x1.25", "M12x1.75"), ["M12x1.75", "M8x1.25"], ["M16x2", "M6x1"]),
+    (("M8x1", "M12x1.25"), ["M12x1.75", "M8x1.25"], ["M16x2", "M6x1"]),  # by nominal diameter, not pitch
+    (("M16x1.5", "M24x1.5"), ["M16x2"], ["M12x1.75", "M6x1", "M8x1.25"]),
+])
+def test_thread_range_decides_milling_over_tapping(workshop, thread_range, milled, tapped):
+    shop = workshop(holes=[M6, M8, M12, M16])
+    shop.run("thread_cut", "tapping", thread_range=thread_range)
+    tree = shop.tree()
+    # each tapped hole's tap drill shows which family took it
+    assert sorted(threads_in(tree.get("Thread Cutting", []), "Drill For ")) == milled
+    assert sorted(threads_in(tree.get("Tapping H6", []), "Drill For ")) == tapped
+
+
+def test_thread_cutting_without_tapping_leaves_the_other_threads(workshop):
+    shop = workshop(holes=[M6, M12])
+    shop.run("thread_cut", thread_range=("M12x1.75", "M12x1.75"))
+    assert list(shop.tree()) == ["Thread Cutting"]
+    assert not any("M6" in name for name in shop.operations())
+
+
+def test_drilling_and_bores_take_every_untapped_hole_and_no_tapped_one(workshop):
+    shop = workshop(holes=[PLAIN, COUNTERBORE, M8, BORE_20])
+    shop.run("drilling", "bore", bore=("6", ""))
+    tree = shop.tree()
+    assert list(tree) == ["Drilling", "Bore Milling"]
+    assert tree["Drilling"] == ["Center Drill (Normal Holes)", "Drill \u23006.60mm", "Drill \u230011.00mm",
+                                "Drill \u230020.00mm (Tool 14.00mm)"]
+    assert [n for n in tree["Bore Milling"] if n.startswith("Bore Rough")] == [
+        "Bore Rough \u23006.60mm (T6.00mm)", "Bore Rough \u230011.00mm (T6.00mm)",
+        "Bore Rough \u230020.00mm (T10.00mm)"]
+    assert not any("M8" in name or "6.80" in name for name in shop.operations())
+
+
+def test_bore_folder_even_when_no_hole_reaches_the_minimum(workshop):
+    shop = workshop(holes=[PLAIN])
+    shop.run("bore")
+    assert shop.tree() == {"Bore Milling": []}
+    assert shop.texts == [NOTHING] and shop.session.progress_dialogs() == []
+
+
+def test_chamfers_over_every_hole_directly_under_the_setup(workshop):
+    shop = workshop(holes=[PLAIN, M6, M8, M12, COUNTERBORE])
+    shop.run("chamfer", chamfer="10")
+    [chamfer] = shop.session.operation_tree(shop.setup)
+    assert chamfer.name == "Chamfer (G82) \u00f810.00mm"
+    # every mouth the 10 mm spot drill covers, tapped holes included
+    covered = [shop.holes[i].faces[0] for i in (0, 1, 2)]
+    assert [f.entityToken for f in chamfer.parameters["holeFaces"]] == [f.entityToken for f in covered]
+    assert shop.texts == [COMPLETED % 1]
+
+
+def test_no_spot_drill_warns_and_the_other_families_run(workshop):
+    shop = workshop(holes=[PLAIN, M8])
+    shop.run("drilling", "chamfer", chamfer="8")
+    assert shop.texts == ["Warning: Spot Drill \u00f88.00 mm (for Chamfer) not found in selected library. "
+                          "Skipping Chamfer.", COMPLETED % 2]
+    assert list(shop.tree()) == ["Drilling"]
+
+
+def test_no_holes(workshop):
+    shop = workshop(holes=[])
+    shop.run("drilling")
+    assert shop.texts == ["No accessible holes found."] and shop.tree() == {}
+
+
+def test_folders_are_reused_by_a_second_run(workshop):
+    shop = workshop(holes=[PLAIN])
+    shop.run("drilling")
+    shop.run("drilling")
+    assert shop.tree() == {"Drilling": ["Center Drill (Normal Holes)", "Drill \u23006.60mm"] * 2}
+    assert shop.texts == [COMPLETED % 2, COMPLETED % 2]
+    assert shop.session.generation_requests(shop.doc)[1] == shop.tree()["Drilling"][2:]
+
+
+def test_tapping_folder_in_an_inch_document(workshop):
+    shop = workshop(units="in", holes=[((3, 3), [(0.51, None)])])  # a 1/4-20 tap hole
+    shop.run("tapping")
+    assert list(shop.tree()) == ["Tapping 2B"]
+
+
+# --- generation, progress and report ---------------------------------------------------
+
+def test_progress_runs_two_by_two_and_never_reaches_100(workshop):
+    shop = workshop(holes=[PLAIN, COUNTERBORE])
+    shop.session.set_generation_pace(shop.doc, 40)
+    shop.run("drilling")
+    [progress] = shop.session.progress_dialogs()
+    turns = 3 * 40
+    assert progress.values == [(2 * (i + 1)) % 100 for i in range(turns)]
+    assert progress.values[48:51] == [98, 0, 2] and 100 not in progress.values
+    assert progress.events[0][0] == "show" and progress.events[-1] == ("hide",)
+    # the user can cancel: the dialog shows its Cancel button
+    assert progress.cancel_button
+
+
+def test_generation_complete_at_once_sets_no_value(workshop):
+    shop = workshop(holes=[PLAIN])
+    shop.session.set_generation_pace(shop.doc, 0)
+    shop.run("drilling")
+    [progress] = shop.session.progress_dialogs()
+    assert progress.values == [] and [e[0] for e in progress.events] == ["show", "hide"]
+    assert shop.texts == [COMPLETED % 2]
+
+
+def test_cancel_ends_the_run_silently(workshop):
+    shop = workshop(holes=[PLAIN, COUNTERBORE])
+    shop.session.fail_toolpath(shop.doc, "Drill \u23006.60mm")
+    shop.session.cancel_progress_after(2)
+    shop.run("drilling")
+    [progress] = shop.session.progress_dialogs()
+    assert progress.cancelled and not progress.showing and progress.values == [2, 4]
+    # no cleanup and no report: the operations, the failed one included, remain
+    assert shop.texts == [] and shop.session.handler_errors == []
+    assert shop.operations() == ["Center Drill (Normal Holes)", "Drill \u23006.60mm", "Drill \u230011.00mm"]
+
+
+def test_failed_operations_are_removed_and_counted(workshop):
+    shop = workshop(holes=[PLAIN, COUNTERBORE, M8])
+    shop.session.fail_toolpath(shop.doc, lambda op: op._name.startswith("Drill"))
+    shop.run("drilling", "tapping")
+    assert shop.texts == [COMPLETED % 6 + "\n(3 error operation(s) removed automatically)"]
+    assert shop.operations() == ["Center Drill (Normal Holes)", "Center Drill (Tapped Holes)", "Tap M8x1.25"]
+
+
+def test_the_users_own_failed_operations_survive(workshop):
+    shop = workshop(holes=[PLAIN])
+    own_folder = shop.session.add_folder(shop.setup, "My work")
+    shop.session.add_operation(own_folder, "My failed drill", has_error=True, error="my error")
+    shop.session.add_operation(shop.setup, "My failed contour", has_error=True, error="my error")
+    shop.session.fail_toolpath(shop.doc, "Drill \u23006.60mm")
+    shop.run("drilling")
+    assert shop.texts == [COMPLETED % 2 + "\n(1 error operation(s) removed automatically)"]
+    assert shop.operations() == ["My failed drill", "My failed contour", "Center Drill (Normal Holes)"]
+
+
+def test_without_op_cleanup_failed_operations_stay(workshop):
+    shop = workshop(omit=["op_cleanup"], holes=[PLAIN])
+    shop.session.fail_toolpath(shop.doc, "Drill \u23006.60mm")
+    shop.run("drilling")
+    assert shop.texts == [COMPLETED % 2]
+    assert shop.operations() == ["Center Drill (Normal Holes)", "Drill \u23006.60mm"]
+
+
+def test_nothing_created(workshop):
+    shop = workshop(holes=[M8])
+    shop.run("drilling")
+    assert shop.texts == [NOTHING] and shop.session.progress_dialogs() == []
+
+
+def test_an_error_that_escapes_the_run_ends_in_the_catch_all(workshop, monkeypatch):
+    shop = workshop(holes=[PLAIN, M12])
+
+    def thread_milling_fails(*args):
+        raise RuntimeError("thread milling went wrong")
+
+    monkeypatch.setattr(shop.addin, "_helper_create_thread_milling_ops", thread_milling_fails)
+    shop.run("drilling", "thread_cut", thread_range=("M12x1.75", "M12x1.75"))
+    [text] = shop.texts
+    assert text.startswith("Command Execution Failed:\nTraceback (most recent call last):\n")
+    assert text.endswith("RuntimeError: thread milling went wrong\n")
+    # what was created before stays, neither generated nor reported
+    assert list(shop.tree()) == ["Drilling", "Thread Cutting"]
+    assert shop.session.progress_dialogs() == [] and shop.session.generation_requests(shop.doc) == []
+    assert shop.session.handler_errors == []
+
+
+def test_a_failing_builder_reports_and_the_run_goes_on(workshop):
+    shop = workshop(holes=[PLAIN, M8])
+    shop.session.fail("Operations.createInput", nth=1, times=10**6)  # no input, no folder
+    shop.run("drilling", "tapping")
+    assert [t.split("\n")[0] for t in shop.texts] == [
+        "CRITICAL ERROR: Failed to create folder (as operation):", "CAM Operation (Normal Drill) Failed:",
+        "CRITICAL ERROR: Failed to create folder (as operation):", "CAM Operation (Tap Drill) Failed:",
+        "CAM Operation (Tapping) Failed:", NOTHING]
+
+
+def test_a_failure_while_generating_closes_the_progress_dialog(workshop):
+    shop = workshop(holes=[PLAIN, COUNTERBORE])
+    shop.session.fail("GenerateToolpathFuture.isGenerationCompleted", nth=3)
+    shop.run("drilling")
+    [text] = shop.texts
+    assert text.startswith("Command Execution Failed:\n") and text.endswith(
+        "SimulatedFailure: simulated host failure: GenerateToolpathFuture.isGenerationCompleted\n")
+    [progress] = shop.session.progress_dialogs()
+    assert progress.values == [2, 4] and not progress.showing and progress.events[-1] == ("hide",)
+    # the operations stay in the document
+    assert len(shop.operations()) == 3
