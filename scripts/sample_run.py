@@ -5,7 +5,9 @@ operation families, types the sizes and presses OK. Printed: the dialog as
 the user saw it, the progress dialog, every message the add-in showed (the
 sample has one operation whose toolpath fails, so the cleanup shows in the
 report) and the folder tree with each operation's tool, spindle speed and
-feeds.
+feeds. Then the same command with the 3+2 option on the 3+2 sample part
+(holes on every side of a block and on bevels): its per-direction folders
+with each operation's tool axis.
 
     BORVANE_BUILD=build/release python3 scripts/sample_run.py
 """
@@ -92,6 +94,40 @@ def print_tree(nodes, depth=1):
         print("%s%s  <%s>  %s" % (pad, node.name, node.tool, feeds))
 
 
+def tool_axis(operation):
+    """The operation's tool axis: the setup's Z, or the normal of the face
+    it is tilted to."""
+    if operation.parameters.get("overrideToolView") != "true":
+        return "setup Z"
+    [face] = operation.parameters["view_orientation_axisZ"]
+    normal = face.geometry.normal
+    return "(%.2f, %.2f, %.2f)" % (normal.x, normal.y, normal.z)
+
+
+def run_in_every_direction(session, command_id):
+    doc = session.new_document(name="Sample 3+2")
+    _, models, fixtures = sample.build_multi_axis()
+    setup = session.add_setup(doc, "Setup 3+2", models=models, fixtures=fixtures)
+    dialog = session.click(command_id)
+    dialog.choose("toolLibrary", LIBRARY)
+    for box in FAMILIES + ["enable3plus2"]:
+        dialog.tick(box)
+    dialog.type("chamferSpotDrillDia", CHAMFER_SPOT_MM)
+    before = len(session.message_boxes)
+    dialog.ok()
+    print("\n\n3+2: the same command with %r ticked, on the 3+2 sample part" % "3+2 Axis (All Directions)")
+    for text, _ in session.message_boxes[before:]:
+        print("\nmessage:\n  %s" % text.replace("\n", "\n  "))
+    print("\nSetup 3+2 after the run (tool axis of each operation):")
+    for node in session.operation_tree(setup):
+        if not hasattr(node, "children"):
+            print("  %s  <%s>  tool axis %s" % (node.name, node.tool, tool_axis(node)))
+            continue
+        print("  [%s]" % node.name)
+        for operation in node.children:
+            print("    %s  <%s>  tool axis %s" % (operation.name, operation.tool, tool_axis(operation)))
+
+
 def main():
     session = simhost.new_session()
     import addin_main
@@ -107,6 +143,8 @@ def main():
         print("\nerror that reached the host: %r" % error)
     print("\nSetup1 after the run:")
     print_tree(session.operation_tree(setup))
+    if addin_main.hole_3x2 is not None:
+        run_in_every_direction(session, addin_main.COMMAND_ID_DRILL)
     addin_main.stop_addin(None)
     return 1 if session.handler_errors else 0
 

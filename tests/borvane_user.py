@@ -34,16 +34,19 @@ SHOP = [tools.spot_drill(10), tools.spot_drill(6),
 
 class Workshop:
     """The started add-in on a fresh host with one document, its setup on a
-    plate of `holes`, and the local library `library` (none when None)."""
+    plate of `holes` (or on the bodies `models`), and the local library
+    `library` (none when None)."""
 
-    def __init__(self, session, addin, appdata, holes=PLATE, library=SHOP, units="mm", fixtures=()):
+    def __init__(self, session, addin, appdata, holes=PLATE, library=SHOP, units="mm", fixtures=(), models=None):
         self.session, self.addin = session, addin
         addin.start_addin(None)
         self.doc = session.new_document(units=units, name="Part")
-        design = parts.Design()
-        self.plate = design.root.box(0, 0, 0, 20, 10, 2, name="Plate")
-        self.holes = [self.plate.hole(at=at, face="top", segments=segments) for at, segments in holes]
-        self.setup = session.add_setup(self.doc, "Setup1", models=[self.plate.brep], fixtures=fixtures)
+        if models is None:
+            design = parts.Design()
+            self.plate = design.root.box(0, 0, 0, 20, 10, 2, name="Plate")
+            self.holes = [self.plate.hole(at=at, face="top", segments=segments) for at, segments in holes]
+            models = [self.plate.brep]
+        self.setup = session.add_setup(self.doc, "Setup1", models=models, fixtures=fixtures)
         if library is not None:
             tools.write_library(tools.local_libraries_folder(str(appdata)), LIBRARY_PATH, library)
 
@@ -97,6 +100,23 @@ class Workshop:
 
     def operations(self):
         return self.session.operation_names(self.doc)
+
+
+def block_in_every_direction(sides=None, bevel_hole=[(0.66, 1.2)]):
+    """A block with a hole on each of `sides` ({face: segments}; plain 6.6 mm
+    holes from +Z, -Z, -X, -Y and +X by default) and a wedge beside it whose
+    bevel faces (0.6, 0, 0.8) with one hole. Gives the models."""
+    sides = sides or {face: [(0.66, 1.5)] for face in ("top", "bottom", "left", "front", "right")}
+    design = parts.Design()
+    block = design.root.box(0, 0, 0, 20, 14, 8, name="Block")
+    for face, segments in sides.items():
+        block.hole(at=(4, 4), face=face, segments=segments, bottom="flat")
+    wedge = design.root.wedge(0, 0, 0, 8, 6, 6, bevel=(4, 3), name="Wedge",
+                              place=parts.translation(30, 20, 0))
+    u0, v0, _, _ = wedge._names["bevel"].region.outline.bounds()
+    if bevel_hole:
+        wedge.hole(at=(u0 + 2.5, v0 + 3.0), face="bevel", segments=bevel_hole, bottom="cone")
+    return [block.brep, wedge.brep]
 
 
 def page_module(records_name="calls", fail_on=None):

@@ -5,7 +5,9 @@ commands worked through the dialog, must leave sys.gettotalrefcount() flat.
 Run as a script (not collected by pytest): BORVANE_BUILD=<debug build> python3-dbg tests/leakcheck.py
 """
 
+import contextlib
 import gc
+import io
 import os
 import shutil
 import sys
@@ -100,7 +102,7 @@ def borvane_commands(addin_main):
     """The Borvane command from the button: a full run with a failing
     toolpath and the cleanup, a run the user cancels, a run stopped by a
     check, a run ending in the catch-all, and the other three dialogs."""
-    from borvane_user import DRILL, MATERIAL, PLATE, SEARCH, SETTINGS, Workshop
+    from borvane_user import DRILL, MATERIAL, PLATE, SEARCH, SETTINGS, Workshop, block_in_every_direction
     session = simhost.new_session()
     shop = Workshop(session, addin_main, os.environ["APPDATA"], holes=PLATE)
     session.fail_toolpath(shop.doc, "Drill \u23006.60mm")
@@ -119,6 +121,17 @@ def borvane_commands(addin_main):
     dialog.cancel()
     for command_id in (SEARCH, MATERIAL, SETTINGS):
         shop.open(command_id).ok()
+    addin_main.stop_addin(None)
+
+    if addin_main.hole_3x2 is None:
+        return
+    session = simhost.new_session()
+    shop = Workshop(session, addin_main, os.environ["APPDATA"], models=block_in_every_direction(
+        {"top": [(0.66, 1.5)], "bottom": [(0.68, 1.5)], "left": [(0.68, 1.5)], "front": [(2.0, 1.5)],
+         "right": [(1.02, 1.5)]}))
+    session.fail_toolpath(shop.doc, lambda op: "6.60" in op._name)
+    shop.run(*every, thread_range=("M12x1.75", "M16x2"), bore=("15", ""), chamfer="10", every_direction=True)
+    shop.run("drilling", "chamfer", chamfer="8", every_direction=True)
     addin_main.stop_addin(None)
 
 

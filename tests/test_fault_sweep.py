@@ -7,7 +7,7 @@ survive; no progress dialog stays on the screen."""
 import sys
 
 import simhost
-from borvane_user import BORE_20, M8, M12, PLAIN, Workshop
+from borvane_user import BORE_20, M8, M12, PLAIN, Workshop, block_in_every_direction
 from conftest import purge_addin_modules
 
 ALL = ("drilling", "thread_cut", "tapping", "bore", "chamfer")
@@ -28,21 +28,30 @@ class NoWaiting:
         pass
 
 
+# The 3+2 run: setup-axis holes from both sides, four tilted directions,
+# one with a tap hole, one with a bore.
+SIDES = {"top": [(0.66, 1.5)], "bottom": [(0.68, 1.5)], "left": [(0.68, 1.5)], "front": [(2.0, 1.5)],
+         "right": [(1.02, 1.5)]}
+
+
 def representative(addin_folder, appdata, phase, member=None, mode=None):
     """A fresh host and add-in with the user's own operations, one of them
     failed. Phase "open" clicks Borvane; phase "ok" fills the dialog and
-    presses OK. The fault hits the first use of `member` in that phase.
+    presses OK; phase "ok 3+2" does so with the 3+2 option on a block with
+    holes in every direction. The fault hits the first use of `member` in that phase.
     Gives the session, the workshop and the members the phase used."""
     session = simhost.new_session()
     purge_addin_modules()
     import addin_main
-    shop = Workshop(session, addin_main, appdata, holes=HOLES)
+    every_direction = phase == "ok 3+2"
+    models = block_in_every_direction(SIDES) if every_direction else None
+    shop = Workshop(session, addin_main, appdata, holes=HOLES, models=models)
     sys.modules["command_ui"].time = NoWaiting
     own = session.add_folder(shop.setup, "My work")
     session.add_operation(own, "My drill", has_error=True, error="my own failure")
     session.add_operation(shop.setup, "My contour")
     session.fail_toolpath(shop.doc, "Drill \u23006.60mm")
-    dialog = shop.fill(*ALL, **FILL) if phase == "ok" else None
+    dialog = shop.fill(*ALL, every_direction=every_direction, **FILL) if phase != "open" else None
     counts = session.host.calls.copy()
     if member:
         session.fail_next(member, mode=mode)
@@ -83,6 +92,11 @@ def sweep(addin_folder, appdata, phase):
 def test_sweep_ok(addin_folder, appdata):
     used, found = sweep(addin_folder, appdata, "ok")
     assert len(used) > 50 and found == {}
+
+
+def test_sweep_ok_in_every_direction(addin_folder, appdata):
+    used, found = sweep(addin_folder, appdata, "ok 3+2")
+    assert {"Application.get", "ObjectCollection.create"} <= used and found == {}
 
 
 def test_sweep_open(addin_folder, appdata):
