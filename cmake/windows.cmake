@@ -34,6 +34,7 @@ find_file(BORVANE_STABLE_ABI_LIST stable.html
 
 set(BORVANE_PYTHON3_DEF ${CMAKE_BINARY_DIR}/python3.def)
 set(BORVANE_PYTHON3_IMPLIB ${CMAKE_BINARY_DIR}/libpython3.a)
+set(BORVANE_PYTHON3_STAND_IN ${CMAKE_BINARY_DIR}/python3_stand_in.cpp)
 # Last on every link line, as python3.lib is for MSVC builds.
 set(CMAKE_CXX_STANDARD_LIBRARIES "${BORVANE_PYTHON3_IMPLIB} ${CMAKE_CXX_STANDARD_LIBRARIES}")
 # -static: libstdc++, libgcc and winpthread from their archives (Windows'
@@ -60,17 +61,31 @@ function(borvane_python3_import_library)
     list(APPEND objects $<TARGET_OBJECTS:${user}>)
   endforeach()
   set(script ${CMAKE_SOURCE_DIR}/cmake/python3_imports.py)
-  add_custom_command(OUTPUT ${BORVANE_PYTHON3_IMPLIB} ${BORVANE_PYTHON3_DEF}
+  add_custom_command(OUTPUT ${BORVANE_PYTHON3_IMPLIB} ${BORVANE_PYTHON3_DEF} ${BORVANE_PYTHON3_STAND_IN}
     COMMAND ${Python3_EXECUTABLE} ${script}
       --cxx ${CMAKE_CXX_COMPILER} --include ${BORVANE_PYTHON_INCLUDE}
       --limited-api ${BORVANE_LIMITED_API} --stable-list ${BORVANE_STABLE_ABI_LIST}
       --nm ${BORVANE_MINGW_NM} --dlltool ${BORVANE_MINGW_DLLTOOL}
-      --def ${BORVANE_PYTHON3_DEF} --lib ${BORVANE_PYTHON3_IMPLIB}
+      --def ${BORVANE_PYTHON3_DEF} --lib ${BORVANE_PYTHON3_IMPLIB} --stand-in ${BORVANE_PYTHON3_STAND_IN}
       ${objects} $<TARGET_FILE:pyglue> $<TARGET_FILE:camsteps>
     DEPENDS ${objects} pyglue camsteps ${script} ${BORVANE_PYTHON_INCLUDE}/pyconfig.h
     COMMAND_EXPAND_LISTS VERBATIM
     COMMENT "Import library for python3.dll from the stable-ABI symbols the modules use")
   add_custom_target(python3_import_library DEPENDS ${BORVANE_PYTHON3_IMPLIB})
   add_dependencies(python3_import_library ${users} pyglue camsteps)
+
+  # The load check run under Wine (scripts/check_windows.py): loadcheck.exe
+  # with the stand-in python3.dll beside it. Neither is part of the add-in.
+  set(folder ${CMAKE_BINARY_DIR}/loadcheck)
+  add_library(python3_stand_in SHARED ${BORVANE_PYTHON3_STAND_IN})
+  set_target_properties(python3_stand_in PROPERTIES OUTPUT_NAME python3 PREFIX ""
+    RUNTIME_OUTPUT_DIRECTORY ${folder} ARCHIVE_OUTPUT_DIRECTORY ${folder})
+  add_executable(loadcheck ${CMAKE_SOURCE_DIR}/cmake/windows/loadcheck.cpp)
+  target_include_directories(loadcheck PRIVATE ${BORVANE_PYTHON_INCLUDE})
+  target_compile_definitions(loadcheck PRIVATE Py_LIMITED_API=${BORVANE_LIMITED_API})
+  target_link_options(loadcheck PRIVATE -municode)
+  set_target_properties(loadcheck PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${folder})
+  add_dependencies(python3_stand_in python3_import_library)  # its source, and every link's import library
+  add_dependencies(loadcheck python3_import_library)
 endfunction()
 cmake_language(DEFER CALL borvane_python3_import_library)

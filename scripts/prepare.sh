@@ -10,10 +10,15 @@ need=()
 for pkg in cmake g++ python3-dev python3-pytest python3-dbg g++-mingw-w64-x86-64-posix python3.11-doc; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
-if [ ${#need[@]} -gt 0 ]; then
-  echo "== installing ${need[*]}"
+# Wine loads the Windows modules for the load check; 64-bit only, without
+# the 32-bit half its recommendations would bring.
+bare=()
+dpkg -s wine64 >/dev/null 2>&1 || bare+=(wine64)
+if [ ${#need[@]} -gt 0 ] || [ ${#bare[@]} -gt 0 ]; then
+  echo "== installing ${need[*]} ${bare[*]}"
   apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" >/dev/null
+  [ ${#need[@]} -eq 0 ] || DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" >/dev/null
+  [ ${#bare[@]} -eq 0 ] || DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${bare[@]}" >/dev/null
 fi
 
 mkdir -p "$repo/build"

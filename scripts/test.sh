@@ -4,7 +4,8 @@
 # on Debian's debug interpreter with a reference-leak check, and a load of the
 # one abi3 binary in every other CPython 3.11+ found on the machine; and a
 # cross build of the add-in for Windows x64 whose binaries are checked for
-# what they import and export (they cannot be loaded here).
+# what they import and export and loaded under Wine beside a stand-in
+# python3.dll (no Windows CPython is to be had here).
 source "$(dirname "$0")/prepare.sh"
 cd "$repo"
 python=/usr/bin/python3
@@ -18,9 +19,10 @@ echo "== plain build"
 build build/release "$python"
 suite build/release "$python"
 
-echo "== Windows x64 cross build: the same stage, each .pyd on python3.dll only"
+echo "== Windows x64 cross build: the same stage, each .pyd on python3.dll only, loaded under Wine"
 build build/windows "$python" -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake"
-"$python" "$repo/scripts/check_windows.py" build/release/Borvane build/windows/Borvane
+"$python" "$repo/scripts/check_windows.py" build/release/Borvane build/windows/Borvane \
+  --wine /usr/lib/wine/wine64 --loadcheck build/windows/loadcheck
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 build build/asan "$python" -DBORVANE_SANITIZE=ON

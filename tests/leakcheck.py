@@ -5,9 +5,7 @@ commands worked through the dialog, must leave sys.gettotalrefcount() flat.
 Run as a script (not collected by pytest): BORVANE_BUILD=<debug build> python3-dbg tests/leakcheck.py
 """
 
-import contextlib
 import gc
-import io
 import os
 import shutil
 import sys
@@ -52,9 +50,9 @@ def one_cycle():
     addin_main.start_addin(None)
     addin_main.stop_addin(None)
     a_run_on_the_sample(session, addin_main, op_cleanup)
+    borvane_commands(addin_main)
     the_3x2_analysis(session, addin_main)
     the_per_direction_builders(session, addin_main)
-    borvane_commands(addin_main)
 
 
 def a_run_on_the_sample(session, addin_main, op_cleanup):
@@ -96,6 +94,32 @@ def a_run_on_the_sample(session, addin_main, op_cleanup):
     for op in setup.operations:
         created.add(op)
     op_cleanup.check_and_clean(session.cam(doc), created)
+
+
+def borvane_commands(addin_main):
+    """The Borvane command from the button: a full run with a failing
+    toolpath and the cleanup, a run the user cancels, a run stopped by a
+    check, a run ending in the catch-all, and the other three dialogs."""
+    from borvane_user import DRILL, MATERIAL, PLATE, SEARCH, SETTINGS, Workshop
+    session = simhost.new_session()
+    shop = Workshop(session, addin_main, os.environ["APPDATA"], holes=PLATE)
+    session.fail_toolpath(shop.doc, "Drill \u23006.60mm")
+    every = ("drilling", "thread_cut", "tapping", "bore", "chamfer")
+    shop.run(*every, thread_range=("M12x1.75", "M16x2"), bore=("15", ""), chamfer="10")
+    session.cancel_progress_after(3)
+    shop.run("drilling", "tapping")
+    shop.run("bore", bore=("x", ""))
+    shop.run("chamfer", chamfer="7")
+    session.fail("GenerateToolpathFuture.isGenerationCompleted", nth=session.uses(
+        "GenerateToolpathFuture.isGenerationCompleted") + 2)
+    shop.run("drilling")
+    dialog = shop.open(DRILL)
+    dialog.tick("createBoreMillingOps")
+    dialog.untick("createBoreMillingOps")
+    dialog.cancel()
+    for command_id in (SEARCH, MATERIAL, SETTINGS):
+        shop.open(command_id).ok()
+    addin_main.stop_addin(None)
 
 
 def the_3x2_analysis(session, addin_main):
@@ -206,31 +230,6 @@ def the_per_direction_builders(session, addin_main):
     session.omit_parameters("thread", "stepover")
     ma.create_thread_milling_ops_for_dir([h for h in holes if h["is_tapped"]], *common, feeds)
     assert tilted
-def borvane_commands(addin_main):
-    """The Borvane command from the button: a full run with a failing
-    toolpath and the cleanup, a run the user cancels, a run stopped by a
-    check, a run ending in the catch-all, and the other three dialogs."""
-    from borvane_user import DRILL, MATERIAL, PLATE, SEARCH, SETTINGS, Workshop
-    session = simhost.new_session()
-    shop = Workshop(session, addin_main, os.environ["APPDATA"], holes=PLATE)
-    session.fail_toolpath(shop.doc, "Drill \u23006.60mm")
-    every = ("drilling", "thread_cut", "tapping", "bore", "chamfer")
-    shop.run(*every, thread_range=("M12x1.75", "M16x2"), bore=("15", ""), chamfer="10")
-    session.cancel_progress_after(3)
-    shop.run("drilling", "tapping")
-    shop.run("bore", bore=("x", ""))
-    shop.run("chamfer", chamfer="7")
-    session.fail("GenerateToolpathFuture.isGenerationCompleted", nth=session.uses(
-        "GenerateToolpathFuture.isGenerationCompleted") + 2)
-    shop.run("drilling")
-    dialog = shop.open(DRILL)
-    dialog.tick("createBoreMillingOps")
-    dialog.untick("createBoreMillingOps")
-    dialog.cancel()
-    for command_id in (SEARCH, MATERIAL, SETTINGS):
-        shop.open(command_id).ok()
-    addin_main.stop_addin(None)
-
 
 def total():
     gc.collect()

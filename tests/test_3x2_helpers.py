@@ -191,6 +191,18 @@ def test_labels_and_axes_match_python(ma):
         [abs(a[0] * b[0] + a[1] * b[1] + a[2] * b[2]) > 0.999 for a, b in pairs]
 
 
+def test_odd_numbers_as_python_treats_them(ma):
+    odd = [(float("nan"), 0.0, 0.5), (float("inf"), 0.0, 0.0), (0.0, float("-inf"), 0.0), (1e308, -1e308, 5e-324),
+           (0.5, float("nan"), float("inf"))]
+    assert [ma.axis_label(d) for d in odd] == [py_axis_label(d) for d in odd]
+    assert [texts(ma.canonical_axis(v(*d))) for d in odd] == [texts(py_canonical_axis(v(*d))) for d in odd]
+    holes = [{"entry_direction": d} for d in odd]
+    wcs, groups = ma.split_by_direction(holes, v(0, 0, 1))
+    expected_wcs, expected_groups = py_split(holes, v(0, 0, 1))
+    assert [holes.index(h) for h in wcs] == [holes.index(h) for h in expected_wcs]
+    assert [texts(k) for k in groups] == [texts(k) for k in expected_groups]
+
+
 @pytest.mark.parametrize("seed", range(6))
 def test_split_matches_python(ma, seed):
     rng = random.Random(seed)
