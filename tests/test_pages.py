@@ -5,72 +5,22 @@ import json
 
 import pytest
 
-import adsk.core
-import simhost
+from borvane_user import MATERIAL, SEARCH, SETTINGS, Workshop
 from simhost import sample
 
 AL6061 = "AL6061 (Al-Mg-Si)"
-CMD = "Test_Page_v1"
 
 
-class _Created(adsk.core.CommandCreatedEventHandler):
-    """Opens a page as the add-in's dialogs do: the module builds the page,
-    input changes and OK go to it."""
-
-    def __init__(self, page, keep):
-        super().__init__()
-        self.page, self.keep = page, keep
-
-    def notify(self, args):
-        command = args.command
-        app = adsk.core.Application.get()
-        for event, handler in ((command.execute, _Executed(self.page)), (command.inputChanged, _Changed(self.page))):
-            event.add(handler)
-            self.keep.append(handler)
-        self.page.create_ui(command.commandInputs, app)
-
-
-class _Changed(adsk.core.InputChangedEventHandler):
-    def __init__(self, page):
-        super().__init__()
-        self.page = page
-
-    def notify(self, args):
-        changed = adsk.core.InputChangedEventArgs.cast(args).input
-        self.page.handle_input_changed(changed.parentCommand.commandInputs, changed,
-                                       adsk.core.Application.get().userInterface)
-
-
-class _Executed(adsk.core.CommandEventHandler):
-    def __init__(self, page):
-        super().__init__()
-        self.page = page
-
-    def notify(self, args):
-        if hasattr(self.page, "handle_execute"):
-            self.page.handle_execute(args.command.commandInputs, adsk.core.Application.get().userInterface)
+# The page modules and the commands whose dialogs they fill.
+COMMANDS = {"machine_settings": SETTINGS, "manage_materials": MATERIAL, "hole_searcher": SEARCH}
 
 
 @pytest.fixture
 def open_page(session, addin):
-    """open_page(module name) -> the Dialog of that page, opened by a click."""
-    keep = []
-    installed = {}
-
-    def open_(name):
-        if name not in installed:
-            import importlib
-            ui = session.app.userInterface
-            definition = ui.commandDefinitions.addButtonDefinition(CMD + name, name, "")
-            created = _Created(importlib.import_module(name), keep)
-            keep.append(created)
-            definition.commandCreated.add(created)
-            panels = ui.workspaces.itemById(simhost.CAM_WORKSPACE_ID).toolbarPanels
-            panel = panels.itemById("PagesPanel") or panels.add("PagesPanel", "PAGES")
-            panel.controls.addCommand(definition)
-            installed[name] = True
-        return session.click(CMD + name)
-    yield open_
+    """open_page(module name) -> the Dialog of that page's command, clicked
+    on the started add-in's panel."""
+    addin.start_addin(None)
+    yield lambda name: session.click(COMMANDS[name])
     assert session.handler_errors == []
 
 
@@ -89,7 +39,7 @@ def settings_file(user_data_dir):
 
 def test_machine_settings_page_shows_the_defaults(open_page):
     dialog = open_page("machine_settings")
-    assert dialog.ids() == SETTINGS_IDS
+    assert dialog.ids() == SETTINGS_IDS and dialog.ok_text == "Save Settings"
     assert [dialog.value(i) for i in SETTINGS_IDS] == ["50.0", "10.0", "999999", "999999", ""]
     assert [dialog.input(i).label for i in SETTINGS_IDS[:4]] == [
         "Clearance Height (mm)", "Retract Height (mm)", "Max Spindle Speed (rpm)", "Max Feed (mm/min)"]
@@ -193,6 +143,18 @@ def test_the_add_in_tells_an_unusable_settings_file_once_and_goes_on(session, ad
     assert "Max Spindle Speed (rpm) must be a number, not '8000'" in text and title == "Machine Settings"
 
 
+def test_borvane_runs_tell_an_unusable_settings_file_once_per_state(session, addin, appdata, user_data_dir):
+    shop = Workshop(session, addin, appdata)
+    user_data_dir.mkdir(parents=True, exist_ok=True)
+    settings_file(user_data_dir).write_text("{broken")
+    shop.run("drilling", "tapping", "bore")
+    shop.run("drilling")
+    told = [text for text in shop.texts if text.startswith("Borvane cannot use your machine settings")]
+    assert len(told) == 1
+    assert shop.texts[-1].startswith("Borvane completed: ")
+    assert session.handler_errors == []
+
+
 def test_a_missing_settings_file_is_no_problem(session, addin):
     import machine_settings
     assert machine_settings.get_current_settings() == machine_settings.DEFAULTS
@@ -237,7 +199,9 @@ BRONZE = {"Drilling": {"Vc": 60, "fn_tiers": [[4, 0.05], [12, 0.12]]}, "Tapping"
 def test_manage_materials_page_as_it_opens(open_page):
     import materials
     dialog = open_page("manage_materials")
-    assert dialog.ids(visible_only=True) == ["presetName", "newPresetName"] + MATERIAL_FIELDS + ["presetStatus"]
+    assert dialog.ids(visible_only=True) == (["materialLogoImage", "presetName", "newPresetName"] + MATERIAL_FIELDS
+                                             + ["presetStatus"])
+    assert dialog.ok_text == "Save and Close"
     assert dialog.items("presetName") == ["<New preset>"] + sorted(materials.BUILT_IN_PRESETS)
     assert dialog.selected("presetName") == "<New preset>"
     assert dialog.value("presetStatus") == "Name a new preset and type its cutting data."
@@ -355,8 +319,9 @@ def test_hole_searcher_lists_the_holes_of_the_active_setup(session, open_page):
     setup = session.add_setup(doc, "Plate Op1", models=models, fixtures=fixtures)
     operations_before = session.operation_tree(setup)
     dialog = open_page("hole_searcher")
-    [info] = dialog.inputs()
-    assert (info.id, info.kind, info.enabled) == ("holeReport", "textbox", True)
+    assert dialog.ids() == ["searcherLogoImage", "holeReport"]
+    info = dialog.input("holeReport")
+    assert (info.kind, info.visible) == ("textbox", True)
     assert dialog.command.commandInputs.itemById("holeReport").isReadOnly
     lines = info.value.split("\n")
     assert lines[0].startswith("Plate Op1: ") and lines[0].endswith(" holes along the setup's axis")
