@@ -5,7 +5,9 @@ commands worked through the dialog, must leave sys.gettotalrefcount() flat.
 Run as a script (not collected by pytest): BORVANE_BUILD=<debug build> python3-dbg tests/leakcheck.py
 """
 
+import contextlib
 import gc
+import io
 import os
 import shutil
 import sys
