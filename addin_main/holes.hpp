@@ -2,6 +2,8 @@
 // walk down a hole, the tap-hole band test and the record texts.
 #pragma once
 
+#include "camsteps/holes.hpp"
+
 #include <cstddef>
 #include <functional>
 #include <limits>
@@ -25,28 +27,10 @@ struct group_key_hash {
     }
 };
 
-// Diameters in cm as the analysis compares them: twice the radius, rounded.
-double segment_diameter(double radius_cm);
-
-// Walks a hole's coaxial faces from the top down. A face as wide as one
-// already kept continues that segment (a split face); a wider face ends the
-// hole (an undercut or another hole below belongs to no record).
-class segment_walk {
-public:
-    enum class step { keep, duplicate, stop };
-    step offer(double diameter_cm);
-    const std::vector<double>& kept() const noexcept { return kept_; }
-
-private:
-    std::vector<double> kept_;
-    double previous_ = std::numeric_limits<double>::infinity();
-};
-
-// Index of the tap face among the kept diameters: the narrowest one.
-size_t tap_index(const std::vector<double>& kept_cm);
-
-// Both bounds inclusive, widened by 1e-05 mm against rounding of the model.
-bool in_tap_band(double low_mm, double high_mm, double diameter_mm);
+using camsteps::in_tap_band;
+using camsteps::segment_diameter;
+using camsteps::segment_walk;
+using camsteps::tap_index;
 
 // "Simple Hole" / "Counterbore", with the matched thread when tapped.
 std::string report_type(size_t segments, const std::string& designation);

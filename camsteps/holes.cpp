@@ -10,6 +10,36 @@
 namespace camsteps {
 
 namespace {
+constexpr int diameter_decimals = 6;
+constexpr double same_segment_cm = 1e-05;
+constexpr double tap_face_tolerance_cm = 1e-06;
+constexpr double band_tolerance_mm = 1e-05;
+}  // namespace
+
+double segment_diameter(double radius_cm) { return pyglue::python_round(radius_cm * 2, diameter_decimals); }
+
+segment_walk::step segment_walk::offer(double diameter_cm) {
+    if (diameter_cm > previous_) return step::stop;
+    for (const double kept : kept_)
+        if (std::abs(diameter_cm - kept) < same_segment_cm) return step::duplicate;
+    kept_.push_back(diameter_cm);
+    previous_ = diameter_cm;
+    return step::keep;
+}
+
+size_t tap_index(const std::vector<double>& kept_cm) {
+    // The walk keeps diameters strictly decreasing, so the narrowest is last.
+    const double narrowest = kept_cm.back();
+    size_t index = 0;
+    while (std::abs(kept_cm[index] - narrowest) >= tap_face_tolerance_cm) ++index;
+    return index;
+}
+
+bool in_tap_band(double low_mm, double high_mm, double diameter_mm) {
+    return low_mm - band_tolerance_mm <= diameter_mm && diameter_mm <= high_mm + band_tolerance_mm;
+}
+
+namespace {
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 size_t digits_from(std::string_view text, size_t at) {

@@ -14,10 +14,6 @@ namespace {
 
 // Shorter than this (cm, or a unit vector's remainder) decides nothing.
 constexpr double too_short = 1e-06;
-// Two segment diameters closer than this (cm) are one diameter.
-constexpr double same_diameter_cm = 1e-05;
-constexpr double tap_face_tolerance_cm = 1e-06;
-constexpr double tap_band_slack_mm = 1e-05;
 
 double length(const vec3& v) { return std::sqrt(dot(v, v)); }
 
@@ -74,29 +70,6 @@ bool faces_its_axis(const vec3& unit_axis, const vec3& origin, const vec3& point
     const vec3 across = without_part_along(normal, unit_axis);
     if (length(across) <= too_short) return true;
     return dot(normalized(across), normalized(radial)) <= 0;
-}
-
-double segment_diameter(double radius_cm) { return python_round(radius_cm * 2, 6); }
-
-segment_walk::step segment_walk::offer(double diameter_cm) {
-    if (diameter_cm > previous_) return step::stop;
-    const bool seen = std::any_of(kept_.begin(), kept_.end(),
-                                  [&](double kept) { return std::abs(kept - diameter_cm) < same_diameter_cm; });
-    if (seen) return step::duplicate;
-    kept_.push_back(diameter_cm);
-    previous_ = diameter_cm;
-    return step::keep;
-}
-
-size_t tap_index(const std::vector<double>& kept_cm) {
-    const double narrowest = *std::min_element(kept_cm.begin(), kept_cm.end());
-    for (size_t i = 0; i < kept_cm.size(); ++i)
-        if (std::abs(kept_cm[i] - narrowest) < tap_face_tolerance_cm) return i;
-    return kept_cm.size() - 1;
-}
-
-bool in_tap_band(double low_mm, double high_mm, double diameter_mm) {
-    return low_mm - tap_band_slack_mm <= diameter_mm && diameter_mm <= high_mm + tap_band_slack_mm;
 }
 
 std::string report_type(size_t segments, const std::optional<std::string>& designation) {

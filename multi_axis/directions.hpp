@@ -4,6 +4,8 @@
 // direction groups.
 #pragma once
 
+#include "camsteps/holes.hpp"
+
 #include <array>
 #include <cstddef>
 #include <limits>
@@ -53,27 +55,10 @@ bool faces_its_axis(const vec3& unit_axis, const vec3& origin, const vec3& point
 // vec / |vec|; the vector itself when it has no length.
 vec3 normalized(const vec3& v);
 
-// Diameters in cm as the analysis compares them: twice the radius, rounded to 6 decimals.
-double segment_diameter(double radius_cm);
-
-// Walks a hole's coaxial faces from the top down: a face as wide as one
-// already kept is the same segment; a wider one ends the hole.
-class segment_walk {
-public:
-    enum class step { keep, duplicate, stop };
-    step offer(double diameter_cm);
-    const std::vector<double>& kept() const noexcept { return kept_; }
-
-private:
-    std::vector<double> kept_;
-    double previous_ = std::numeric_limits<double>::infinity();
-};
-
-// Index of the tap face: the first kept diameter within 1e-06 of the narrowest.
-size_t tap_index(const std::vector<double>& kept_cm);
-
-// Both bounds inclusive, widened by 1e-05 mm against rounding of the model.
-bool in_tap_band(double low_mm, double high_mm, double diameter_mm);
+using camsteps::in_tap_band;
+using camsteps::segment_diameter;
+using camsteps::segment_walk;
+using camsteps::tap_index;
 
 // "Simple Hole" / "Counterbore", with " (Thread: <designation>)" when tapped.
 std::string report_type(size_t segments, const std::optional<std::string>& designation);
