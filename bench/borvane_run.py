@@ -8,7 +8,10 @@ spent inside the simulator, measured with a profiled run; the wait loop's
 7 ms sleeps are left out and counted as turns) and the growth of the own
 time from one size to the next.
 
-    BORVANE_BUILD=build/release python3 bench/borvane_run.py
+With --3x2 the same on the blocks of bench/analysis_3x2.py (holes spread
+over the six sides and a compound-angle bevel), with "enable3plus2" ticked.
+
+    BORVANE_BUILD=build/release python3 bench/borvane_run.py [--3x2]
 """
 
 import cProfile
@@ -29,6 +32,8 @@ import simhost  # noqa: E402
 from simhost import build, parts, tools  # noqa: E402
 
 build.put_addin_on_path()
+sys.path.insert(0, str(REPO / "bench"))
+from analysis_3x2 import block_with  # noqa: E402
 
 SIM_ROOT = str(REPO / "fusion_sim")
 LIBRARY = "Shop/Hole making.json"
@@ -36,6 +41,8 @@ LIBRARY = "Shop/Hole making.json"
 KINDS = [[(0.8, None)], [(1.1, 0.6), (0.66, None)], [(0.5, None)], [(1.02, None)], [(2.0, None)]]
 SHOP = [tools.spot_drill(10), *[tools.drill(d) for d in (5.0, 6.6, 8.0, 10.2, 11.0, 14.0)],
         tools.tap(6, 1.0), tools.thread_mill(10, pitch=1.75), tools.flat_end_mill(6), tools.flat_end_mill(10)]
+# the blocks' holes are 5 mm, M8 tap holes (6.8 mm) and 8 mm
+SHOP_3X2 = SHOP + [tools.drill(6.8), tools.tap(8, 1.25)]
 FAMILIES = ["createNormalDrillingOps", "createThreadCuttingOps", "createTappingOps", "createBoreMillingOps",
             "createChamferOps"]
 
@@ -59,7 +66,7 @@ def plate_with(holes):
     return body.brep
 
 
-def filled_dialog(holes):
+def filled_dialog(holes, every_direction=False):
     session = simhost.new_session()
     for name in ("addin_main", "command_ui", "op_cleanup"):
         sys.modules.pop(name, None)
@@ -67,19 +74,23 @@ def filled_dialog(holes):
     addin_main.start_addin(None)
     sys.modules["command_ui"].time = Turns
     doc = session.new_document()
-    session.add_setup(doc, "Setup1", models=[plate_with(holes)])
-    tools.write_library(tools.local_libraries_folder(os.environ["APPDATA"]), LIBRARY, SHOP)
+    model = block_with(holes) if every_direction else plate_with(holes)
+    session.add_setup(doc, "Setup1", models=[model])
+    tools.write_library(tools.local_libraries_folder(os.environ["APPDATA"]), LIBRARY,
+                        SHOP_3X2 if every_direction else SHOP)
     dialog = session.click(addin_main.COMMAND_ID_DRILL)
     for box in FAMILIES:
         dialog.tick(box)
     dialog.choose("minThreadCut", "M12x1.75")
     dialog.choose("maxThreadCut", "M12x1.75")
     dialog.type("chamferSpotDrillDia", "10")
+    if every_direction:
+        dialog.tick("enable3plus2")
     return session, doc, dialog
 
 
-def simulator_share(holes):
-    _, _, dialog = filled_dialog(holes)
+def simulator_share(holes, every_direction):
+    _, _, dialog = filled_dialog(holes, every_direction)
     profile = cProfile.Profile()
     profile.runcall(dialog.ok)
     stats = pstats.Stats(profile)
@@ -88,8 +99,8 @@ def simulator_share(holes):
     return in_sim / total if total else 0.0
 
 
-def measure(holes):
-    session, doc, dialog = filled_dialog(holes)
+def measure(holes, every_direction):
+    session, doc, dialog = filled_dialog(holes, every_direction)
     session.host.calls.clear()
     Turns.count = 0
     start = time.perf_counter()
@@ -100,15 +111,16 @@ def measure(holes):
         raise SystemExit("the run did not complete: %r" % session.message_boxes)
     calls = sum(session.host.calls.values())
     operations = len(session.operation_names(doc))
-    return operations, calls, Turns.count, wall, wall * (1 - simulator_share(holes))
+    return operations, calls, Turns.count, wall, wall * (1 - simulator_share(holes, every_direction))
 
 
 def main():
+    every_direction = "--3x2" in sys.argv[1:]
     previous = None
     print("%6s %5s %11s %6s %10s %11s %7s" % ("holes", "ops", "calls/hole", "turns", "wall s", "add-in s",
                                              "growth"))
     for holes in (10, 100, 1000):
-        operations, calls, turns, wall, own = measure(holes)
+        operations, calls, turns, wall, own = measure(holes, every_direction)
         growth = "%.1fx" % (own / previous) if previous else "-"
         print("%6d %5d %11.1f %6d %10.3f %11.4f %7s" % (holes, operations, calls / holes, turns, wall, own, growth))
         previous = own
