@@ -22,8 +22,8 @@ struct ratios {
 
 // Entry faces of the holes whose entry diameter (mm, one decimal) lies in
 // the window, by that diameter. No upper limit is an infinite one.
-std::map<double, std::vector<object>> bores_in_window(handle holes, double min_mm, double max_mm) {
-    std::map<double, std::vector<object>> groups;
+groups_by<double, std::vector<object>> bores_in_window(handle holes, double min_mm, double max_mm) {
+    groups_by<double, std::vector<object>> groups;
     for (const object& hole : iterate(holes)) {
         const object faces = hole_record(hole).all_faces();
         if (!faces.truthy()) continue;

@@ -76,7 +76,7 @@ object drilling_ops(const builder& b, handle holes) {
     add_centre_drill(b, all_faces_of(holes), b.traits().centre_drill_plain);
 
     // Smallest diameter first; at one diameter the blind segments first.
-    std::map<std::pair<double, bool>, std::vector<object>> groups;
+    groups_by<std::pair<double, bool>, std::vector<object>> groups;
     for (const object& hole : iterate(holes))
         for (const object& entry : iterate(hole_record(hole).segments())) {
             segment s = segment_of(entry);
@@ -99,7 +99,7 @@ object tap_drill_ops(const builder& b, handle holes) {
     b.begin(holes);
     add_centre_drill(b, all_faces_of(holes), b.traits().centre_drill_tapped);
 
-    std::map<std::pair<double, std::string>, std::vector<object>> groups;
+    groups_by<std::pair<double, std::string>, std::vector<object>> groups;
     for (const object& hole : iterate(holes)) {
         const hole_record record(hole);
         const object row = record.thread_row();

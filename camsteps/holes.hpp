@@ -3,7 +3,12 @@
 // from designations and the passes of a bore.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
+#include <map>
+#include <string>
+#include <tuple>
+#include <utility>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -35,6 +40,48 @@ size_t tap_index(const std::vector<double>& kept_cm);
 
 // Both bounds inclusive, widened by 1e-05 mm against rounding of the model.
 bool in_tap_band(double low_mm, double high_mm, double diameter_mm);
+
+// The order of the builders' groups. Odd geometry can read a diameter as
+// NaN, and std::less on doubles is then no strict weak order: a std::map
+// keyed by it is undefined behaviour. Here every NaN is one key, after all
+// numbers; everything else orders as std::less does.
+struct group_order {
+    static bool less(double a, double b) { return std::isnan(b) ? !std::isnan(a) : a < b; }
+    static bool less(bool a, bool b) { return a < b; }
+    static bool less(const std::string& a, const std::string& b) { return a < b; }
+    // A key type of its own orders itself (through this order for its numbers).
+    template <class Key>
+    static bool less(const Key& a, const Key& b) {
+        return a < b;
+    }
+    template <class A, class B>
+    static bool less(const std::pair<A, B>& a, const std::pair<A, B>& b) {
+        return less(a.first, b.first) || (!less(b.first, a.first) && less(a.second, b.second));
+    }
+    template <class... T>
+    static bool less(const std::tuple<T...>& a, const std::tuple<T...>& b) {
+        return lexicographic<0>(a, b);
+    }
+    template <class Key>
+    bool operator()(const Key& a, const Key& b) const {
+        return less(a, b);
+    }
+
+private:
+    template <size_t I, class... T>
+    static bool lexicographic(const std::tuple<T...>& a, const std::tuple<T...>& b) {
+        if constexpr (I == sizeof...(T)) {
+            return false;
+        } else {
+            if (less(std::get<I>(a), std::get<I>(b))) return true;
+            if (less(std::get<I>(b), std::get<I>(a))) return false;
+            return lexicographic<I + 1>(a, b);
+        }
+    }
+};
+
+template <class Key, class Value>
+using groups_by = std::map<Key, Value, group_order>;
 
 // The nominal diameter (mm) a metric designation states: "M8x1.25" gives 8,
 // "M2.5x0.45" gives 2.5. None for any other form (inch threads, "M8X1").

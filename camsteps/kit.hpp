@@ -6,6 +6,7 @@
 // and a table of its names, failure headings and strictness.
 #pragma once
 
+#include "holes.hpp"
 #include "records.hpp"
 #include "steps.hpp"
 

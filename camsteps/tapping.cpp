@@ -14,8 +14,8 @@ namespace {
 
 using thread_key = std::tuple<std::string, double, double>;
 
-std::map<thread_key, std::vector<object>> group_by_thread(const builder& b, handle holes) {
-    std::map<thread_key, std::vector<object>> groups;
+groups_by<thread_key, std::vector<object>> group_by_thread(const builder& b, handle holes) {
+    groups_by<thread_key, std::vector<object>> groups;
     for (const object& hole : iterate(holes)) {
         const hole_record record(hole);
         const object row = record.thread_row();

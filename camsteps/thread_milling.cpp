@@ -19,7 +19,7 @@ struct thread_group_key {
     double tap_drill_cm;
 
     auto tied() const { return std::tie(size.designation, size.nominal_cm, size.pitch_cm, tap_drill_cm); }
-    bool operator<(const thread_group_key& other) const { return tied() < other.tied(); }
+    bool operator<(const thread_group_key& other) const { return group_order::less(tied(), other.tied()); }
 };
 
 struct candidate {
@@ -27,8 +27,8 @@ struct candidate {
     double diameter_cm;
 };
 
-std::map<thread_group_key, std::vector<object>> group_by_thread(const builder& b, handle holes) {
-    std::map<thread_group_key, std::vector<object>> groups;
+groups_by<thread_group_key, std::vector<object>> group_by_thread(const builder& b, handle holes) {
+    groups_by<thread_group_key, std::vector<object>> groups;
     // The per-direction set also leaves out holes without a tap face;
     // along the setup's axis every record has one.
     const bool needs_tap_face = !b.traits().reports_shortfalls;

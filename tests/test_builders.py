@@ -322,3 +322,25 @@ def test_a_missing_parameter_ends_the_builder(run, builder, strategy, omitted, h
     [(text, title)] = r.session.message_boxes
     assert text.startswith(heading) and title is None
     assert [op.name for op in r.operations()] == kept
+
+
+# --- odd geometry ----------------------------------------------------------------
+
+@pytest.mark.parametrize("builder, extra, expected", [
+    ("_helper_create_drilling_ops", (),
+     ["Center Drill (Normal Holes)", "Drill ⌀20.00mm (Tool 11.00mm)", "Drill ⌀30.00mm (Tool 11.00mm)"]),
+    ("_helper_create_bore_milling_ops", (15.0, None),
+     ["Bore Rough ⌀20.00mm (T10.00mm)", "Bore Finish ⌀20.00mm (T6.00mm)", "Bore Rough ⌀30.00mm (T16.00mm)",
+      "Bore Finish ⌀30.00mm (T10.00mm)"]),
+])
+def test_diameters_read_as_nan_group_apart_from_every_number(run, builder, extra, expected):
+    """Odd geometry can read a radius as NaN: the groups' order stays sound
+    (no undefined behaviour in their map), the other holes are made in
+    order, and no tool fits a NaN diameter."""
+    r = run([((5, 5), [(2.0, None)]), ((12, 5), [(2.0, None)]), ((19, 5), [(3.0, None)]),
+             ((26, 5), [(2.0, None)])])
+    for face in (r.faces[1][0], r.faces[3][0]):
+        face._data.surface.radius = float("nan")
+    r.build(builder, r.records, *extra)
+    names = [op.name for op in r.operations()]
+    assert [n for n in names if "nan" not in n] == expected
