@@ -150,29 +150,6 @@ bool opens_towards_tool(const segment_face& top, handle setup_z, const host_api&
     });
 }
 
-struct thread_match {
-    object row;
-    object designation;
-};
-
-std::optional<thread_match> match_thread(handle module, double narrowest_mm) {
-    const object table = thread_table(module, none());
-    std::optional<thread_match> match;
-    any_item(table, [&](const object& designation, const object& row) {
-        const camsteps::thread_row thread(row);
-        if (!holes::in_tap_band(thread.band_low_mm(), thread.band_high_mm(), narrowest_mm)) return false;
-        match = thread_match{row, designation};
-        return true;
-    });
-    return match;
-}
-
-object float_list(const std::vector<double>& values) {
-    object list = new_list();
-    for (const double value : values) append(list, number(value));
-    return list;
-}
-
 object hole_record(handle module, const std::vector<object>& faces, const std::vector<double>& diameters_cm) {
     object segments = new_list();
     for (size_t i = 0; i < faces.size(); ++i) {
@@ -181,20 +158,21 @@ object hole_record(handle module, const std::vector<object>& faces, const std::v
         set_item(entry, "is_through", boolean(i + 1 == faces.size()));
         append(segments, entry);
     }
-    const std::optional<thread_match> thread = match_thread(module, diameters_cm.back() * 10.0);
+    const std::optional<camsteps::thread_match> thread =
+        camsteps::match_thread(thread_table(module, none()), diameters_cm.back() * 10.0);
     const std::string designation = thread ? str_of(thread->designation) : std::string();
 
     object record = new_dict();
     set_item(record, "all_faces", list_of(faces));
     set_item(record, "is_through_segments", segments);
-    set_item(record, "actual_diameters_cm", float_list(diameters_cm));
+    set_item(record, "actual_diameters_cm", list_of(diameters_cm));
     set_item(record, "is_tapped", boolean(thread.has_value()));
     set_item(record, "thread_data", thread ? handle(thread->row) : none());
     set_item(record, "tap_face", faces[holes::tap_index(diameters_cm)]);
     set_item(record, "thread_designation", thread ? handle(thread->designation) : handle(string("")));
     set_item(record, "report_type_str", string(holes::report_type(faces.size(), designation)));
     // The walk keeps strictly narrower segments only, so this is largest first.
-    set_item(record, "report_diameters", float_list(diameters_cm));
+    set_item(record, "report_diameters", list_of(diameters_cm));
     return record;
 }
 

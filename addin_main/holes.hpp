@@ -27,7 +27,6 @@ struct group_key_hash {
     }
 };
 
-using camsteps::in_tap_band;
 using camsteps::segment_diameter;
 using camsteps::segment_walk;
 using camsteps::tap_index;

@@ -13,7 +13,6 @@ namespace {
 constexpr int diameter_decimals = 6;
 constexpr double same_segment_cm = 1e-05;
 constexpr double tap_face_tolerance_cm = 1e-06;
-constexpr double band_tolerance_mm = 1e-05;
 }  // namespace
 
 double segment_diameter(double radius_cm) { return pyglue::python_round(radius_cm * 2, diameter_decimals); }
@@ -35,9 +34,6 @@ size_t tap_index(const std::vector<double>& kept_cm) {
     return index;
 }
 
-bool in_tap_band(double low_mm, double high_mm, double diameter_mm) {
-    return low_mm - band_tolerance_mm <= diameter_mm && diameter_mm <= high_mm + band_tolerance_mm;
-}
 
 namespace {
 bool is_digit(char c) { return c >= '0' && c <= '9'; }

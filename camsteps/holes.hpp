@@ -1,6 +1,6 @@
 // Plain computations both hole analyses and the builders share: the walk
-// down a hole's segments, the tap face, the thread band test, thread sizes
-// from designations and the passes of a bore.
+// down a hole's segments, the tap face, thread sizes from designations and
+// the passes of a bore.
 #pragma once
 
 #include <cmath>
@@ -38,8 +38,6 @@ private:
 // 1e-06 cm of the narrowest.
 size_t tap_index(const std::vector<double>& kept_cm);
 
-// Both bounds inclusive, widened by 1e-05 mm against rounding of the model.
-bool in_tap_band(double low_mm, double high_mm, double diameter_mm);
 
 // The order of the builders' groups. Odd geometry can read a diameter as
 // NaN, and std::less on doubles is then no strict weak order: a std::map

@@ -15,6 +15,20 @@ object hole_record::orientation_face() const { return record_.call_method("get",
 
 segment segment_of(handle entry) { return {get_item(entry, "face"), get_item(entry, "is_through").truthy()}; }
 
+std::optional<thread_match> match_thread(handle table, double diameter_mm) {
+    constexpr double slack_mm = 1e-05;
+    std::optional<thread_match> match;
+    any_item(table, [&](handle designation, handle row) {
+        const thread_row thread(row);
+        if (thread.band_low_mm() - slack_mm <= diameter_mm && diameter_mm <= thread.band_high_mm() + slack_mm) {
+            match = thread_match{borrow(row), borrow(designation)};
+            return true;
+        }
+        return false;
+    });
+    return match;
+}
+
 double thread_row::band_low_mm() const { return to_double(get_index(row_, 0)); }
 double thread_row::band_high_mm() const { return to_double(get_index(row_, 1)); }
 

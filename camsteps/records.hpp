@@ -53,6 +53,15 @@ private:
     handle row_;
 };
 
+// The first row of a ThreadTable, in its order, whose band (widened by
+// 1e-05 mm) holds `diameter_mm`: read as low <= d <= high is in Python, so
+// a row's upper bound is read only when its lower one holds.
+struct thread_match {
+    object row;
+    object designation;
+};
+std::optional<thread_match> match_thread(handle table, double diameter_mm);
+
 // A thread as the tapping and thread-milling builders group it.
 struct thread_size {
     std::string designation;

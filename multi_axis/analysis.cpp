@@ -4,6 +4,7 @@
 #include "multi_axis.hpp"
 
 #include "camsteps/reach.hpp"
+#include "camsteps/records.hpp"
 
 #include <algorithm>
 #include <unordered_map>
@@ -143,33 +144,6 @@ std::optional<entry_found> entry_of(handle module, const candidate& wall, const 
     return search.answer();
 }
 
-struct thread_match {
-    object row;
-    object designation;
-};
-
-std::optional<thread_match> match_thread(handle thread_ranges, double narrowest_mm) {
-    constexpr double slack_mm = 1e-05;
-    std::optional<thread_match> match;
-    any_item(thread_ranges, [&](handle designation, handle row) {
-        // Chained as low <= value <= high: the upper bound is read only
-        // when the lower one holds.
-        if (to_double(get_index(row, 0)) - slack_mm <= narrowest_mm &&
-            narrowest_mm <= to_double(get_index(row, 1)) + slack_mm) {
-            match = thread_match{borrow(row), borrow(designation)};
-            return true;
-        }
-        return false;
-    });
-    return match;
-}
-
-object float_list(const std::vector<double>& values) {
-    object list = new_list();
-    for (const double value : values) append(list, number(value));
-    return list;
-}
-
 struct segment {
     size_t wall;
     double depth;
@@ -177,7 +151,7 @@ struct segment {
 };
 
 object hole_record(const std::vector<object>& faces, const std::vector<double>& diameters_cm,
-                   const std::optional<thread_match>& thread, const entry_found& entry, handle direction) {
+                   const std::optional<camsteps::thread_match>& thread, const entry_found& entry, handle direction) {
     object segments = new_list();
     for (size_t i = 0; i < faces.size(); ++i) {
         object entry_dict = new_dict();
@@ -190,14 +164,14 @@ object hole_record(const std::vector<object>& faces, const std::vector<double>& 
     object record = new_dict();
     set_item(record, "all_faces", list_of(faces));
     set_item(record, "is_through_segments", segments);
-    set_item(record, "actual_diameters_cm", float_list(diameters_cm));
+    set_item(record, "actual_diameters_cm", list_of(diameters_cm));
     set_item(record, "is_tapped", boolean(thread.has_value()));
     set_item(record, "thread_data", thread ? handle(thread->row) : none());
     set_item(record, "tap_face", faces[tap_index(diameters_cm)]);
     set_item(record, "thread_designation", thread ? handle(thread->designation) : handle(string("")));
     set_item(record, "report_type_str", string(report_type(faces.size(), designation)));
     // The walk keeps strictly narrower segments only, so this is largest first.
-    set_item(record, "report_diameters", float_list(diameters_cm));
+    set_item(record, "report_diameters", list_of(diameters_cm));
     set_item(record, "entry_direction", direction);
     set_item(record, "orientation_face", entry.face);
     return record;
@@ -238,7 +212,7 @@ object record_of(handle module, const std::vector<size_t>& hole, const registry&
     }
     const std::vector<double>& diameters = walk.kept();
     const double narrowest = *std::min_element(diameters.begin(), diameters.end());
-    const std::optional<thread_match> thread = match_thread(thread_ranges, narrowest * 10.0);
+    const std::optional<camsteps::thread_match> thread = camsteps::match_thread(thread_ranges, narrowest * 10.0);
 
     const object direction = tuple_of_vec(entry->direction);
     if (!is_accessible(reach.test, segments.front().centre, direction, reach.models, reach.obstacles))

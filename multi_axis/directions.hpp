@@ -55,7 +55,6 @@ bool faces_its_axis(const vec3& unit_axis, const vec3& origin, const vec3& point
 // vec / |vec|; the vector itself when it has no length.
 vec3 normalized(const vec3& v);
 
-using camsteps::in_tap_band;
 using camsteps::segment_diameter;
 using camsteps::segment_walk;
 using camsteps::tap_index;

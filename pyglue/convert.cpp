@@ -43,6 +43,12 @@ object list_of(const std::vector<object>& items) {
     return list;
 }
 
+object list_of(const std::vector<double>& values) {
+    object list = new_list();
+    for (const double value : values) append(list, number(value));
+    return list;
+}
+
 void append(handle list, handle item) {
     if (PyList_Append(list.ptr(), item.ptr()) < 0) throw python_error();
 }

@@ -40,6 +40,7 @@ inline object to_object(const std::string& utf8) { return string(utf8); }
 
 object new_list();
 object list_of(const std::vector<object>& items);
+object list_of(const std::vector<double>& values);  // a list of floats
 void append(handle list, handle item);
 object new_dict();
 void set_item(handle mapping, handle key, handle value);
