@@ -20,8 +20,6 @@ namespace {
 
 // A face counts as the hole's axis when it is this parallel to the setup's z.
 constexpr double axis_parallel_limit = 0.9999;
-// A neighbour face at the mouth must face the tool at least this much.
-constexpr double mouth_facing_limit = 0.5;
 
 // The host's classes and constants one analysis uses, read once.
 struct host_api {
@@ -138,16 +136,8 @@ std::vector<hole_group> group_hole_walls(const std::vector<object>& bodies, hand
 // circles faces the tool; a hole entered from below has none. The top face
 // itself is a cylinder, so the cylinder test passes over it too.
 bool opens_towards_tool(const segment_face& top, handle setup_z, const host_api& api) {
-    return top.circles.any(api, [&](handle edge) {
-        object point_on_edge;
-        for (const object& neighbour : indexed(edge.attr("faces"))) {
-            if (api.is_cylinder(neighbour.attr("geometry"))) continue;
-            if (!point_on_edge) point_on_edge = edge.attr("pointOnEdge");
-            const object normal = normal_at(neighbour, point_on_edge);
-            if (to_double(normal.call_method("dotProduct", setup_z)) > mouth_facing_limit) return true;
-        }
-        return false;
-    });
+    return top.circles.any(api,
+                           [&](handle edge) { return camsteps::rim_faces_tool(edge, setup_z, api.cylinder_surface); });
 }
 
 object hole_record(handle module, const std::vector<object>& faces, const std::vector<double>& diameters_cm) {

@@ -108,4 +108,36 @@ bool reach_test::line_is_free(handle mouth, const direction_components& directio
     return free;
 }
 
+bool rim_faces_tool(handle edge, handle tool_axis, handle cylinder_surface) {
+    object point_on_edge;
+    for (const object& neighbour : indexed(edge.attr("faces"))) {
+        if (equal(neighbour.attr("geometry").attr("surfaceType"), cylinder_surface)) continue;
+        if (!point_on_edge) point_on_edge = edge.attr("pointOnEdge");
+        const object normal =
+            get_index(neighbour.attr("evaluator").call_method("getNormalAtPoint", point_on_edge), 1);
+        if (to_double(normal.call_method("dotProduct", tool_axis)) > mouth_facing_limit) return true;
+    }
+    return false;
+}
+
+opening_test::opening_test(handle adsk, handle tool_axis, const std::array<double, 3>& axis,
+                           const ray_targets& targets)
+    : reach_(adsk), tool_axis_(tool_axis), targets_(targets) {
+    direction_ = [axis] { return std::array<object, 3>{number(axis[0]), number(axis[1]), number(axis[2])}; };
+    const object core = adsk.attr("core");
+    circle_curve_ = core.attr("Curve3DTypes").attr("Circle3DCurveType");
+    cylinder_surface_ = core.attr("SurfaceTypes").attr("CylinderSurfaceType");
+}
+
+bool opening_test::opens(handle segment_face) const {
+    for (const object& edge : indexed(segment_face.attr("edges"))) {
+        const object curve = edge.attr("geometry");
+        if (!equal(curve.attr("curveType"), circle_curve_)) continue;
+        if (!rim_faces_tool(edge, tool_axis_, cylinder_surface_)) continue;
+        // The ray starts at the rim that opens, just outside it.
+        return reach_.line_is_free(curve.attr("center"), direction_, targets_);
+    }
+    return false;
+}
+
 }  // namespace camsteps

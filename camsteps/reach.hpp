@@ -65,4 +65,35 @@ private:
     object occurrence_class_;
 };
 
+// A face meeting a hole segment at one of its circular rims faces the tool
+// when its normal there lies within 60 degrees of the tool axis.
+constexpr double mouth_facing_limit = 0.5;
+
+// Whether the hole segment opens towards a tool coming down `tool_axis` at
+// its circular rim `edge`: a face meeting it there faces the tool. A
+// cylinder (the segment itself, a neighbouring segment) never does.
+// `cylinder_surface`: the host's SurfaceTypes.CylinderSurfaceType.
+bool rim_faces_tool(handle edge, handle tool_axis, handle cylinder_surface);
+
+// The two tests by which the analysis along the setup's axis takes a hole,
+// for a hole segment found otherwise: a rim of the segment faces a tool
+// coming down `tool_axis`, and the line in front of that rim is free of
+// the targets.
+class opening_test {
+public:
+    // `axis`: the components of `tool_axis`, already read by the caller.
+    opening_test(handle adsk, handle tool_axis, const std::array<double, 3>& axis, const ray_targets& targets);
+
+    // Errors reading the face or its rims reach the caller.
+    bool opens(handle segment_face) const;
+
+private:
+    reach_test reach_;
+    handle tool_axis_;
+    direction_components direction_;
+    ray_targets targets_;
+    object circle_curve_;
+    object cylinder_surface_;
+};
+
 }  // namespace camsteps

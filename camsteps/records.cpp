@@ -12,6 +12,7 @@ object hole_record::thread_row() const { return get_item(record_, "thread_data")
 object hole_record::tap_face() const { return get_item(record_, "tap_face"); }
 std::string hole_record::designation() const { return to_string(get_item(record_, "thread_designation")); }
 object hole_record::orientation_face() const { return record_.call_method("get", "orientation_face"); }
+object hole_record::entry_direction() const { return get_item(record_, "entry_direction"); }
 
 segment segment_of(handle entry) { return {get_item(entry, "face"), get_item(entry, "is_through").truthy()}; }
 

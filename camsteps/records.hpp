@@ -31,6 +31,9 @@ public:
     // The face at the entry rim a tilted tool axis is given by; None when
     // the record has none (a record of the analysis along the setup's axis).
     object orientation_face() const;
+    // The DirectionTuple a tool enters the hole along (records of the
+    // analysis in every direction).
+    object entry_direction() const;
 
 private:
     handle record_;

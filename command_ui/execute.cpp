@@ -157,9 +157,9 @@ void run_borvane(handle module, handle inputs, handle app, handle ui) {
     const auto run = read_dialog(module, inputs, app, ui);
     if (!run) return;
     const bool in_every_direction = run->enable_3x2 && !optional_module(module, "hole_3x2").is_none();
-    const object created = in_every_direction ? run_in_every_direction(module, *run)
-                                              : run_along_setup_axis(module, *run);
-    if (created) generate_and_report(module, *run, created);
+    const run_result result = in_every_direction ? run_in_every_direction(module, *run)
+                                                 : run_along_setup_axis(module, *run);
+    if (result.created) generate_and_report(module, *run, result);
 }
 
 // OK of a dialog whose page belongs to an outside module.

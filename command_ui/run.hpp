@@ -4,6 +4,7 @@
 
 #include "shared.hpp"
 
+#include <cstddef>
 #include <optional>
 
 namespace command_ui {
@@ -31,15 +32,20 @@ struct run_parameters {
     bool enable_3x2 = false;
 };
 
-// The run along the setup's axis: the operations it created, or an empty
-// object when it ended early after its message.
-object run_along_setup_axis(handle module, const run_parameters& run);
+// What a run hands to the report.
+struct run_result {
+    object created;  // the operations created; empty when the run ended early after its message
+    size_t holes_only_from_below = 0;  // found, but left for the part turned over
+};
 
-// The run in every direction (3+2 mode), with the same result.
-object run_in_every_direction(handle module, const run_parameters& run);
+// The run along the setup's axis.
+run_result run_along_setup_axis(handle module, const run_parameters& run);
+
+// The run in every direction (3+2 mode).
+run_result run_in_every_direction(handle module, const run_parameters& run);
 
 // Generates the created operations' toolpaths under a progress dialog,
 // deletes the run's failed ones and reports.
-void generate_and_report(handle module, const run_parameters& run, handle created);
+void generate_and_report(handle module, const run_parameters& run, const run_result& result);
 
 }  // namespace command_ui

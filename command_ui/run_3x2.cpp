@@ -1,10 +1,12 @@
 // The Borvane run in every direction (3+2 mode): multi_axis finds the holes
-// and splits them by entry direction. Holes along the setup's Z axis, from
-// either side, are made as in the run along the setup's axis; each tilted
-// direction, numbered from 1 in sorted order, gets folders of its own,
-// named after its number and label, filled by the per-direction builders.
+// and splits them by entry direction. Holes along the setup's Z axis are
+// made as in the run along the setup's axis, those entered from below only
+// when they open towards the tool as well; each tilted direction, numbered
+// from 1 in sorted order, gets folders of its own, named after its number
+// and label, filled by the per-direction builders.
 #include "addin_calls.hpp"
 #include "classification.hpp"
+#include "from_below.hpp"
 #include "run.hpp"
 #include "run_steps.hpp"
 
@@ -162,28 +164,31 @@ void build_direction(const addin_calls& addin, const run_parameters& run, handle
 
 }  // namespace
 
-object run_in_every_direction(handle module, const run_parameters& run) {
+run_result run_in_every_direction(handle module, const run_parameters& run) {
     const addin_calls addin(module);
     const object hole_3x2 = optional_module(module, "hole_3x2");
     const run_context context(module, run);
     const object all_bodies = hole_3x2.attr("get_all_bodies_from_models")(context.models());
 
+    const object obstacles = context.obstacles();
     const object keywords = new_dict();
-    set_item(keywords, "obstacles", context.obstacles());
+    set_item(keywords, "obstacles", obstacles);
     const object holes = hole_3x2.attr("analyze_all_holes_3x2")
                              .call(tuple_of(run.setup, context.models(), context.setup_z_axis(),
                                             context.model_to_wcs(), context.ui(), addin.get_thread_db()),
                                    keywords);
     if (!holes.truthy()) {
         show(run.ui, "No accessible holes found (3+2 mode).");
-        return object();
+        return {};
     }
     const auto [wcs_holes, tilted_directions] =
         unpack<2>(hole_3x2.attr("split_by_direction")(holes, context.setup_z_axis()));
+    const setup_axis_holes setup_axis = reachable_from_top(module, wcs_holes, context, obstacles);
     collected_operations created(module);
     chamfer_tool chamfer(module, run);
 
-    if (wcs_holes.truthy()) build_setup_axis_holes(addin, run, context, wcs_holes, chamfer, created);
+    if (setup_axis.from_top.truthy())
+        build_setup_axis_holes(addin, run, context, setup_axis.from_top, chamfer, created);
     if (tilted_directions.truthy()) {
         direction_builders build(hole_3x2, run, context, all_bodies);
         if (run.do_chamfer) chamfer.get();  // looked up before the first direction
@@ -191,7 +196,7 @@ object run_in_every_direction(handle module, const run_parameters& run) {
         for (const direction_group& group : sorted_directions(tilted_directions))
             build_direction(addin, run, hole_3x2, build, group, ++number, chamfer, created);
     }
-    return created.collection();
+    return {created.collection(), setup_axis.only_from_below};
 }
 
 }  // namespace command_ui

@@ -9,14 +9,14 @@ namespace command_ui {
 
 using namespace pyglue;
 
-object run_along_setup_axis(handle module, const run_parameters& run) {
+run_result run_along_setup_axis(handle module, const run_parameters& run) {
     const addin_calls addin(module);
     const run_context context(module, run);
     const object holes = addin.analyze_holes(run.setup, context.models(), context.setup_z_axis(),
                                              context.model_to_wcs(), context.ui(), context.obstacles());
     if (!holes.truthy()) {
         show(run.ui, "No accessible holes found.");
-        return object();
+        return {};
     }
     const hole_lists lists = classify(holes, options_of(run));
     collected_operations created(module);
@@ -31,7 +31,7 @@ object run_along_setup_axis(handle module, const run_parameters& run) {
             created.add(addin.create_chamfer_ops(holes, spot_drill, context.into(run.setup.attr("operations"))));
         }
     }
-    return created.collection();
+    return {created.collection()};
 }
 
 }  // namespace command_ui

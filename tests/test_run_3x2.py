@@ -4,8 +4,12 @@ with folders of its own and a tilted tool axis."""
 
 import pytest
 from borvane_user import block_in_every_direction
+from simhost import parts
 
 COMPLETED = "Borvane completed: %d operation(s) created!"
+NOTHING_CREATED = "No operations created. Check selections, hole types, and tool availability."
+FROM_BELOW_ONE = "1 hole opens only from below the setup and needs the part turned over."
+FROM_BELOW_MANY = "%d holes open only from below the setup and need the part turned over."
 DIRECTIONS = ["Dir.1 [-X]", "Dir.2 [-Y]", "Dir.3 [0.60,0.00,0.80]", "Dir.4 [+X]"]
 
 
@@ -28,11 +32,11 @@ def test_directions_numbered_in_sorted_order_with_their_labels(block_shop):
     shop = block_shop()
     shop.run("drilling", every_direction=True)
     tree = shop.tree()
-    # holes from +Z and from -Z are the setup's own
+    # the hole from +Z is the setup's own; the blind one from -Z waits for the part turned over
     assert list(tree) == ["Drilling"] + ["Drilling " + d for d in DIRECTIONS]
     assert tree["Drilling"] == ["Center Drill (Normal Holes)", "Drill \u23006.60mm"]
     count = sum(len(names) for names in tree.values())
-    assert shop.texts == [COMPLETED % count] and shop.session.handler_errors == []
+    assert shop.texts == [COMPLETED % count + "\n" + FROM_BELOW_ONE] and shop.session.handler_errors == []
 
 
 def test_tilted_operations_have_their_tool_axis_and_setup_axis_ones_none(block_shop):
@@ -114,3 +118,104 @@ def test_a_failing_builder_of_one_direction_leaves_the_others(block_shop, monkey
     assert len(directions) == 4
     tree = shop.tree()
     assert tree["Drilling Dir.2 [-Y]"] == [] and all(tree["Drilling " + d] for d in DIRECTIONS if "-Y" not in d)
+
+
+# --- holes entered from below the setup ------------------------------------
+# The setup-axis builders come from +Z. A hole entered from -Z is theirs only
+# when it opens towards +Z as well; otherwise nothing is made of it and the
+# report counts it for the part turned over.
+
+DRILLED = ["Center Drill (Normal Holes)", "Drill \u23006.60mm"]
+THROUGH = [(0.66, None)]
+# (families ticked, sizes typed)
+DRILLING = (("drilling",), {})
+EVERY_FAMILY = (("drilling", "tapping", "thread_cut", "bore", "chamfer"), {"bore": ("5", ""), "chamfer": "10"})
+
+
+def from_below(holes, clamp_over_top=False):
+    """(models, fixtures): a block with `holes` ([(at, segments, bottom)])
+    drilled into its bottom face; with `clamp_over_top` a clamp lies over
+    the top end of the first one."""
+    design = parts.Design()
+    block = design.root.box(0, 0, 0, 20, 14, 8, name="Block")
+    made = [block.hole(at=at, face="bottom", segments=segments, bottom=bottom) for at, segments, bottom in holes]
+    fixtures = []
+    if clamp_over_top:
+        x, y, _ = made[0].center
+        fixtures.append(parts.Design("Fixtures").root.box(x - 1, y - 1, 8.5, x + 1, y + 1, 9.5, name="Clamp").brep)
+    return [block.brep], fixtures
+
+
+def report(operations, holes_left):
+    text = COMPLETED % operations if operations else NOTHING_CREATED
+    if holes_left == 1:
+        return text + "\n" + FROM_BELOW_ONE
+    return text + ("\n" + FROM_BELOW_MANY % holes_left if holes_left else "")
+
+
+@pytest.mark.parametrize("holes, clamp, job, tree, left", [
+    # a through hole: the drill from +Z comes out at the bottom
+    ([((4, 4), THROUGH, "through")], False, DRILLING, {"Drilling": DRILLED}, 0),
+    # blind at the bottom: from +Z the drill would go through the part
+    ([((4, 4), [(0.66, 1.5)], "flat")], False, DRILLING, {}, 1),
+    # a blind M6 tap hole with every family on: no tap drill, tap or chamfer from the top either
+    ([((4, 4), [(0.5, 1.5)], "cone")], False, EVERY_FAMILY, {}, 1),
+    ([((4, 4), [(0.66, 1.5)], "flat"), ((9, 4), THROUGH, "through"), ((14, 4), [(0.66, 2.0)], "cone")], False,
+     DRILLING, {"Drilling": DRILLED}, 2),
+    # counterbored from below: the through hole is drilled from the top, the counterbore waits
+    ([((4, 4), [(1.1, 0.6), (0.66, None)], "through")], False, DRILLING, {"Drilling": DRILLED}, 1),
+    # through, but a clamp lies over its top: the line from +Z is not free
+    ([((4, 4), THROUGH, "through")], True, DRILLING, {}, 1),
+], ids=["through", "blind", "blind M6, every family", "two blind and a through", "counterbored", "clamped on top"])
+def test_holes_entered_from_below(workshop, monkeypatch, holes, clamp, job, tree, left):
+    models, fixtures = from_below(holes, clamp)
+    shop = workshop(models=models, fixtures=fixtures)
+    if shop.addin.hole_3x2 is None:
+        pytest.skip("multi_axis is not built")
+    ma = shop.addin.hole_3x2
+    split = ma.split_by_direction
+    seen = []
+
+    def recorded_split(*args):
+        seen.append(split(*args))
+        return seen[-1]
+
+    monkeypatch.setattr(ma, "split_by_direction", recorded_split)
+    families, sizes = job
+    shop.run(*families, every_direction=True, **sizes)
+    # the split still hands every one of them to the setup's axis, entered from -Z
+    [(wcs, tilted)] = seen
+    assert tilted == {} and {ma.axis_label(hole["entry_direction"]) for hole in wcs} == {"-Z"}
+    assert shop.tree() == tree
+    assert shop.texts == [report(sum(map(len, tree.values())), left)] and shop.session.handler_errors == []
+
+
+def test_a_hole_from_below_whose_rims_cannot_be_read_is_not_made_from_the_top(workshop, monkeypatch):
+    models, _ = from_below([((4, 4), THROUGH, "through")])
+    shop = workshop(models=models)
+    if shop.addin.hole_3x2 is None:
+        pytest.skip("multi_axis is not built")
+    ma = shop.addin.hole_3x2
+    split = ma.split_by_direction
+
+    def then_the_normals_fail(*args):
+        result = split(*args)
+        shop.session.fail_next("SurfaceEvaluator.getNormalAtPoint", times=10)
+        return result
+
+    monkeypatch.setattr(ma, "split_by_direction", then_the_normals_fail)
+    shop.run("drilling", every_direction=True)
+    assert shop.tree() == {} and shop.texts == [report(0, 1)] and shop.session.handler_errors == []
+
+
+def test_the_3x2_sample_leaves_its_blind_hole_from_below(workshop):
+    from simhost import sample
+    _, models, fixtures = sample.build_multi_axis()
+    shop = workshop(models=models, fixtures=fixtures)
+    if shop.addin.hole_3x2 is None:
+        pytest.skip("multi_axis is not built")
+    shop.run("drilling", "tapping", every_direction=True)
+    # the blind M6 on the block's bottom face is neither drilled nor tapped from the top
+    assert shop.tree()["Tapping H6"] == ["Center Drill (Tapped Holes)", "Drill For M8x1.25 (\u23006.80mm)",
+                                         "Tap M8x1.25"]
+    assert shop.texts[-1].startswith("Borvane completed") and shop.texts[-1].endswith("\n" + FROM_BELOW_ONE)

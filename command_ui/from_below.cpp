@@ -1,0 +1,61 @@
+#include "from_below.hpp"
+
+#include "camsteps/reach.hpp"
+#include "camsteps/records.hpp"
+
+#include <array>
+#include <optional>
+
+namespace command_ui {
+
+using namespace pyglue;
+
+namespace {
+
+std::array<double, 3> components_of(handle sequence) {
+    return {to_double(get_index(sequence, 0)), to_double(get_index(sequence, 1)), to_double(get_index(sequence, 2))};
+}
+
+std::array<double, 3> components_of_vector(handle vector) {
+    return {to_double(vector.attr("x")), to_double(vector.attr("y")), to_double(vector.attr("z"))};
+}
+
+double dot(const std::array<double, 3>& a, const std::array<double, 3>& b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+}  // namespace
+
+setup_axis_holes reachable_from_top(handle module, handle wcs_holes, const run_context& context, handle obstacles) {
+    setup_axis_holes holes{new_list()};
+    // Read once, at the first hole: every hole's side is told by it.
+    std::optional<std::array<double, 3>> setup_z;
+    // Made at the first hole from below; most runs have none.
+    std::optional<camsteps::opening_test> from_top;
+    for (const object& hole : iterate(wcs_holes)) {
+        const camsteps::hole_record record(hole);
+        if (!setup_z) setup_z = components_of_vector(context.setup_z_axis());
+        // The split took the hole as entered within 0.999 of the axis, so
+        // the sign alone tells the side.
+        if (dot(components_of(record.entry_direction()), *setup_z) > 0) {
+            append(holes.from_top, hole);
+            continue;
+        }
+        if (!from_top)
+            from_top.emplace(global(module, "adsk"), context.setup_z_axis(), *setup_z,
+                             camsteps::ray_targets{handle(), context.models(), obstacles});
+        bool opens = false;
+        // A rim the host cannot describe shows no opening: the hole waits
+        // for the other side rather than the drill going through the part.
+        guard(catches::ordinary_errors, [&] { opens = from_top->opens(get_index(record.all_faces(), 0)); },
+              [](const python_error&) {});
+        if (opens) {
+            append(holes.from_top, hole);
+        } else {
+            ++holes.only_from_below;
+        }
+    }
+    return holes;
+}
+
+}  // namespace command_ui
