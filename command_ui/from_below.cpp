@@ -41,6 +41,9 @@ setup_axis_holes reachable_from_top(handle module, handle wcs_holes, const run_c
             append(holes.from_top, hole);
             continue;
         }
+        // The targets the analysis in every direction tested the hole's own
+        // reach against: the model entries as listed, occurrences through
+        // their placement, and the fixtures.
         if (!from_top)
             from_top.emplace(global(module, "adsk"), context.setup_z_axis(), *setup_z,
                              camsteps::ray_targets{handle(), context.models(), obstacles});

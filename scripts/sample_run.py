@@ -6,8 +6,9 @@ the user saw it, the progress dialog, every message the add-in showed (the
 sample has one operation whose toolpath fails, so the cleanup shows in the
 report) and the folder tree with each operation's tool, spindle speed and
 feeds. Then the same command with the 3+2 option on the 3+2 sample part
-(holes on every side of a block and on bevels): its per-direction folders
-with each operation's tool axis.
+(holes on every side of a block and on bevels): its report, which tells of
+the blind hole in the block's bottom face left for the part turned over,
+and its per-direction folders with each operation's tool axis.
 
     BORVANE_BUILD=build/release python3 scripts/sample_run.py
 """

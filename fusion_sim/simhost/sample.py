@@ -68,7 +68,7 @@ SIDE_HOLES = [
     ("top", (9, 3), [(0.55, 2.0)], "cone", {"countersink": (1.1, 90)}),
     ("top", (12, 3), [(0.8, 2.0)], "flat", {"fillet": 0.2}),
     ("top", (16, 4), [(1.1, 0.65), (0.66, 2.0)], "cone", {}),
-    # -Z: the setup's axis from below
+    # -Z: a blind M6 tap hole from below, left for the part turned over
     ("bottom", (4, 10), [(0.5, 1.5)], "cone", {}),
     # +X and -X: plain and tapped M6, a 16 mm bore
     ("right", (3, 3), [(0.8, 1.5)], "flat", {}),
