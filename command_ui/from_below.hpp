@@ -12,8 +12,11 @@
 namespace command_ui {
 
 struct setup_axis_holes {
-    object from_top;                // a new list of the records the setup-axis builders take, in the split's order
-    size_t only_from_below = 0;     // how many open only from below
+    // A new list of the records the setup-axis builders take, in the
+    // split's order.
+    object from_top;
+    // How many open only from below.
+    size_t only_from_below = 0;
 };
 
 // `wcs_holes`: the split's setup-axis records; `obstacles`: the fixtures
