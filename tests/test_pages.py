@@ -87,9 +87,10 @@ def test_an_unusable_settings_file_is_shown_and_set_aside_on_save(session, open_
     assert json.loads(settings_file(user_data_dir).read_text())["max_feed_mmpm"] == 999999
 
 
+# Within what a machine can have (a spindle of 12345678 rpm is refused).
 VALUES_THAT_NEED_EVERY_DIGIT = {
     "clearance_height_mm": 123.4567891, "retract_height_mm": 0.1 + 0.2,
-    "max_spindle_rpm": 12345678, "max_feed_mmpm": 1234567.25}
+    "max_spindle_rpm": 123457, "max_feed_mmpm": 123456.25}
 
 
 def test_an_unchanged_save_keeps_every_setting_exactly(open_page, user_data_dir):
