@@ -26,8 +26,11 @@ inline constexpr const char* NO_CAM_PRODUCT_TEXT =
 inline constexpr const char* NOT_BUILT_TEXT =
     "This Borvane dialog was not built completely: close it and start Borvane again.";
 
-// An input the execute handler finds among the dialog's inputs by its id,
-// or that nobody reads again.
+// An input only shown: nobody reads it again.
+struct shown_input {
+    const char* id;
+};
+// An input the execute handler finds among the dialog's inputs by its id.
 struct found_input {
     const char* id;
 };
@@ -45,9 +48,9 @@ struct kept_text {
 // kept beside them.
 struct borvane_dialog_table {
     kept_text display_units{"_display_units"};
-    found_input logo{"logoImage"};
+    shown_input logo{"logoImage"};
     // In place of every input below when there is no document to work on.
-    found_input what_is_missing{"whatIsMissing"};
+    shown_input what_is_missing{"whatIsMissing"};
     kept_input material{"materialPreset"};
     kept_input library{"toolLibrary"};
     found_input drilling{"createNormalDrillingOps"};
