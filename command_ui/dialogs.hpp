@@ -69,8 +69,8 @@ struct borvane_dialog_table {
     // Every key of `_commandInputs` in the order the dialog keeps them: a
     // dialog cut short holds those before the stop.
     constexpr std::array<pyglue::name, 9> kept_keys() const {
-        return {display_units.key, material.id, library.id,      min_thread.id, max_thread.id,
-                tapping_label.key, bore_min.id,  bore_max.id, chamfer_dia.id};
+        return {display_units.key, material.id, library.id, min_thread.id, max_thread.id,
+                tapping_label.key, bore_min.id, bore_max.id, chamfer_dia.id};
     }
 };
 inline constexpr borvane_dialog_table BORVANE;
