@@ -2,12 +2,8 @@
 Machine Settings dialog page. Lengths in mm, speeds in rev/min, feeds in
 mm/min."""
 
-import math
-
-import adsk.core
-
 import user_data
-from dialog_text import number_text, parse_number
+from dialog_text import check_number, formatted, number_text, parse_number
 
 SETTINGS_FILE = "machine_settings.json"
 TITLE = "Machine Settings"
@@ -28,14 +24,22 @@ FIELDS = {
 }
 STATUS_ID = "settingsStatus"
 
+# Setting -> (least, greatest) a machine can have. Heights are above the
+# stock top and within the travel of the largest gantry mills; the limits
+# span the slowest useful spindle and feed to beyond the fastest
+# high-speed spindles and linear-motor axes, and take the defaults, which
+# stand for "no limit".
+RANGES = {
+    "clearance_height_mm": (0.1, 5000.0),
+    "retract_height_mm": (0.1, 5000.0),
+    "max_spindle_rpm": (1, 1000000),
+    "max_feed_mmpm": (1, 1000000),
+}
+
 RUN_WARNING = ("Borvane cannot use your machine settings:\n{}\n\n"
                "Operations are made with the default heights (clearance 50 mm, retract 10 mm) "
                "and without your machine's spindle speed and feed limits. Open Machine Settings "
                "and save to store usable settings.")
-
-# The state of the settings file (size, time, content) last reported while
-# a run read the settings, so an unusable file is told once, not per operation.
-_reported_state = None
 
 
 def load_settings():
@@ -51,25 +55,8 @@ def get_current_settings():
     file; the run goes on."""
     settings, problem = load_settings()
     if problem:
-        _tell_once(problem)
+        user_data.tell_once(SETTINGS_FILE, RUN_WARNING.format(problem), TITLE)
     return settings
-
-
-def _tell_once(problem):
-    global _reported_state
-    state = user_data.file_state(SETTINGS_FILE)
-    if state == _reported_state:
-        return
-    _reported_state = state
-    # Telling must never cost the run its settings: a host that cannot show
-    # the message leaves the defaults in force all the same.
-    try:
-        app = adsk.core.Application.get()
-        ui = app.userInterface if app else None
-        if ui:
-            ui.messageBox(RUN_WARNING.format(problem), TITLE)
-    except Exception:  # noqa: BLE001
-        pass
 
 
 def save_settings(changes):
@@ -89,11 +76,7 @@ def check_settings(settings):
     for key, value in settings.items():
         if key not in DEFAULTS:
             raise ValueError("unknown setting '%s'" % key)
-        label = FIELDS[key][1]
-        if isinstance(value, bool) or not isinstance(value, (int, float)):
-            raise ValueError("%s must be a number, not %r" % (label, value))
-        if not math.isfinite(value) or value <= 0:
-            raise ValueError("%s must be greater than 0, not %r" % (label, value))
+        check_number(value, FIELDS[key][1], *RANGES[key])
     merged = dict(DEFAULTS, **settings)
     if merged["retract_height_mm"] > merged["clearance_height_mm"]:
         raise ValueError("the retract height must not be above the clearance height")
@@ -111,7 +94,7 @@ def create_ui(inputs, app):
     settings, problem = load_settings()
     for key, (input_id, label) in FIELDS.items():
         inputs.addStringValueInput(input_id, label, number_text(settings[key]))
-    inputs.addTextBoxCommandInput(STATUS_ID, "", problem or "", 3, True)
+    inputs.addTextBoxCommandInput(STATUS_ID, "", formatted(problem or ""), 3, True)
 
 
 def handle_input_changed(inputs, cmdInput, ui):
@@ -121,7 +104,7 @@ def handle_input_changed(inputs, cmdInput, ui):
         status = ""
     except ValueError as error:
         status = "Not saved as it stands: %s" % error
-    inputs.itemById(STATUS_ID).text = status
+    inputs.itemById(STATUS_ID).text = formatted(status)
 
 
 def handle_execute(inputs, ui):

@@ -4,9 +4,9 @@ do the work and raise ValueError with a message for the user."""
 
 import adsk.core
 
-from dialog_text import number_text, parse_number
-from materials import (BUILT_IN_PRESETS, check_name, check_preset, get_merged_material_db,
-                       load_custom_presets, make_preset, save_custom_presets)
+from dialog_text import formatted, number_text, parse_number
+from materials import (BUILT_IN_PRESETS, check_name, check_preset, load_custom_presets, make_preset,
+                       merged_with, save_custom_presets)
 
 NEW_PRESET = "<New preset>"
 TITLE = "Manage Materials"
@@ -48,9 +48,9 @@ def _new_name(name, custom):
 def edit_preset(name, preset):
     """Replaces the data of a preset; editing a built-in one stores the
     edited copy as a user preset."""
-    if name not in get_merged_material_db():
-        raise ValueError("There is no preset named '%s'." % name)
     presets, _ = load_custom_presets()
+    if name not in merged_with(presets):
+        raise ValueError("There is no preset named '%s'." % name)
     presets[name] = preset
     return save_custom_presets(presets)
 
@@ -104,12 +104,14 @@ def _number(texts, input_id):
 
 
 # --- the page ----------------------------------------------------------------
+# The page tells an unusable presets file on its status line, so it merges
+# the presets itself rather than through the run's telling merge.
 
 def create_ui(inputs, app):
     custom, problem = load_custom_presets()
     names = inputs.addDropDownCommandInput(PRESET_ID, "Preset", adsk.core.DropDownStyles.TextListDropDownStyle)
     names.listItems.add(NEW_PRESET, True, "")
-    for name in sorted(get_merged_material_db()):
+    for name in sorted(merged_with(custom)):
         names.listItems.add(name, False, "")
     inputs.addStringValueInput(NEW_NAME_ID, "New Preset Name", "")
     for input_id, label in FIELDS.items():
@@ -117,7 +119,7 @@ def create_ui(inputs, app):
     delete = inputs.addBoolValueInput(DELETE_ID, "Delete This Custom Preset", True, "", False)
     delete.isVisible = False
     status = _plan_note((NEW_PRESET, None), custom)
-    inputs.addTextBoxCommandInput(STATUS_ID, "", problem + "\n" + status if problem else status, 4, True)
+    inputs.addTextBoxCommandInput(STATUS_ID, "", formatted(problem + "\n" + status if problem else status), 4, True)
 
 
 def handle_input_changed(inputs, cmdInput, ui):
@@ -126,7 +128,7 @@ def handle_input_changed(inputs, cmdInput, ui):
     custom, _ = load_custom_presets()
     chosen = _chosen(inputs)
     if cmdInput.id == PRESET_ID:
-        preset = get_merged_material_db().get(chosen)
+        preset = merged_with(custom).get(chosen)
         texts = preset_texts(preset) if preset else dict.fromkeys(FIELDS, "")
         for input_id, text in texts.items():
             inputs.itemById(input_id).value = text
@@ -138,7 +140,7 @@ def handle_input_changed(inputs, cmdInput, ui):
         status = _plan_note(_planned_change(inputs, custom), custom)
     except ValueError as error:
         status = "OK would refuse this: %s" % error
-    inputs.itemById(STATUS_ID).text = status
+    inputs.itemById(STATUS_ID).text = formatted(status)
 
 
 def handle_execute(inputs, ui):

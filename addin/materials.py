@@ -9,12 +9,24 @@ and "fz" feed per tooth in mm for milling.
 """
 
 import copy
-import math
 
 import user_data
+from dialog_text import check_number
 
 CUSTOM_PRESETS_FILE = "custom_materials.json"
 OPERATION_TYPES = ("Drilling", "Tapping", "Milling")
+
+# (least, greatest) of each kind of cutting data, wide enough for every
+# tool and material from micro drills in hardened steel to PCD cutters in
+# aluminium, narrow enough that no absurd value reaches a speed or a feed.
+VC_RANGE = (0.1, 10000.0)            # m/min
+FEED_RANGE = (0.0001, 10.0)          # mm/rev and mm/tooth
+TIER_DIAMETER_RANGE = (0.01, 1000.0)  # mm
+
+TITLE = "Manage Materials"
+RUN_WARNING = ("Borvane cannot use your material presets:\n{}\n\n"
+               "Only the built-in presets are offered. Open Manage Materials and save to store "
+               "usable presets.")
 
 
 def make_preset(drill_vc, fn_tiers, tap_vc, mill_vc, fz):
@@ -47,9 +59,18 @@ BUILT_IN_PRESETS = {
 def get_merged_material_db():
     """Every preset by name: the built-in ones, with the user's presets
     added and replacing built-in ones of the same name. An unusable user
-    file leaves the built-in presets (see load_custom_presets)."""
+    file leaves the built-in presets (see load_custom_presets) and is told
+    to the user once for each state of the file."""
+    custom, problem = load_custom_presets()
+    if problem:
+        user_data.tell_once(CUSTOM_PRESETS_FILE, RUN_WARNING.format(problem), TITLE)
+    return merged_with(custom)
+
+
+def merged_with(custom):
+    """The built-in presets with the given user presets over them."""
     merged = copy.deepcopy(BUILT_IN_PRESETS)
-    merged.update(load_custom_presets()[0])
+    merged.update(custom)
     return merged
 
 
@@ -93,9 +114,9 @@ def check_preset(preset):
             raise ValueError("%s data must be a mapping" % operation_type)
     drilling, milling = preset["Drilling"], preset["Milling"]
     for operation_type in OPERATION_TYPES:
-        check_positive(preset[operation_type].get("Vc"), operation_type + " Vc (m/min)")
+        check_number(preset[operation_type].get("Vc"), operation_type + " Vc (m/min)", *VC_RANGE)
     check_tiers(drilling.get("fn_tiers"))
-    check_positive(milling.get("fz"), "Milling fz (mm/tooth)")
+    check_number(milling.get("fz"), "Milling fz (mm/tooth)", *FEED_RANGE)
 
 
 def check_tiers(tiers):
@@ -105,15 +126,9 @@ def check_tiers(tiers):
     for tier in tiers:
         if not isinstance(tier, (list, tuple)) or len(tier) != 2:
             raise ValueError("a feed tier is a pair [largest tool dia mm, feed mm/rev]")
-        check_positive(tier[0], "feed tier tool diameter (mm)")
-        check_positive(tier[1], "feed tier feed (mm/rev)")
+        check_number(tier[0], "feed tier tool diameter (mm)", *TIER_DIAMETER_RANGE)
+        check_number(tier[1], "feed tier feed (mm/rev)", *FEED_RANGE)
         if tier[0] <= previous:
             raise ValueError("feed tiers must go from small to large tool diameters")
         previous = tier[0]
 
-
-def check_positive(value, label):
-    if isinstance(value, bool) or not isinstance(value, (int, float)):
-        raise ValueError("%s must be a number, not %r" % (label, value))
-    if not math.isfinite(value) or value <= 0:
-        raise ValueError("%s must be greater than 0, not %r" % (label, value))

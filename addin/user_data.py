@@ -4,7 +4,8 @@ file each in a per-user folder, `BORVANE_DATA_DIR` when that variable is set.
 A file that cannot be read or fails its owner's check is never overwritten:
 loading reports it and leaves it alone, and the next save first moves it
 aside to `<name>.corrupt-<timestamp>` and says so, so a hand-edited file is
-never lost.
+never lost. A run that meets such a file tells the user once for each
+state of it, not at every read.
 """
 
 import hashlib
@@ -15,7 +16,16 @@ import tempfile
 import time
 from pathlib import Path
 
+import adsk.core
+
 DATA_DIR_VARIABLE = "BORVANE_DATA_DIR"
+
+# A file nested deeper than the JSON reader can follow is as unusable as one
+# that is no JSON at all.
+UNUSABLE = (OSError, ValueError, RecursionError)
+
+# File name -> the state of that file (see file_state) last told to the user.
+_told_states = {}
 
 
 def data_dir():
@@ -42,7 +52,7 @@ def load(name, check):
         return _read_sound(path, check), None
     except FileNotFoundError:
         return None, None
-    except (OSError, ValueError) as error:
+    except UNUSABLE as error:
         return None, ("%s cannot be used: %s\nDefaults apply; the file is left as it is "
                       "and set aside at the next save." % (path, error))
 
@@ -57,6 +67,23 @@ def file_state(name):
     except OSError:
         return (str(path),)
     return str(path), stat.st_size, stat.st_mtime_ns, hashlib.sha256(content).hexdigest()
+
+
+def tell_once(name, message, title):
+    """Shows `message` about the file unless this state of it was told
+    already. Telling never costs the caller its data: a host that cannot
+    show the message leaves the defaults in force all the same."""
+    state = file_state(name)
+    if _told_states.get(name) == state:
+        return
+    _told_states[name] = state
+    try:
+        app = adsk.core.Application.get()
+        ui = app.userInterface if app else None
+        if ui:
+            ui.messageBox(message, title)
+    except Exception:  # noqa: BLE001
+        pass
 
 
 def save(name, data, check):
@@ -83,7 +110,7 @@ def _set_aside_if_unsound(path, check):
         return None
     except FileNotFoundError:
         return None
-    except (OSError, ValueError):
+    except UNUSABLE:
         aside = _free_aside_name(path)
         os.replace(path, aside)
         return "The unusable file %s was kept as %s." % (path.name, aside.name)

@@ -18,7 +18,6 @@ namespace values = dialog_values;
 
 namespace {
 
-constexpr const char* MATERIAL_TABLE_EMPTY_TEXT = "CRITICAL: Failed to load 'materials' or Material DB is empty.";
 constexpr const char* DEFAULT_MATERIAL = "AL6061 (Al-Mg-Si)";
 
 class borvane_inputs {
@@ -37,8 +36,9 @@ public:
     object text(const char* id, const std::string& label, const std::string& initial) const {
         return inputs_.call_method("addStringValueInput", id, label, initial);
     }
-    // Kept for the execute handler under `key`.
-    void keep(name key, handle value) const { set_item(kept_, key, value); }
+    // Kept for the execute handler.
+    void keep(kept_input input, handle value) const { set_item(kept_, input.id, value); }
+    void keep(kept_text text, handle value) const { set_item(kept_, text.key, value); }
 
 private:
     handle inputs_;
@@ -87,8 +87,22 @@ std::vector<object> designations_by_nominal_diameter(handle addin) {
 
 void close_instead_of_cancel(handle command) { command.set_attr("cancelButtonText", string("Close")); }
 
+void add_logo(const dialog& d) {
+    const object path = global(d.module, "os").attr("path");
+    d.inputs.call_method("addImageCommandInput", BORVANE.logo.id, "",
+                         path.attr("join")(global(addin_main_of(d.module), "RESOURCES_DIR"), "icon.png"));
+}
+
+// The dialog holds only the logo and one sentence on what is missing; OK
+// says it again.
+void say_what_is_missing(const dialog& d, std::string_view missing) {
+    add_logo(d);
+    d.inputs.call_method("addTextBoxCommandInput", BORVANE.what_is_missing.id, "", missing, 2, true);
+    close_instead_of_cancel(d.command);
+}
+
 void add_material_list(const borvane_inputs& in, handle table) {
-    const object materials = in.drop_down("materialPreset", "Material Preset");
+    const object materials = in.drop_down(BORVANE.material.id.text(), "Material Preset");
     const object items = materials.attr("listItems");
     bool matched = false;
     for (const object& name : sorted_names(table)) {
@@ -97,20 +111,20 @@ void add_material_list(const borvane_inputs& in, handle table) {
         add_item(items, name, is_default);
     }
     if (!matched) select_first(items);
-    in.keep("materialPreset", materials);
+    in.keep(BORVANE.material, materials);
 }
 
 void add_library_list(const borvane_inputs& in, handle libraries) {
-    const object list = in.drop_down("toolLibrary", "Tool Library");
+    const object list = in.drop_down(BORVANE.library.id.text(), "Tool Library");
     const object items = list.attr("listItems");
     for (const object& name : sorted_names(libraries)) add_item(items, name, false);
     select_first(items);
-    in.keep("toolLibrary", list);
+    in.keep(BORVANE.library, list);
 }
 
 void add_thread_range(const dialog& d, const borvane_inputs& in, std::string_view unit) {
-    const object smallest = in.drop_down("minThreadCut", "Min Thread Cut Size");
-    const object largest = in.drop_down("maxThreadCut", "Max Thread Cut Size");
+    const object smallest = in.drop_down(BORVANE.min_thread.id.text(), "Min Thread Cut Size");
+    const object largest = in.drop_down(BORVANE.max_thread.id.text(), "Max Thread Cut Size");
     const object smallest_items = smallest.attr("listItems");
     const object largest_items = largest.attr("listItems");
     const std::string_view preset = values::thread_preset(unit);
@@ -122,30 +136,37 @@ void add_thread_range(const dialog& d, const borvane_inputs& in, std::string_vie
     const long long count = to_long(largest_items.attr("count"));
     if (count > 0) largest_items.call_method("item", count - 1).set_attr("isSelected", boolean(true));
     for (const object& list : {smallest, largest}) list.set_attr("isVisible", boolean(false));
-    in.keep("minThreadCut", smallest);
-    in.keep("maxThreadCut", largest);
+    in.keep(BORVANE.min_thread, smallest);
+    in.keep(BORVANE.max_thread, largest);
 }
 
-void add_hidden_text(const borvane_inputs& in, name id, const std::string& label, const std::string& initial) {
-    const object field = in.text(id.text(), label, initial);
+void add_hidden_text(const borvane_inputs& in, kept_input input, const std::string& label,
+                     const std::string& initial) {
+    const object field = in.text(input.id.text(), label, initial);
     field.set_attr("isVisible", boolean(false));
-    in.keep(id, field);
+    in.keep(input, field);
 }
 
 }  // namespace
+
+std::optional<std::string_view> missing_for_borvane(handle app) {
+    const object document = app.attr("activeDocument");
+    if (!document.truthy()) return NO_DOCUMENT_TEXT;
+    const object cam = document.attr("products").call_method("itemByProductType", "CAMProductType");
+    if (!cam.truthy()) return NO_CAM_PRODUCT_TEXT;
+    return std::nullopt;
+}
 
 void build_borvane_dialog(const dialog& d) {
     attach_new_handler(d.module, d.command, "inputChanged", "InputChangedHandler");
     const object addin = addin_main_of(d.module);
     const object kept = new_dict();
     set_global(addin, "_commandInputs", kept);
+    if (const auto missing = missing_for_borvane(d.app)) return say_what_is_missing(d, *missing);
     const object unit_text = d.app.attr("activeProduct").attr("unitsManager").attr("defaultLengthUnits");
-    set_item(kept, "_display_units", unit_text);
+    set_item(kept, BORVANE.display_units.key, unit_text);
     const borvane_inputs in(d, kept);
-
-    const object path = global(d.module, "os").attr("path");
-    d.inputs.call_method("addImageCommandInput", "logoImage", "",
-                         path.attr("join")(global(addin, "RESOURCES_DIR"), "icon.png"));
+    add_logo(d);
 
     const object table = global(d.module, "materials").call_method("get_merged_material_db");
     if (!table.truthy()) {
@@ -162,24 +183,25 @@ void build_borvane_dialog(const dialog& d) {
     }
     add_library_list(in, libraries);
 
-    in.check_box("createNormalDrillingOps", "Drilling");
-    in.check_box("createThreadCuttingOps", "Thread Cutting");
+    in.check_box(BORVANE.drilling.id, "Drilling");
+    in.check_box(BORVANE.thread_cutting.id, "Thread Cutting");
     const std::string unit = to_string(unit_text);
     add_thread_range(d, in, unit);
 
     const std::string_view tapping = values::tapping_label(unit);
-    in.keep("_tapping_label", string(tapping));
-    in.check_box("createTappingOps", tapping);
-    in.check_box("createBoreMillingOps", "Bore Milling");
+    in.keep(BORVANE.tapping_label, string(tapping));
+    in.check_box(BORVANE.tapping.id, tapping);
+    in.check_box(BORVANE.bore_milling.id, "Bore Milling");
 
     const double bore_min_mm = to_double(global(addin, "BORE_MIN_DIA_MM"));
-    add_hidden_text(in, "boreMinDiaInput", values::min_bore_label(unit), values::min_bore_default(bore_min_mm, unit));
-    add_hidden_text(in, "boreMaxDiaInput", values::max_bore_label(unit), "");
+    add_hidden_text(in, BORVANE.bore_min, values::min_bore_label(unit), values::min_bore_default(bore_min_mm, unit));
+    add_hidden_text(in, BORVANE.bore_max, values::max_bore_label(unit), "");
 
-    in.check_box("createChamferOps", "Chamfer 45\u00b0 (G82)");
-    add_hidden_text(in, "chamferSpotDrillDia", values::chamfer_label(unit), "");
+    in.check_box(BORVANE.chamfer.id, "Chamfer 45\u00b0 (G82)");
+    add_hidden_text(in, BORVANE.chamfer_dia, values::chamfer_label(unit), "");
 
-    if (!optional_module(d.module, "hole_3x2").is_none()) in.check_box("enable3plus2", "3+2 Axis (All Directions)");
+    if (!optional_module(d.module, "hole_3x2").is_none())
+        in.check_box(BORVANE.every_direction.id, "3+2 Axis (All Directions)");
 }
 
 }  // namespace command_ui

@@ -3,6 +3,10 @@
 
 #include "shared.hpp"
 
+#include <array>
+#include <optional>
+#include <string_view>
+
 namespace command_ui {
 
 // Shown when the Borvane dialog opens without a local tool library, and
@@ -10,6 +14,66 @@ namespace command_ui {
 inline constexpr const char* NO_TOOL_LIBRARY_TEXT =
     "CRITICAL: No Local Tool Libraries (.json) found.\nPlease check your library path:\n"
     "...\\Autodesk\\CAM360\\libraries\\Local";
+inline constexpr const char* MATERIAL_TABLE_EMPTY_TEXT =
+    "CRITICAL: Failed to load 'materials' or Material DB is empty.";
+// What the Borvane dialog says in place of its inputs, and again on OK,
+// when there is nothing to make holes in.
+inline constexpr const char* NO_DOCUMENT_TEXT =
+    "No document is open: open a part and activate a CAM setup to make its holes.";
+inline constexpr const char* NO_CAM_PRODUCT_TEXT =
+    "This document has no manufacturing data: create a CAM setup to make its holes.";
+// OK in a Borvane dialog that failed while it was being built.
+inline constexpr const char* NOT_BUILT_TEXT =
+    "This Borvane dialog was not built completely: close it and start Borvane again.";
+
+// An input only shown: nobody reads it again.
+struct shown_input {
+    const char* id;
+};
+// An input the execute handler finds among the dialog's inputs by its id.
+struct found_input {
+    const char* id;
+};
+// An input kept in addin_main's `_commandInputs` under its id when the
+// dialog opens; the execute handler reads it from there.
+struct kept_input {
+    pyglue::name id;
+};
+// A text kept in `_commandInputs` under its key; no input of the dialog.
+struct kept_text {
+    pyglue::name key;
+};
+
+// The Borvane dialog: every input in the order of creation, and the texts
+// kept beside them.
+struct borvane_dialog_table {
+    kept_text display_units{"_display_units"};
+    shown_input logo{"logoImage"};
+    // In place of every input below when there is no document to work on.
+    shown_input what_is_missing{"whatIsMissing"};
+    kept_input material{"materialPreset"};
+    kept_input library{"toolLibrary"};
+    found_input drilling{"createNormalDrillingOps"};
+    found_input thread_cutting{"createThreadCuttingOps"};
+    kept_input min_thread{"minThreadCut"};
+    kept_input max_thread{"maxThreadCut"};
+    kept_text tapping_label{"_tapping_label"};
+    found_input tapping{"createTappingOps"};
+    found_input bore_milling{"createBoreMillingOps"};
+    kept_input bore_min{"boreMinDiaInput"};
+    kept_input bore_max{"boreMaxDiaInput"};
+    found_input chamfer{"createChamferOps"};
+    kept_input chamfer_dia{"chamferSpotDrillDia"};
+    found_input every_direction{"enable3plus2"};  // only when multi_axis loaded
+
+    // Every key of `_commandInputs` in the order the dialog keeps them: a
+    // dialog cut short holds those before the stop.
+    constexpr std::array<pyglue::name, 9> kept_keys() const {
+        return {display_units.key, material.id, library.id, min_thread.id, max_thread.id,
+                tapping_label.key, bore_min.id, bore_max.id, chamfer_dia.id};
+    }
+};
+inline constexpr borvane_dialog_table BORVANE;
 
 // The command being started, as the command-created event gives it.
 struct dialog {
@@ -23,5 +87,9 @@ struct dialog {
 // The Borvane dialog; rebinds addin_main's `_commandInputs` and
 // `_tool_lib_paths` to what this opening made.
 void build_borvane_dialog(const dialog& d);
+
+// Why a Borvane run has nothing to work on: no document, or one without
+// manufacturing data; nothing when both are there.
+std::optional<std::string_view> missing_for_borvane(handle app);
 
 }  // namespace command_ui

@@ -8,6 +8,7 @@
 #include "handlers.hpp"
 #include "run.hpp"
 
+#include <array>
 #include <optional>
 
 namespace command_ui {
@@ -17,7 +18,6 @@ namespace values = dialog_values;
 
 namespace {
 
-constexpr const char* MATERIAL_TABLE_EMPTY_TEXT = "CRITICAL: Failed to load 'materials' or Material DB is empty.";
 constexpr const char* INPUT_ERROR_TITLE = "Input Error";
 
 // What a drop-down of the dialog shows as chosen.
@@ -32,10 +32,12 @@ public:
         : module_(module), inputs_(inputs), ui_(ui), addin_(addin_main_of(module)),
           kept_(global(addin_, "_commandInputs")) {}
 
-    object kept(name key) const { return get_item(kept_, key); }
+    object kept(kept_input input) const { return get_item(kept_, input.id); }
     bool has_kept(name key) const { return contains(kept_, key.get()); }
-    object kept_or(const char* key, const char* fallback) const { return kept_.call_method("get", key, fallback); }
-    bool check_box(const char* id) const { return item_by_id(inputs_, id).attr("value").truthy(); }
+    object kept_or(kept_text text, const char* fallback) const {
+        return kept_.call_method("get", text.key.get(), fallback);
+    }
+    bool check_box(found_input box) const { return item_by_id(inputs_, box.id).attr("value").truthy(); }
     handle addin() const { return addin_; }
     handle module() const { return module_; }
 
@@ -54,18 +56,27 @@ private:
     object kept_;
 };
 
+// A dialog cut short holds only what was kept before it stopped: OK says
+// again what it said then. One that failed while being built, past the
+// stops it has, is only to be closed.
+void say_again_if_cut_short(const dialog_reader& in, handle app) {
+    if (!in.has_kept(BORVANE.display_units.key)) in.refuse(missing_for_borvane(app).value_or(NOT_BUILT_TEXT));
+    if (!in.has_kept(BORVANE.material.id)) in.refuse(MATERIAL_TABLE_EMPTY_TEXT);
+    if (!in.has_kept(BORVANE.library.id)) in.refuse(NO_TOOL_LIBRARY_TEXT);
+    for (const name key : BORVANE.kept_keys())
+        if (!in.has_kept(key)) in.refuse(NOT_BUILT_TEXT);
+}
+
 void read_material(const dialog_reader& in, run_parameters& run) {
     const object table = global(in.module(), "materials").call_method("get_merged_material_db");
     if (!table.truthy()) in.refuse(MATERIAL_TABLE_EMPTY_TEXT);
-    const object name = selected_name(in.kept("materialPreset"));
+    const object name = selected_name(in.kept(BORVANE.material));
     run.material_db = table.call_method("get", name);
     if (!run.material_db.truthy()) in.refuse("Error: Could not find data for '" + str_of(name) + "'");
 }
 
 void read_library(const dialog_reader& in, run_parameters& run) {
-    // A dialog that opened without any local library has no list to read.
-    if (!in.has_kept("toolLibrary")) in.refuse(NO_TOOL_LIBRARY_TEXT);
-    const object display_name = selected_name(in.kept("toolLibrary"));
+    const object display_name = selected_name(in.kept(BORVANE.library));
     const object relative_path = global(in.addin(), "_tool_lib_paths").call_method("get", display_name);
     if (!relative_path.truthy())
         in.refuse("Error: Could not find path for selected library: " + str_of(display_name));
@@ -79,11 +90,11 @@ void read_library(const dialog_reader& in, run_parameters& run) {
 }
 
 void read_options(const dialog_reader& in, run_parameters& run) {
-    run.do_normal_drilling = in.check_box("createNormalDrillingOps");
-    run.do_tapping = in.check_box("createTappingOps");
-    run.do_bore_milling = in.check_box("createBoreMillingOps");
-    run.do_chamfer = in.check_box("createChamferOps");
-    run.do_thread_cut = in.check_box("createThreadCuttingOps");
+    run.do_normal_drilling = in.check_box(BORVANE.drilling);
+    run.do_tapping = in.check_box(BORVANE.tapping);
+    run.do_bore_milling = in.check_box(BORVANE.bore_milling);
+    run.do_chamfer = in.check_box(BORVANE.chamfer);
+    run.do_thread_cut = in.check_box(BORVANE.thread_cutting);
 }
 
 double nominal_dia_mm(const dialog_reader& in, handle designation) {
@@ -92,20 +103,20 @@ double nominal_dia_mm(const dialog_reader& in, handle designation) {
 
 void read_thread_range(const dialog_reader& in, run_parameters& run) {
     if (!run.do_thread_cut) return;
-    const object smallest = selected_name(in.kept("minThreadCut"));
-    const object largest = selected_name(in.kept("maxThreadCut"));
+    const object smallest = selected_name(in.kept(BORVANE.min_thread));
+    const object largest = selected_name(in.kept(BORVANE.max_thread));
     run.min_cutoff_dia_mm = nominal_dia_mm(in, smallest);
     run.max_cutoff_dia_mm = nominal_dia_mm(in, largest);
     if (run.min_cutoff_dia_mm > run.max_cutoff_dia_mm)
         in.refuse("Min size (" + str_of(smallest) + ") cannot be larger than Max size (" + str_of(largest) + ").");
 }
 
-std::string field_text(const dialog_reader& in, name id) { return to_string(in.kept(id).attr("value")); }
+std::string field_text(const dialog_reader& in, kept_input field) { return to_string(in.kept(field).attr("value")); }
 
 void read_bore_limits(const dialog_reader& in, run_parameters& run, bool inch) {
     if (!run.do_bore_milling) return;
-    const std::string min_text = values::strip(field_text(in, "boreMinDiaInput"));
-    const std::string max_text = values::strip(field_text(in, "boreMaxDiaInput"));
+    const std::string min_text = values::strip(field_text(in, BORVANE.bore_min));
+    const std::string max_text = values::strip(field_text(in, BORVANE.bore_max));
     const auto bore_min_mm = values::size_mm(min_text, inch);
     if (!bore_min_mm) in.refuse_input("Invalid Min Bore Dia: '" + min_text + "'. Must be a positive number.");
     run.bore_min_mm = *bore_min_mm;
@@ -118,7 +129,7 @@ void read_bore_limits(const dialog_reader& in, run_parameters& run, bool inch) {
 
 void read_chamfer(const dialog_reader& in, run_parameters& run, bool inch) {
     if (!run.do_chamfer) return;
-    const std::string text = field_text(in, "chamferSpotDrillDia");  // quoted as typed
+    const std::string text = field_text(in, BORVANE.chamfer_dia);  // quoted as typed
     const auto chamfer_dia_mm = values::size_mm(text, inch);
     if (!chamfer_dia_mm) in.refuse_input("Invalid Chamfer Tool Dia: '" + text + "'. Must be a positive number.");
     run.chamfer_dia_mm = *chamfer_dia_mm;
@@ -132,12 +143,13 @@ std::optional<run_parameters> read_dialog(handle module, handle inputs, handle a
     run.app = borrow(app);
     run.ui = borrow(ui);
     try {
+        say_again_if_cut_short(in, app);
         read_material(in, run);
         read_library(in, run);
         read_options(in, run);
         read_thread_range(in, run);
         run.bore_min_mm = to_double(global(in.addin(), "BORE_MIN_DIA_MM"));
-        run.du = in.kept_or("_display_units", "mm");
+        run.du = in.kept_or(BORVANE.display_units, "mm");
         const bool inch = equal(run.du, string("in"));
         read_bore_limits(in, run, inch);
         read_chamfer(in, run, inch);
@@ -148,12 +160,21 @@ std::optional<run_parameters> read_dialog(handle module, handle inputs, handle a
     run.context = addin_calls(module).cam_context(app);
     if (!run.context.truthy()) return std::nullopt;
     run.setup = get_item(run.context, "setup");
-    const object every_direction = item_by_id(inputs, "enable3plus2");
+    const object every_direction = item_by_id(inputs, BORVANE.every_direction.id);
     if (!every_direction.is_none()) run.enable_3x2 = every_direction.attr("value").truthy();
     return run;
 }
 
-void run_borvane(handle module, handle inputs, handle app, handle ui) {
+// The OK of one dialog, as the execute event gives it.
+struct ok_press {
+    handle module;
+    handle inputs;
+    handle app;
+    handle ui;
+};
+
+void run_borvane(const ok_press& ok) {
+    const auto& [module, inputs, app, ui] = ok;
     const auto run = read_dialog(module, inputs, app, ui);
     if (!run) return;
     const bool in_every_direction = run->enable_3x2 && !optional_module(module, "hole_3x2").is_none();
@@ -163,21 +184,32 @@ void run_borvane(handle module, handle inputs, handle app, handle ui) {
 }
 
 // OK of a dialog whose page belongs to an outside module.
-void hand_to_page(handle module, name page_name, handle inputs, handle ui) {
-    const object page = optional_module(module, page_name);
-    if (!page.is_none()) page.call_method("handle_execute", inputs, ui);
+void hand_to_page(const ok_press& ok, name page_name) {
+    const object page = optional_module(ok.module, page_name);
+    if (!page.is_none()) page.call_method("handle_execute", ok.inputs, ok.ui);
 }
+
+struct ok_of_command {
+    name id_constant;
+    void (*on_ok)(const ok_press&);
+};
+
+// Compared in this order; the first match acts.
+constexpr std::array<ok_of_command, 4> OK_ACTIONS{{
+    {"COMMAND_ID_SEARCH", [](const ok_press&) {}},  // its OK only closes the dialog
+    {"COMMAND_ID_DRILL", run_borvane},
+    {"COMMAND_ID_MATERIAL", [](const ok_press& ok) { hand_to_page(ok, "manage_materials"); }},
+    {"COMMAND_ID_SETTINGS", [](const ok_press& ok) { hand_to_page(ok, "machine_settings"); }},
+}};
 
 void on_ok(handle module, handle event_args, handle app, handle ui) {
     const object command = event_args.attr("command");
     const object command_id = command.attr("parentCommandDefinition").attr("id");
     const object inputs = command.attr("commandInputs");
     const object addin = addin_main_of(module);
-    const auto is = [&](name constant) { return equal(command_id, global(addin, constant)); };
-    if (is("COMMAND_ID_SEARCH")) return;
-    if (is("COMMAND_ID_DRILL")) return run_borvane(module, inputs, app, ui);
-    if (is("COMMAND_ID_MATERIAL")) return hand_to_page(module, "manage_materials", inputs, ui);
-    if (is("COMMAND_ID_SETTINGS")) return hand_to_page(module, "machine_settings", inputs, ui);
+    for (const ok_of_command& entry : OK_ACTIONS) {
+        if (equal(command_id, global(addin, entry.id_constant))) return entry.on_ok(ok_press{module, inputs, app, ui});
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // Machine Settings dialogs. In the Borvane dialog a check box shows or hides
 // the inputs that belong to it; the other two dialogs hand the change to the
 // module that built their page.
+#include "dialogs.hpp"
 #include "handlers.hpp"
 
 #include <array>
@@ -13,36 +14,57 @@ using namespace pyglue;
 namespace {
 
 struct dependent_inputs {
-    const char* check_box;
+    found_input check_box;
     std::array<const char*, 2> inputs;  // null past the last
 };
 
 // Each check box of the Borvane dialog and the inputs whose visibility
 // follows its value; their content stays when they hide.
 constexpr std::array<dependent_inputs, 3> FOLLOWERS{{
-    {"createBoreMillingOps", {"boreMinDiaInput", "boreMaxDiaInput"}},
-    {"createChamferOps", {"chamferSpotDrillDia", nullptr}},
-    {"createThreadCuttingOps", {"minThreadCut", "maxThreadCut"}},
+    {BORVANE.bore_milling, {BORVANE.bore_min.id.text(), BORVANE.bore_max.id.text()}},
+    {BORVANE.chamfer, {BORVANE.chamfer_dia.id.text(), nullptr}},
+    {BORVANE.thread_cutting, {BORVANE.min_thread.id.text(), BORVANE.max_thread.id.text()}},
 }};
 
-void follow_check_box(handle inputs, handle changed) {
-    const std::string changed_id = to_string(changed.attr("id"));
+// One change in a dialog, as the input-changed event gives it.
+struct change {
+    handle module;
+    handle inputs;
+    handle changed;
+    handle ui;
+};
+
+void follow_check_box(const change& c) {
+    const std::string changed_id = to_string(c.changed.attr("id"));
     for (const dependent_inputs& row : FOLLOWERS) {
-        if (changed_id != row.check_box) continue;
-        const object checked = changed.attr("value");
+        if (changed_id != row.check_box.id) continue;
+        const object checked = c.changed.attr("value");
         for (const char* id : row.inputs) {
             if (id == nullptr) continue;
-            const object input = item_by_id(inputs, id);
+            const object input = item_by_id(c.inputs, id);
             if (!input.is_none()) input.set_attr("isVisible", checked);
         }
     }
 }
 
 // The page module's handle_input_changed, when that module loaded.
-void hand_to_page(handle module, name page_name, handle inputs, handle changed, handle ui) {
-    const object page = optional_module(module, page_name);
-    if (!page.is_none()) page.call_method("handle_input_changed", inputs, changed, ui);
+void hand_to_page(const change& c, name page_name) {
+    const object page = optional_module(c.module, page_name);
+    if (!page.is_none()) page.call_method("handle_input_changed", c.inputs, c.changed, c.ui);
 }
+
+struct change_of_command {
+    name id_constant;
+    void (*on_change)(const change&);
+};
+
+// Compared in this order; the first match acts. Hole Searcher has no
+// input-changed handler.
+constexpr std::array<change_of_command, 3> CHANGE_ACTIONS{{
+    {"COMMAND_ID_DRILL", follow_check_box},
+    {"COMMAND_ID_MATERIAL", [](const change& c) { hand_to_page(c, "manage_materials"); }},
+    {"COMMAND_ID_SETTINGS", [](const change& c) { hand_to_page(c, "machine_settings"); }},
+}};
 
 void on_change(handle module, handle event_args, handle ui) {
     const object args = global(module, "adsk").attr("core").attr("InputChangedEventArgs").attr("cast")(event_args);
@@ -53,11 +75,10 @@ void on_change(handle module, handle event_args, handle ui) {
     const object command_id = command.attr("parentCommandDefinition").attr("id");
 
     const object addin = addin_main_of(module);
-    if (equal(command_id, global(addin, "COMMAND_ID_DRILL"))) return follow_check_box(inputs, changed);
-    if (equal(command_id, global(addin, "COMMAND_ID_MATERIAL")))
-        return hand_to_page(module, "manage_materials", inputs, changed, ui);
-    if (equal(command_id, global(addin, "COMMAND_ID_SETTINGS")))
-        return hand_to_page(module, "machine_settings", inputs, changed, ui);
+    for (const change_of_command& entry : CHANGE_ACTIONS) {
+        if (equal(command_id, global(addin, entry.id_constant)))
+            return entry.on_change(change{module, inputs, changed, ui});
+    }
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ class name {
 public:
     consteval name(const char* text) noexcept : text_(text) {}
 
-    const char* text() const noexcept { return text_; }
+    constexpr const char* text() const noexcept { return text_; }
     // The interned string, owned by the cache for the process's life.
     handle get() const;
 

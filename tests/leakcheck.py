@@ -101,7 +101,8 @@ def a_run_on_the_sample(session, addin_main, op_cleanup):
 def borvane_commands(addin_main):
     """The Borvane command from the button: a full run with a failing
     toolpath and the cleanup, a run the user cancels, a run stopped by a
-    check, a run ending in the catch-all, and the other three dialogs."""
+    check, a run ending in the catch-all, OK in dialogs cut short for want
+    of a document or of its CAM product, and the other three dialogs."""
     from borvane_user import DRILL, MATERIAL, PLATE, SEARCH, SETTINGS, Workshop, block_in_every_direction
     session = simhost.new_session()
     shop = Workshop(session, addin_main, os.environ["APPDATA"], holes=PLATE)
@@ -121,6 +122,10 @@ def borvane_commands(addin_main):
     dialog.cancel()
     for command_id in (SEARCH, MATERIAL, SETTINGS):
         shop.open(command_id).ok()
+    session.new_document(cam_product=False)
+    shop.open(DRILL).ok()
+    session.app._active_document = None
+    shop.open(DRILL).ok()
     addin_main.stop_addin(None)
 
     if addin_main.hole_3x2 is None:

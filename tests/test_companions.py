@@ -66,6 +66,14 @@ UNUSABLE_FILES = [
     json.dumps({"Bronze": materials.make_preset(-5.0, [[4.0, 0.05]], 15.0, 200.0, 0.04)}).encode(),
     json.dumps({"Bronze": materials.make_preset(90.0, [], 15.0, 200.0, 0.04)}).encode(),
     json.dumps({"Bronze": materials.make_preset("fast", [[4.0, 0.05]], 15.0, 200.0, 0.04)}).encode(),
+    # an int too large for a float, numbers no tool has, and JSON's own inf and nan
+    json.dumps({"Bronze": materials.make_preset(10 ** 400, [[4.0, 0.05]], 15.0, 200.0, 0.04)}).encode(),
+    json.dumps({"Bronze": materials.make_preset(90.0, [[4.0, 1e-300]], 15.0, 200.0, 0.04)}).encode(),
+    json.dumps({"Bronze": materials.make_preset(90.0, [[4.0, 0.05]], 15.0, 1e300, 0.04)}).encode(),
+    json.dumps({"Bronze": materials.make_preset(90.0, [[float("inf"), 0.05]], 15.0, 200.0, 0.04)}).encode(),
+    json.dumps({"Bronze": materials.make_preset(90.0, [[4.0, 0.05]], float("nan"), 200.0, 0.04)}).encode(),
+    # deeper than the JSON reader follows
+    b"[" * 100000 + b"]" * 100000,
 ]
 
 
@@ -141,6 +149,9 @@ def bad_preset(**changes):
     (bad_preset(Drilling_fn_tiers=[[-3.0, 0.05]]), "diameter"),
     (bad_preset(Drilling_fn_tiers=[[3.0, 0.0]]), "feed"),
     (bad_preset(Drilling_fn_tiers=[[3.0]]), "pair"),
+    (bad_preset(Drilling_Vc=-10 ** 400), "Drilling Vc"),
+    (bad_preset(Milling_fz=11.0), "Milling fz"),
+    (bad_preset(Drilling_fn_tiers=[[3.0, 0.05], [10 ** 400, 0.1]]), "diameter"),
     ({"Drilling": GOOD["Drilling"], "Tapping": GOOD["Tapping"]}, "Milling"),
 ])
 def test_bad_presets_are_refused_and_nothing_is_written(data_dir, preset, message):
@@ -220,6 +231,12 @@ def test_settings_default_and_merge_saved_values(data_dir):
     ({"max_spindle_rpm": "12000"}, "Max Spindle Speed"),
     ({"retract_height_mm": 60.0}, "retract height"),
     ({"spindle": 5}, "unknown setting"),
+    # nothing a machine has, and an int too large for a float
+    ({"max_spindle_rpm": 1e-300}, "Max Spindle Speed"),
+    ({"max_feed_mmpm": 10 ** 400}, "Max Feed"),
+    ({"max_feed_mmpm": 1e30}, "Max Feed"),
+    ({"clearance_height_mm": 1e9}, "Clearance Height"),
+    ({"retract_height_mm": float("nan")}, "Retract Height"),
 ])
 def test_bad_settings_are_refused(data_dir, changes, message):
     with pytest.raises(ValueError, match=message):

@@ -151,3 +151,80 @@ def test_no_document_is_told_by_the_context_helper(workshop):
     shop.session.app._active_document = None
     dialog.ok()
     assert shop.texts == ["Please open a model file."]
+
+
+# --- OK in a dialog cut short ---------------------------------------------------------------
+
+NO_DOCUMENT = "No document is open: open a part and activate a CAM setup to make its holes."
+NO_CAM_PRODUCT = "This document has no manufacturing data: create a CAM setup to make its holes."
+MATERIAL_TABLE_EMPTY = "CRITICAL: Failed to load 'materials' or Material DB is empty."
+NOT_BUILT = "This Borvane dialog was not built completely: close it and start Borvane again."
+COMMAND_CREATED_FAILED = "Command Created Failed:\n"
+
+
+def close_the_document(shop, monkeypatch):
+    shop.session.app._active_document = None
+
+
+def a_design_without_manufacturing(shop, monkeypatch):
+    shop.session.new_document(name="Bracket", cam_product=False)
+
+
+def empty_the_table(shop, monkeypatch):
+    monkeypatch.setattr(shop.addin.materials, "get_merged_material_db", lambda: {})
+
+
+def fill_the_table_again(shop, monkeypatch):
+    monkeypatch.undo()
+
+
+def fail_the_unit(shop, monkeypatch):
+    shop.session.fail_next("Application.activeProduct")
+
+
+def fail_the_bore_fields(shop, monkeypatch):
+    shop.session.fail_next("CommandInputs.addStringValueInput")
+
+
+# (before the dialog opens, between opening and OK, the ids the dialog shows, what the
+# user is told at opening, and again on OK)
+CUT_SHORT = [
+    (close_the_document, None, ["logoImage", "whatIsMissing"], [], NO_DOCUMENT),
+    (a_design_without_manufacturing, None, ["logoImage", "whatIsMissing"], [], NO_CAM_PRODUCT),
+    (empty_the_table, None, ["logoImage"], [MATERIAL_TABLE_EMPTY], MATERIAL_TABLE_EMPTY),
+    # the user mends the presets while the dialog stands: still only its first words
+    (empty_the_table, fill_the_table_again, ["logoImage"], [MATERIAL_TABLE_EMPTY], MATERIAL_TABLE_EMPTY),
+    # failures while the dialog was built: reported then, and OK only asks to start again
+    (fail_the_unit, None, [], [COMMAND_CREATED_FAILED], NOT_BUILT),
+    (fail_the_bore_fields, None, None, [COMMAND_CREATED_FAILED], NOT_BUILT),
+]
+
+
+@pytest.mark.parametrize("before, meanwhile, ids, at_opening, on_ok", CUT_SHORT)
+def test_ok_in_a_dialog_cut_short_says_again_why(workshop, monkeypatch, before, meanwhile, ids, at_opening, on_ok):
+    shop = workshop(holes=[PLAIN])
+    before(shop, monkeypatch)
+    dialog = shop.open()
+    if ids is not None:
+        assert dialog.ids() == ids
+    if "whatIsMissing" in dialog.ids():
+        box = dialog.input("whatIsMissing")
+        assert (box.kind, box.label, box.value) == ("textbox", "", on_ok)
+        assert dialog.command.commandInputs.itemById("whatIsMissing").isReadOnly
+        assert (dialog.ok_text, dialog.cancel_text) == ("OK", "Close")
+    if meanwhile:
+        meanwhile(shop, monkeypatch)
+    if dialog.is_open:
+        dialog.ok()          # a dialog left without inputs has run at once, as in the host
+    told = shop.texts
+    assert [text[:len(start)] for text, start in zip(told, at_opening)] == at_opening
+    assert told[len(at_opening):] == [on_ok]
+    assert shop.session.handler_errors == [] and shop.session.operation_tree(shop.setup) == []
+
+
+def test_a_dialog_without_a_document_keeps_nothing_of_the_one_before(workshop):
+    shop = workshop(holes=[PLAIN])
+    shop.open().cancel()
+    shop.session.app._active_document = None
+    shop.open()
+    assert shop.addin._commandInputs == {}

@@ -38,7 +38,8 @@ def representative(addin_folder, appdata, phase, member=None, mode=None):
     """A fresh host and add-in with the user's own operations, one of them
     failed. Phase "open" clicks Borvane; phase "ok" fills the dialog and
     presses OK; phase "ok 3+2" does so with the 3+2 option on a block with
-    holes in every direction. The fault hits the first use of `member` in that phase.
+    holes in every direction; phase "ok without a document" presses OK in the
+    dialog cut short for want of a document. The fault hits the first use of `member` in that phase.
     Gives the session, the workshop and the members the phase used."""
     session = simhost.new_session()
     purge_addin_modules()
@@ -51,7 +52,11 @@ def representative(addin_folder, appdata, phase, member=None, mode=None):
     session.add_operation(own, "My drill", has_error=True, error="my own failure")
     session.add_operation(shop.setup, "My contour")
     session.fail_toolpath(shop.doc, "Drill \u23006.60mm")
-    dialog = shop.fill(*ALL, every_direction=every_direction, **FILL) if phase != "open" else None
+    if phase == "ok without a document":
+        session.app._active_document = None
+        dialog = shop.open()
+    else:
+        dialog = shop.fill(*ALL, every_direction=every_direction, **FILL) if phase != "open" else None
     counts = session.host.calls.copy()
     if member:
         session.fail_next(member, mode=mode)
@@ -102,3 +107,8 @@ def test_sweep_ok_in_every_direction(addin_folder, appdata):
 def test_sweep_open(addin_folder, appdata):
     used, found = sweep(addin_folder, appdata, "open")
     assert len(used) > 10 and found == {}
+
+
+def test_sweep_ok_without_a_document(addin_folder, appdata):
+    used, found = sweep(addin_folder, appdata, "ok without a document")
+    assert {"Application.activeDocument", "UserInterface.messageBox"} <= used and found == {}

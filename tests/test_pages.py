@@ -5,7 +5,7 @@ import json
 
 import pytest
 
-from borvane_user import MATERIAL, SEARCH, SETTINGS, Workshop
+from borvane_user import MATERIAL, PLAIN, SEARCH, SETTINGS, Workshop
 from simhost import sample
 
 AL6061 = "AL6061 (Al-Mg-Si)"
@@ -64,6 +64,17 @@ def test_the_user_changes_the_machine_settings(session, open_page, user_data_dir
     ("clearanceHeight", "0", "Clearance Height (mm) must be greater than 0"),
     ("retractHeight", "80", "the retract height must not be above the clearance height"),
     ("maxSpindleRpm", "inf", "Max Spindle Speed (rpm) must be greater than 0, not inf"),
+    # numbers no machine has, and one too large for a float
+    ("maxFeed", "9" * 400, "Max Feed (mm/min) must be from 1 to 1000000, not a number of 400 digits"),
+    ("maxSpindleRpm", "1e-300", "Max Spindle Speed (rpm) must be from 1 to 1000000, not 1e-300"),
+    ("maxFeed", "1e30", "Max Feed (mm/min) must be from 1 to 1000000, not 1e+30"),
+    ("maxSpindleRpm", "-" + "9" * 400, "Max Spindle Speed (rpm) must be greater than 0, not a number of 400 digits"),
+    ("clearanceHeight", "nan", "Clearance Height (mm) must be greater than 0, not nan"),
+    ("clearanceHeight", "1e400", "Clearance Height (mm) must be greater than 0, not inf"),
+    ("clearanceHeight", "20000", "Clearance Height (mm) must be from 0.1 to 5000.0, not 20000"),
+    ("retractHeight", "1e-300", "Retract Height (mm) must be from 0.1 to 5000.0, not 1e-300"),
+    # what the user typed shows as typed, markup signs and all
+    ("maxFeed", "<b>5</b>", "Max Feed (mm/min): '<b>5</b>' is not a number."),
 ])
 def test_machine_settings_refuse_bad_values_live_and_on_ok(session, open_page, user_data_dir, field, text, message):
     dialog = open_page("machine_settings")
@@ -87,9 +98,10 @@ def test_an_unusable_settings_file_is_shown_and_set_aside_on_save(session, open_
     assert json.loads(settings_file(user_data_dir).read_text())["max_feed_mmpm"] == 999999
 
 
+# Within what a machine can have (a spindle of 12345678 rpm is refused).
 VALUES_THAT_NEED_EVERY_DIGIT = {
     "clearance_height_mm": 123.4567891, "retract_height_mm": 0.1 + 0.2,
-    "max_spindle_rpm": 12345678, "max_feed_mmpm": 1234567.25}
+    "max_spindle_rpm": 123457, "max_feed_mmpm": 123456.25}
 
 
 def test_an_unchanged_save_keeps_every_setting_exactly(open_page, user_data_dir):
@@ -278,8 +290,19 @@ def test_the_user_deletes_a_material(open_page):
     ("Bronze", dict(BRONZE_TEXTS, drillVc="nan"), "Drilling Vc (m/min) must be greater than 0"),
     ("Bronze", dict(BRONZE_TEXTS, drillTiers="12:0.1, 4:0.05"), "small to large"),
     ("Bronze", dict(BRONZE_TEXTS, drillTiers="4-0.05"), "Feed tier '4-0.05'"),
+    # numbers no tool has, and one too large for a float
+    ("Bronze", dict(BRONZE_TEXTS, drillVc="9" * 400),
+     "Drilling Vc (m/min) must be from 0.1 to 10000.0, not a number of 400 digits"),
+    ("Bronze", dict(BRONZE_TEXTS, millFz="1e-300"), "Milling fz (mm/tooth) must be from 0.0001 to 10.0, not 1e-300"),
+    ("Bronze", dict(BRONZE_TEXTS, tapVc="inf"), "Tapping Vc (m/min) must be greater than 0, not inf"),
+    ("Bronze", dict(BRONZE_TEXTS, drillTiers="4:0.05, 1e400:0.1"),
+     "feed tier tool diameter (mm) must be greater than 0, not inf"),
+    ("Bronze", dict(BRONZE_TEXTS, drillTiers="4:0.05, %s:0.1" % ("9" * 400)),
+     "feed tier tool diameter (mm) must be from 0.01 to 1000.0, not a number of 400 digits"),
+    ("Bronze", dict(BRONZE_TEXTS, drillTiers="4:-0.05"), "feed tier feed (mm/rev) must be greater than 0, not -0.05"),
+    ("Bronze", dict(BRONZE_TEXTS, millVc="1e300"), "Milling Vc (m/min) must be from 0.1 to 10000.0, not 1e+300"),
     ("   ", BRONZE_TEXTS, "a preset needs a name"),
-    ("<New preset>", BRONZE_TEXTS, "cannot be the name of a preset"),
+    ("<New preset>", BRONZE_TEXTS, "'<New preset>' cannot be the name of a preset."),
     ("Copper", BRONZE_TEXTS, "exists already"),
 ])
 def test_a_material_that_cannot_be_saved_is_told_live_and_on_ok(session, open_page, user_data_dir,
@@ -296,6 +319,21 @@ def test_a_material_that_cannot_be_saved_is_told_live_and_on_ok(session, open_pa
     [(text, title)] = session.message_boxes
     assert text.startswith("Nothing was saved: ") and message in text and title == "Manage Materials"
     assert presets_file(user_data_dir).read_bytes() == before
+
+
+@pytest.mark.parametrize("name", ["<b>Bronze</b>", "Brass & Bronze", "a<br>b", "1 < 2 > 0"])
+def test_names_with_markup_signs_show_as_typed(session, open_page, name):
+    import materials
+    dialog = open_page("manage_materials")
+    dialog.type("newPresetName", name)
+    fill(dialog, **BRONZE_TEXTS)
+    assert dialog.value("presetStatus") == "OK adds the preset '%s'." % name
+    dialog.ok()
+    assert materials.get_merged_material_db()[name] == BRONZE
+    dialog = open_page("manage_materials")
+    dialog.choose("presetName", name)
+    assert dialog.value("presetStatus") == "Your own preset."
+    assert session.message_boxes == []
 
 
 def test_an_unusable_presets_file_is_shown_and_set_aside_on_save(session, open_page, user_data_dir):
@@ -369,3 +407,72 @@ def test_hole_searcher_reports_a_host_failure_in_its_page(session, open_page):
     session.fail_next("Setup.workCoordinateSystem")
     assert open_page("hole_searcher").value("holeReport").startswith(
         "The holes could not be listed: simulated host failure: Setup.workCoordinateSystem")
+
+
+# --- absurd numbers in the user's files -----------------------------------------
+
+NINES = "9" * 400
+
+
+def presets_with(drill_vc="60", fz="0.035", tier_dia="12"):
+    """custom_materials.json text of one preset whose numbers are given as JSON text."""
+    return ('{"Bronze": {"Drilling": {"Vc": %s, "fn_tiers": [[4, 0.05], [%s, 0.12]]}, "Tapping": {"Vc": 8.5}, '
+            '"Milling": {"Vc": 150, "fz": %s}}}' % (drill_vc, tier_dia, fz))
+
+
+# (file, content, what the page and the run's message say of it)
+ABSURD_FILES = [
+    ("machine_settings.json", '{"max_feed_mmpm": %s}' % NINES,
+     "Max Feed (mm/min) must be from 1 to 1000000, not a number of 400 digits"),
+    ("machine_settings.json", '{"max_spindle_rpm": 1e-300}',
+     "Max Spindle Speed (rpm) must be from 1 to 1000000, not 1e-300"),
+    ("machine_settings.json", '{"clearance_height_mm": NaN}', "Clearance Height (mm) must be greater than 0, not nan"),
+    ("machine_settings.json", '{"retract_height_mm": 1e999}', "Retract Height (mm) must be greater than 0, not inf"),
+    ("machine_settings.json", '{"max_feed_mmpm": -Infinity}', "Max Feed (mm/min) must be greater than 0, not -inf"),
+    ("custom_materials.json", presets_with(drill_vc=NINES),
+     "Drilling Vc (m/min) must be from 0.1 to 10000.0, not a number of 400 digits"),
+    ("custom_materials.json", presets_with(fz="1e-300"), "Milling fz (mm/tooth) must be from 0.0001 to 10.0, not 1e-300"),
+    ("custom_materials.json", presets_with(tier_dia="Infinity"),
+     "feed tier tool diameter (mm) must be greater than 0, not inf"),
+    ("custom_materials.json", presets_with(drill_vc="-" + NINES),
+     "Drilling Vc (m/min) must be greater than 0, not a number of 400 digits"),
+    ("custom_materials.json", "[" * 100000 + "]" * 100000, "maximum recursion depth exceeded"),
+]
+
+PAGE_OF_FILE = {"machine_settings.json": "machine_settings", "custom_materials.json": "manage_materials"}
+RUN_WARNING_OF_FILE = {"machine_settings.json": "Borvane cannot use your machine settings:\n",
+                       "custom_materials.json": "Borvane cannot use your material presets:\n"}
+
+
+@pytest.mark.parametrize("file_name, content, reason", ABSURD_FILES,
+                         ids=["%s-%d" % (case[0].split(".")[0], i) for i, case in enumerate(ABSURD_FILES)])
+def test_a_file_with_absurd_numbers_is_an_unusable_file(session, addin, appdata, user_data_dir,
+                                                        file_name, content, reason):
+    user_data_dir.mkdir(parents=True, exist_ok=True)
+    path = user_data_dir / file_name
+    path.write_text(content)
+    shop = Workshop(session, addin, appdata, holes=[PLAIN])
+
+    # Borvane opens and runs on the defaults, and tells of the file once
+    dialog = shop.fill("drilling")
+    assert dialog.items("materialPreset") == sorted(__import__("materials").BUILT_IN_PRESETS)
+    dialog.ok()
+    shop.run("drilling")
+    told = [text for text in shop.texts if text.startswith(RUN_WARNING_OF_FILE[file_name])]
+    assert len(told) == 1 and str(path) in told[0] and reason in told[0]
+    assert [text for text in shop.texts if text.startswith("Borvane completed: ")] == [
+        "Borvane completed: 2 operation(s) created!"] * 2
+
+    # its page opens, says why on its status line, and a save sets the file aside
+    page = shop.open(COMMANDS[PAGE_OF_FILE[file_name]])
+    status = page.value(page.ids()[-1])
+    assert "cannot be used" in status and reason in status
+    if file_name == "custom_materials.json":
+        page.type("newPresetName", "Copper")
+        fill(page, **BRONZE_TEXTS)
+    before = len(shop.texts)
+    page.ok()
+    [note] = shop.texts[before:]
+    assert "was kept as %s.corrupt-" % file_name in note
+    assert [p.read_text() for p in user_data_dir.glob(file_name + ".corrupt-*")] == [content]
+    assert session.handler_errors == []

@@ -12,6 +12,7 @@ from adsk._cam_generation import Outcome
 from . import dialogs
 
 CAM_WORKSPACE_ID = "CAMEnvironment"
+DESIGN_PRODUCT_TYPE = "DesignProductType"
 MILLING_TAB_ID = "CAMMillingTab"
 
 PanelInfo = namedtuple("PanelInfo", "where name controls")
@@ -174,10 +175,13 @@ class Session:
 
     # --- documents and CAM ---------------------------------------------
 
-    def new_document(self, units=None, name="Untitled", active=True):
-        """A document holding a CAM product, in `units` (default: the session's)."""
+    def new_document(self, units=None, name="Untitled", active=True, cam_product=True):
+        """A document holding a CAM product, in `units` (default: the session's).
+        `cam_product=False`: a design that was never taken to manufacturing,
+        whose only product is its design."""
         units_manager = core.UnitsManager(units or self.units)
-        document = core.Document(name, [cam.CAM(units_manager)])
+        product = cam.CAM(units_manager) if cam_product else core.Product(DESIGN_PRODUCT_TYPE, units_manager)
+        document = core.Document(name, [product])
         self.app._documents._items.append(document)
         if active:
             self.app._active_document = document
