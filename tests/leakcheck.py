@@ -224,8 +224,13 @@ def the_per_direction_builders(session, addin_main):
         common = (setup, lib, preset, session.ui, folder, bodies, z, direction)
         ma.create_drilling_ops_for_dir(plain, *common, drill, feeds)
         ma.create_tap_drills_for_dir(threaded, *common, drill, feeds)
-        ma.create_tapping_ops_for_dir(threaded, *common, feeds)
-        ma.create_thread_milling_ops_for_dir(threaded, *common, feeds)
+        ma.create_tapping_ops_for_dir(threaded, *common, drill, feeds)
+        ma.create_thread_milling_ops_for_dir(threaded, *common, drill, feeds)
+        # a core hole too small for its thread, a bore too small for its end mill: told on the console
+        with contextlib.redirect_stdout(io.StringIO()):
+            ma.create_tap_drills_for_dir(threaded, *common, lambda lib, cm: (spot, 0.1), feeds)
+            ma.create_bore_milling_ops_for_dir(plain, *common, 5.0, None, 0.7, 0.8, 0.6,
+                                               lambda lib, cm, bore=None: (spot, 100.0), feeds)
         ma.create_bore_milling_ops_for_dir(plain, *common, 5.0, None, 0.7, 0.8, 0.6, end_mill, feeds)
         ma.create_chamfer_ops_for_dir(dir_holes, spot, setup, preset, session.ui, folder, bodies, z, direction, feeds)
         # a search without a record's face, by the direction alone
@@ -241,7 +246,7 @@ def the_per_direction_builders(session, addin_main):
     ma.create_drilling_ops_for_dir(holes, setup, lib, preset, session.ui, setup.operations, bodies, z, (1.0,),
                                    drill, feeds)
     session.omit_parameters("thread", "stepover")
-    ma.create_thread_milling_ops_for_dir([h for h in holes if h["is_tapped"]], *common, feeds)
+    ma.create_thread_milling_ops_for_dir([h for h in holes if h["is_tapped"]], *common, drill, feeds)
     assert tilted
 
 def total():
