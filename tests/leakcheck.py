@@ -130,8 +130,10 @@ def borvane_commands(addin_main):
         {"top": [(0.66, 1.5)], "bottom": [(0.68, 1.5)], "left": [(0.68, 1.5)], "front": [(2.0, 1.5)],
          "right": [(1.02, 1.5)]}))
     session.fail_toolpath(shop.doc, lambda op: "6.60" in op._name)
-    shop.run(*every, thread_range=("M12x1.75", "M16x2"), bore=("15", ""), chamfer="10", every_direction=True)
-    shop.run("drilling", "chamfer", chamfer="8", every_direction=True)
+    # the per-direction builders tell on the console of threads the library cannot drill
+    with contextlib.redirect_stdout(io.StringIO()):
+        shop.run(*every, thread_range=("M12x1.75", "M16x2"), bore=("15", ""), chamfer="10", every_direction=True)
+        shop.run("drilling", "chamfer", chamfer="8", every_direction=True)
     addin_main.stop_addin(None)
 
 
