@@ -14,12 +14,14 @@ core_hole choose_core_hole(const builder& b, const thread_row& row) {
     core_hole hole{b.drill(python_round(*row.tap_drill_mm() / 10.0, 6)), false, smallest_mm};
     // A library without the table's drill gives a smaller one, however much
     // smaller: a tap or thread mill would be forced into it.
-    hole.takes_thread = hole.drill.tool.truthy() && core_hole_takes_thread(hole.drill_cm() * 10.0, nominal_mm, pitch_mm);
+    hole.takes_thread =
+        hole.drill.tool.truthy() && core_hole_takes_thread(hole.drill_cm() * 10.0, nominal_mm, pitch_mm);
     return hole;
 }
 
 void warn_refused_thread(const builder& b, const std::string& designation, const core_hole& hole) {
-    const std::string needed = " (at least " + std::string(LETTER_O_SLASH) + fixed_text(hole.smallest_mm, 2) + " mm needed)";
+    const std::string needed =
+        " (at least " + std::string(LETTER_O_SLASH) + fixed_text(hole.smallest_mm, 2) + " mm needed)";
     if (!hole.drill.tool.truthy())
         b.warn("No tap drill for " + designation + " in selected library" + needed, designation);
     else

@@ -117,11 +117,12 @@ private:
 // tap-drill, tapping and thread-milling builders all decide by this, so a
 // thread refused here gets none of the three.
 struct core_hole {
-    tool_choice drill;  // no tool when the library has no drill for it
-    bool takes_thread;  // a drill of at least the thread's core
+    tool_choice drill;   // no tool when the library has no drill for it
+    bool takes_thread;   // a drill of at least the thread's core
     double smallest_mm;  // the smallest drill that would do
     double drill_cm() const;
 };
+// `row` names a table drill.
 core_hole choose_core_hole(const builder& b, const thread_row& row);
 // Tells of a thread refused on its core hole; the tap-drill builder does,
 // once per designation, and the tapping and thread-milling builders that
