@@ -6,8 +6,9 @@ using namespace pyglue;
 
 namespace {
 
-// The setup-axis builders tell the user what they skip; thread milling has
-// no catch-all (the run reports its errors) and keeps the template's heights.
+// The setup-axis builders tell the user what they skip and abandon a thread
+// they cannot write whole; thread milling has no catch-all (the run reports
+// its errors).
 constexpr camsteps::traits axis_traits{
     .centre_drill_plain = "Center Drill (Normal Holes)",
     .centre_drill_tapped = "Center Drill (Tapped Holes)",
@@ -19,8 +20,9 @@ constexpr camsteps::traits axis_traits{
     .bore_milling_failed = "CAM Operation (Bore Milling) Failed:\n",
     .chamfer_failed = "CAM Operation (Chamfer) Failed:\n",
     .nominal_from_designation = true,
-    .reports_shortfalls = true,
-    .thread_milling_heights = false,
+    .tells_shortfalls = true,
+    .thread_milling_needs_tap_face = false,
+    .strict_thread_parameters = true,
 };
 
 }  // namespace
@@ -38,6 +40,10 @@ tool_choice axis_policy::end_mill(handle library, double max_cm, std::optional<d
 
 void axis_policy::feeds(handle input, handle tool, handle material_db, const char* operation_type, handle ui) const {
     apply_feeds_and_speeds(input, tool, material_db, string(operation_type), ui);
+}
+
+void axis_policy::warn(handle ui, const std::string& fact, const std::string& skipped) const {
+    ui.call_method("messageBox", "Warning: " + fact + ". Skipping " + skipped + ".");
 }
 
 camsteps::bore_limits bore_limits(handle module, handle min_mm, handle max_mm) {

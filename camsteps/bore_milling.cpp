@@ -52,15 +52,32 @@ object bore_input(const builder& b, handle tool, const std::string& name, const 
     return input;
 }
 
-void add_bore_pair(const builder& b, double bore_mm, const std::vector<object>& entry_faces, const ratios& r) {
-    const tool_choice rough = b.end_mill(bore_mm * r.rough / 10.0, bore_mm / 10.0);
-    if (!rough.tool.truthy()) return;
-    const double rough_mm = to_double(rough.diameter_cm) * 10.0;
-    tool_choice finish = b.end_mill(rough_mm * r.finish / 10.0, std::nullopt);
-    if (!finish.tool.truthy()) finish = rough;
-    const bore_passes passes = plan_bore_passes(bore_mm, rough_mm, r.stepover_ceiling);
-    const object faces = list_of(entry_faces);
+// A bore is milled only by an end mill narrower than it: the tool choice
+// falls back to the library's smallest end mill whatever its size, and a
+// wider one would only plunge into the bore's wall. One warning per tool
+// refused, naming the passes it leaves unmade.
+struct bore_tools {
+    bool rough_fits, finish_fits;
+};
 
+bore_tools check_bore_tools(const builder& b, double bore_mm, double rough_mm, double finish_mm) {
+    const bore_tools fits{rough_mm < bore_mm, finish_mm < bore_mm};
+    const auto refuse = [&](double tool_mm, const char* passes) {
+        b.warn("Flat end mill " + std::string(LETTER_O_SLASH) + fixed_text(tool_mm, 2) + " mm is too wide for bore " +
+                   LETTER_O_SLASH + fixed_text(bore_mm, 2) + " mm",
+               passes);
+    };
+    if (!fits.rough_fits && !fits.finish_fits && rough_mm == finish_mm) {
+        refuse(rough_mm, "Bore Rough and Bore Finish");
+        return fits;
+    }
+    if (!fits.rough_fits) refuse(rough_mm, "Bore Rough");
+    if (!fits.finish_fits) refuse(finish_mm, "Bore Finish");
+    return fits;
+}
+
+void add_roughing(const builder& b, double bore_mm, const tool_choice& rough, const bore_passes& passes,
+                  const object& faces) {
     const object roughing = bore_input(b, rough.tool, bore_name(b, "Rough", bore_mm, to_double(rough.diameter_cm)), faces);
     const object params = roughing.attr("parameters");
     write(params, "useStockToLeave", "true");
@@ -73,7 +90,9 @@ void add_bore_pair(const builder& b, double bore_mm, const std::vector<object>& 
     }
     b.feeds(roughing, rough.tool, "Milling");
     b.add(roughing);
+}
 
+void add_finishing(const builder& b, double bore_mm, const tool_choice& finish, const object& faces) {
     const object finishing =
         bore_input(b, finish.tool, bore_name(b, "Finish", bore_mm, to_double(finish.diameter_cm)), faces);
     const object finish_params = finishing.attr("parameters");
@@ -81,6 +100,20 @@ void add_bore_pair(const builder& b, double bore_mm, const std::vector<object>& 
     write(finish_params, "plungeAngle", "4 deg");
     b.feeds(finishing, finish.tool, "Milling");
     b.add(finishing);
+}
+
+void add_bore_pair(const builder& b, double bore_mm, const std::vector<object>& entry_faces, const ratios& r) {
+    const tool_choice rough = b.end_mill(bore_mm * r.rough / 10.0, bore_mm / 10.0);
+    if (!rough.tool.truthy()) return;
+    const double rough_mm = to_double(rough.diameter_cm) * 10.0;
+    tool_choice finish = b.end_mill(rough_mm * r.finish / 10.0, std::nullopt);
+    if (!finish.tool.truthy()) finish = rough;
+    const bore_passes passes = plan_bore_passes(bore_mm, rough_mm, r.stepover_ceiling);
+    const bore_tools fits = check_bore_tools(b, bore_mm, rough_mm, to_double(finish.diameter_cm) * 10.0);
+    const object faces = list_of(entry_faces);
+
+    if (fits.rough_fits) add_roughing(b, bore_mm, rough, passes, faces);
+    if (fits.finish_fits) add_finishing(b, bore_mm, finish, faces);
 }
 
 }  // namespace

@@ -17,12 +17,10 @@ void builder::feeds(handle input, handle tool, const char* operation_type) const
     policy_.feeds(input, tool, material_db_, operation_type, ui_);
 }
 
-object builder::add(handle input, bool with_heights) const {
-    return add_operation(folder_ops_, input, result_, with_heights);
-}
+object builder::add(handle input) const { return add_operation(folder_ops_, input, result_); }
 
 void builder::report(const std::string& text) const {
-    if (traits().reports_shortfalls) ui_.call_method("messageBox", text);
+    if (traits().tells_shortfalls) ui_.call_method("messageBox", text);
 }
 
 }  // namespace camsteps

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -99,23 +100,32 @@ object tap_drill_ops(const builder& b, handle holes) {
     b.begin(holes);
     add_centre_drill(b, all_faces_of(holes), b.traits().centre_drill_tapped);
 
-    groups_by<std::pair<double, std::string>, std::vector<object>> groups;
+    // The first hole's row stands for its group: a designation names one row.
+    struct tap_drill_group {
+        object row;
+        std::vector<object> faces;
+    };
+    groups_by<std::pair<double, std::string>, tap_drill_group> groups;
     for (const object& hole : iterate(holes)) {
         const hole_record record(hole);
-        const object row = record.thread_row();
+        object row = record.thread_row();
         if (!row.truthy()) continue;
         const std::optional<double> tap_drill_mm = thread_row(row).tap_drill_mm();
         if (!tap_drill_mm) continue;
-        std::vector<object>& faces = groups[{python_round(*tap_drill_mm / 10.0, 6), record.designation()}];
-        for (const object& face : iterate(record.all_faces())) faces.push_back(face);
+        tap_drill_group& group = groups[{python_round(*tap_drill_mm / 10.0, 6), record.designation()}];
+        if (!group.row) group.row = std::move(row);
+        for (const object& face : iterate(record.all_faces())) group.faces.push_back(face);
     }
-    for (const auto& [key, faces] : groups) {
+    std::set<std::string> refused;
+    for (const auto& [key, group] : groups) {
         const auto& [tap_drill_cm, designation] = key;
-        const tool_choice drill = b.drill(tap_drill_cm);
-        if (drill.tool.is_none()) continue;
-        const std::string name =
-            "Drill For " + designation + " (" + DIAMETER_SIGN + b.diameter(to_double(drill.diameter_cm)) + ")";
-        add_deep_drilling(b, drill.tool, name, tap_drill_cm, true, faces);
+        const core_hole hole = choose_core_hole(b, thread_row(group.row));
+        if (!hole.takes_thread) {
+            if (refused.insert(designation).second) warn_refused_thread(b, designation, hole);
+            continue;
+        }
+        const std::string name = "Drill For " + designation + " (" + DIAMETER_SIGN + b.diameter(hole.drill_cm()) + ")";
+        add_deep_drilling(b, hole.drill.tool, name, tap_drill_cm, true, group.faces);
     }
     return b.result();
 }

@@ -58,6 +58,23 @@ std::optional<double> metric_nominal_mm(std::string_view designation) {
 }
 
 namespace {
+constexpr double core_slack_mm = 1e-06;
+
+double thread_core_mm(double nominal_mm, double pitch_mm) { return nominal_mm - 1.226869 * pitch_mm; }
+}  // namespace
+
+bool core_hole_takes_thread(double drill_mm, double nominal_mm, double pitch_mm) {
+    return drill_mm >= thread_core_mm(nominal_mm, pitch_mm) - core_slack_mm;
+}
+
+double smallest_core_drill_mm(double nominal_mm, double pitch_mm) {
+    const double hundredths = std::ceil((thread_core_mm(nominal_mm, pitch_mm) - core_slack_mm) * 100.0);
+    // The size told must itself pass, whatever the rounding of the division.
+    const double size_mm = hundredths / 100.0;
+    return core_hole_takes_thread(size_mm, nominal_mm, pitch_mm) ? size_mm : (hundredths + 1) / 100.0;
+}
+
+namespace {
 // A count or length rounded up to a whole number; past 2^53 doubles are no
 // longer whole numbers one apart, and past 2^63 no integer holds them.
 long long whole_up(double value, double bore_mm, double tool_mm) {

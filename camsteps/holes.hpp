@@ -85,6 +85,17 @@ using groups_by = std::map<Key, Value, group_order>;
 // "M2.5x0.45" gives 2.5. None for any other form (inch threads, "M8X1").
 std::optional<double> metric_nominal_mm(std::string_view designation);
 
+// Whether a core hole drilled at `drill_mm` lets a tap or a thread mill of
+// the thread (nominal `nominal_mm`, pitch `pitch_mm`) in: the drill is at
+// least the external thread's minor diameter d3 = d - 1.226869 P (ISO 724),
+// which is about a tap's own core, within 1e-06 mm for a size read from a
+// library in another unit. Nothing smaller takes the thread, whatever the
+// table's own drill; NaN never does.
+bool core_hole_takes_thread(double drill_mm, double nominal_mm, double pitch_mm);
+// The smallest drill in whole hundredths of a millimetre that passes that
+// test: what a user is told to add to the library.
+double smallest_core_drill_mm(double nominal_mm, double pitch_mm);
+
 // Radial passes of a bore of diameter `bore_mm` with a roughing tool of
 // `tool_mm`: how many (a whole number) and the stepover (whole mm), each
 // pass at most `stepover_ceiling` of the tool. A tool that cannot make

@@ -31,14 +31,17 @@ struct traits {
     // A metric designation's own number ("M8x1.25") before the row's
     // nominal diameter.
     bool nominal_from_designation;
-    // Tell the user of every tool not found and operation not added, and
-    // abandon a thread whose template lacks a thread parameter or whose core
-    // hole is wider than the thread; otherwise skip silently, leave out of
-    // thread milling a hole without a tap face, and write the thread
-    // parameters that the template has and that make sense.
-    bool reports_shortfalls;
-    // Clearance and retract heights on thread-milling operations too.
-    bool thread_milling_heights;
+    // Tell the user of every tool not found, operation not added and thread
+    // abandoned; otherwise pass over them silently.
+    bool tells_shortfalls;
+    // Leave out of thread milling a hole without a tap face (along the
+    // setup's axis every record has one).
+    bool thread_milling_needs_tap_face;
+    // Abandon a thread whose template lacks threadPitch or
+    // pitchDiameterOffset, or whose table drill is wider than the thread;
+    // otherwise write the thread parameters that the template has and that
+    // make sense.
+    bool strict_thread_parameters;
 };
 
 class policy {
@@ -57,6 +60,10 @@ public:
                        handle ui) const = 0;
     // A diameter as operation names show it.
     virtual std::string diameter(double cm) const = 0;
+    // Something left unmade because no tool of the library can do it
+    // without harm, said in the set's own way whatever it does with
+    // shortfalls: "Warning: <fact>. Skipping <skipped>."
+    virtual void warn(handle ui, const std::string& fact, const std::string& skipped) const = 0;
 
     // Told the holes of the call once, before the first input is made.
     virtual void begin(handle /*holes*/) {}
@@ -82,16 +89,17 @@ public:
     void orient(handle input) const { policy_.orient(input); }
     void feeds(handle input, handle tool, const char* operation_type) const;
     // Adds the input to the folder; a created operation gets its heights
-    // (unless told otherwise) and joins the result.
-    object add(handle input, bool with_heights = true) const;
+    // and joins the result.
+    object add(handle input) const;
 
     tool_choice drill(double cm) const { return policy_.drill(library_, cm); }
     tool_choice end_mill(double max_cm, std::optional<double> bore_cm) const {
         return policy_.end_mill(library_, max_cm, bore_cm);
     }
     std::string diameter(double cm) const { return policy_.diameter(cm); }
-    // A shortfall the user hears of when the set reports them.
+    // A shortfall the user hears of when the set tells them.
     void report(const std::string& text) const;
+    void warn(const std::string& fact, const std::string& skipped) const { policy_.warn(ui_, fact, skipped); }
 
     handle library() const { return library_; }
     const object& result() const { return result_; }
@@ -102,6 +110,24 @@ private:
     mutable object setup_operations_;  // read once, at the first input
     object result_;
 };
+
+// The core hole of a thread as the tap-drill builder drills it: the drill
+// the library gives for the table's tap drill (asked for in cm to 6
+// decimals), and whether a tap or a thread mill may follow it. The
+// tap-drill, tapping and thread-milling builders all decide by this, so a
+// thread refused here gets none of the three.
+struct core_hole {
+    tool_choice drill;   // no tool when the library has no drill for it
+    bool takes_thread;   // a drill of at least the thread's core
+    double smallest_mm;  // the smallest drill that would do
+    double drill_cm() const;
+};
+// `row` names a table drill.
+core_hole choose_core_hole(const builder& b, const thread_row& row);
+// Tells of a thread refused on its core hole; the tap-drill builder does,
+// once per designation, and the tapping and thread-milling builders that
+// follow it with the same holes pass over the thread in silence.
+void warn_refused_thread(const builder& b, const std::string& designation, const core_hole& hole);
 
 // The recipes. Each takes the holes of one call and gives the builder's
 // result; none catches anything (see run_builder).

@@ -61,10 +61,10 @@ void apply_heights_from_settings(handle operation) {
     }, [](const python_error&) {});
 }
 
-object add_operation(handle folder_ops, handle input, handle result, bool with_heights) {
+object add_operation(handle folder_ops, handle input, handle result) {
     object operation = folder_ops.call_method("add", input);
     if (!operation.truthy()) return object();
-    if (with_heights) apply_heights_from_settings(operation);
+    apply_heights_from_settings(operation);
     result.call_method("add", operation);
     return operation;
 }

@@ -57,8 +57,8 @@ void select_faces(handle params, const char* name, handle faces);
 // the stock top. Silent on any failure: the template's heights stay.
 void apply_heights_from_settings(handle operation);
 
-// folder_ops.add(input); a created operation gets its heights (when asked)
-// and joins `result`. Gives the operation, or an empty object.
-object add_operation(handle folder_ops, handle input, handle result, bool with_heights);
+// folder_ops.add(input); a created operation gets its heights and joins
+// `result`. Gives the operation, or an empty object.
+object add_operation(handle folder_ops, handle input, handle result);
 
 }  // namespace camsteps

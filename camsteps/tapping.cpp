@@ -14,17 +14,33 @@ namespace {
 
 using thread_key = std::tuple<std::string, double, double>;
 
-groups_by<thread_key, std::vector<object>> group_by_thread(const builder& b, handle holes) {
-    groups_by<thread_key, std::vector<object>> groups;
+// The first hole's row stands for its group: a designation names one row.
+struct thread_group {
+    object row;
+    std::vector<object> tap_faces;
+};
+
+groups_by<thread_key, thread_group> group_by_thread(const builder& b, handle holes) {
+    groups_by<thread_key, thread_group> groups;
     for (const object& hole : iterate(holes)) {
         const hole_record record(hole);
-        const object row = record.thread_row();
+        object row = record.thread_row();
         object tap_face = record.tap_face();
         if (!row.truthy() || !tap_face.truthy()) continue;
         thread_size size = thread_size_of(record, row, b.traits().nominal_from_designation);
-        groups[{std::move(size.designation), size.nominal_cm, size.pitch_cm}].push_back(std::move(tap_face));
+        thread_group& group = groups[{std::move(size.designation), size.nominal_cm, size.pitch_cm}];
+        if (!group.row) group.row = std::move(row);
+        group.tap_faces.push_back(std::move(tap_face));
     }
     return groups;
+}
+
+// A thread whose core hole the tap-drill builder refused (and told of) is
+// not tapped. A row that names no table drill is left to the tap as it
+// always was; the thread tables name one for every thread.
+bool core_hole_refused(const builder& b, handle row) {
+    const thread_row thread(row);
+    return thread.tap_drill_mm() && !choose_core_hole(b, thread).takes_thread;
 }
 
 void add_tapping(const builder& b, const std::string& designation, double nominal_cm, double pitch_cm,
@@ -61,9 +77,10 @@ void add_tapping(const builder& b, const std::string& designation, double nomina
 object tapping_ops(const builder& b, handle holes) {
     if (length(holes) == 0) return b.result();
     b.begin(holes);
-    for (const auto& [key, faces] : group_by_thread(b, holes)) {
+    for (const auto& [key, group] : group_by_thread(b, holes)) {
         const auto& [designation, nominal_cm, pitch_cm] = key;
-        add_tapping(b, designation, nominal_cm, pitch_cm, faces);
+        if (core_hole_refused(b, group.row)) continue;
+        add_tapping(b, designation, nominal_cm, pitch_cm, group.tap_faces);
     }
     return b.result();
 }

@@ -27,28 +27,35 @@ struct candidate {
     double diameter_cm;
 };
 
-groups_by<thread_group_key, std::vector<object>> group_by_thread(const builder& b, handle holes) {
-    groups_by<thread_group_key, std::vector<object>> groups;
-    // The per-direction set also leaves out holes without a tap face;
-    // along the setup's axis every record has one.
-    const bool needs_tap_face = !b.traits().reports_shortfalls;
+// The first hole's row stands for its group: a designation names one row.
+struct thread_group {
+    object row;
+    std::vector<object> tap_faces;
+};
+
+groups_by<thread_group_key, thread_group> group_by_thread(const builder& b, handle holes) {
+    groups_by<thread_group_key, thread_group> groups;
+    const bool needs_tap_face = b.traits().thread_milling_needs_tap_face;
     for (const object& hole : iterate(holes)) {
         const hole_record record(hole);
-        const object row = record.thread_row();
+        object row = record.thread_row();
         if (!row.truthy()) continue;
         const std::optional<double> tap_drill_mm = thread_row(row).tap_drill_mm();
         if (!tap_drill_mm) continue;
         object tap_face = record.tap_face();
         if (needs_tap_face && !tap_face.truthy()) continue;
-        groups[{thread_size_of(record, row, b.traits().nominal_from_designation), *tap_drill_mm / 10.0}].push_back(
-            std::move(tap_face));
+        thread_group& group =
+            groups[{thread_size_of(record, row, b.traits().nominal_from_designation), *tap_drill_mm / 10.0}];
+        if (!group.row) group.row = std::move(row);
+        group.tap_faces.push_back(std::move(tap_face));
     }
     return groups;
 }
 
 // The widest thread mill of the pitch that fits: narrower than the thread
-// and than the core hole it has to enter. Empty when there is none.
-std::optional<candidate> choose_thread_mill(const builder& b, const thread_group_key& key) {
+// and than the drill that made the core hole it has to enter (a smaller one
+// than the table's when the library lacks that). Empty when there is none.
+std::optional<candidate> choose_thread_mill(const builder& b, const thread_group_key& key, double core_cm) {
     const thread_size& size = key.size;
     const std::string pitch_mm = fixed_text(size.pitch_cm * 10, 2);
     const object results =
@@ -64,7 +71,7 @@ std::optional<candidate> choose_thread_mill(const builder& b, const thread_group
         const object diameter = tool.attr("parameters").call_method("itemByName", "tool_diameter");
         if (diameter.is_none()) continue;
         const double cm = to_double(diameter.attr("value").attr("value"));
-        if (cm < size.nominal_cm && cm < key.tap_drill_cm) fitting.push_back({std::move(tool), cm});
+        if (cm < size.nominal_cm && cm < core_cm) fitting.push_back({std::move(tool), cm});
     }
     if (fitting.empty()) {
         b.report("Warning: Found tools for Pitch " + pitch_mm + " mm, but NONE are small enough to fit inside " +
@@ -76,12 +83,12 @@ std::optional<candidate> choose_thread_mill(const builder& b, const thread_group
     return fitting.front();
 }
 
-// Pitch and pitch-diameter offset. A set that reports shortfalls abandons
-// the thread (false) when the template lacks either or the core hole is
-// wider than the thread; the other writes what it can.
+// Pitch and pitch-diameter offset. A strict set abandons the thread (false)
+// when the template lacks either or the table's drill is wider than the
+// thread; the other writes what it can.
 bool write_pitch(const builder& b, handle params, const thread_group_key& key) {
     const std::string& designation = key.size.designation;
-    const bool strict = b.traits().reports_shortfalls;
+    const bool strict = b.traits().strict_thread_parameters;
     if (!write_if_present(params, "threadPitch", float_text(key.size.pitch_cm) + " cm") && strict) {
         b.report("Could not find API parameter 'threadPitch' for " + designation);
         return false;
@@ -102,15 +109,19 @@ bool write_pitch(const builder& b, handle params, const thread_group_key& key) {
     return true;
 }
 
-void add_thread_milling(const builder& b, const thread_group_key& key, const std::vector<object>& faces) {
-    const std::optional<candidate> mill = choose_thread_mill(b, key);
+void add_thread_milling(const builder& b, const thread_group_key& key, const thread_group& group) {
+    // A thread whose core hole the tap-drill builder refused (and told of)
+    // is not milled.
+    const core_hole hole = choose_core_hole(b, thread_row(group.row));
+    if (!hole.takes_thread) return;
+    const std::optional<candidate> mill = choose_thread_mill(b, key, hole.drill_cm());
     if (!mill) return;
     const std::string& designation = key.size.designation;
     const object input = b.input("thread", mill->tool, "Thread (Mill) " + designation);
     const object params = input.attr("parameters");
     write(params, "holeMode", "'selection-faces'");
     b.orient(input);
-    select_faces(params, "circularFaces", list_of(faces));
+    select_faces(params, "circularFaces", list_of(group.tap_faces));
     if (!write_pitch(b, params, key)) return;
     write(params, "threadingHand", "'right'");
     write(params, "bottomHeight_mode", "'from hole bottom'");
@@ -120,8 +131,7 @@ void add_thread_milling(const builder& b, const thread_group_key& key, const std
     write(params, "doMultiplePasses", "true");
     write(params, "stepover", "0.5 mm");
     b.feeds(input, mill->tool, "Milling");
-    if (!b.add(input, b.traits().thread_milling_heights))
-        b.report("Failed to create Thread Milling op for " + designation);
+    if (!b.add(input)) b.report("Failed to create Thread Milling op for " + designation);
 }
 
 }  // namespace
@@ -129,7 +139,7 @@ void add_thread_milling(const builder& b, const thread_group_key& key, const std
 object thread_milling_ops(const builder& b, handle holes) {
     if (length(holes) == 0) return b.result();
     b.begin(holes);
-    for (const auto& [key, faces] : group_by_thread(b, holes)) add_thread_milling(b, key, faces);
+    for (const auto& [key, group] : group_by_thread(b, holes)) add_thread_milling(b, key, group);
     return b.result();
 }
 

@@ -137,13 +137,13 @@ void build_direction(const addin_calls& addin, const run_parameters& run, handle
         const object list = list_of(lists.tapping);
         open_folder("Tapping Dir.");
         created.add(build.call("create_tap_drills_for_dir", list, find_drill, apply_feeds));
-        created.add(build.call("create_tapping_ops_for_dir", list, apply_feeds));
+        created.add(build.call("create_tapping_ops_for_dir", list, find_drill, apply_feeds));
     }
     if (run.do_thread_cut && !lists.thread_cut.empty()) {
         const object list = list_of(lists.thread_cut);
         open_folder("Thread Cut Dir.");
         created.add(build.call("create_tap_drills_for_dir", list, find_drill, apply_feeds));
-        created.add(build.call("create_thread_milling_ops_for_dir", list, apply_feeds));
+        created.add(build.call("create_thread_milling_ops_for_dir", list, find_drill, apply_feeds));
     }
     if (run.do_bore_milling && !lists.bore_milling.empty() && has_qualifying_bore(lists.bore_milling, run.bore_min_mm)) {
         const object list = list_of(lists.bore_milling);

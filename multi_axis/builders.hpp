@@ -16,6 +16,9 @@ object find_orientation_face(handle module, handle all_bodies, handle entry_dire
 bool set_tool_orientation(handle module, handle input, handle all_bodies, handle entry_direction, handle setup_z_axis,
                           handle orientation_face);
 
+// A line on the console, marked as this module's.
+void console(const std::string& line);
+
 // Module functions, as the method table lists them, with their signatures.
 inline constexpr pyglue::signature<2> orientation_face_sig{"find_orientation_face", {"all_bodies", "entry_direction"}, 2};
 inline constexpr pyglue::signature<6> tool_orientation_sig{
@@ -30,16 +33,16 @@ inline constexpr pyglue::signature<11> tap_drills_for_dir_sig{
     {"tapped_holes", "setup", "mainLib", "material_db", "ui", "folder_ops", "all_bodies", "setup_z_axis",
      "entry_direction", "_find_best_drill_fn", "_apply_feeds_fn"},
     11};
-inline constexpr pyglue::signature<10> tapping_for_dir_sig{
+inline constexpr pyglue::signature<11> tapping_for_dir_sig{
     "create_tapping_ops_for_dir",
     {"tapped_holes", "setup", "mainLib", "material_db", "ui", "folder_ops", "all_bodies", "setup_z_axis",
-     "entry_direction", "_apply_feeds_fn"},
-    10};
-inline constexpr pyglue::signature<10> thread_milling_for_dir_sig{
+     "entry_direction", "_find_best_drill_fn", "_apply_feeds_fn"},
+    11};
+inline constexpr pyglue::signature<11> thread_milling_for_dir_sig{
     "create_thread_milling_ops_for_dir",
     {"tapped_holes", "setup", "mainLib", "material_db", "ui", "folder_ops", "all_bodies", "setup_z_axis",
-     "entry_direction", "_apply_feeds_fn"},
-    10};
+     "entry_direction", "_find_best_drill_fn", "_apply_feeds_fn"},
+    11};
 inline constexpr pyglue::signature<16> bore_milling_for_dir_sig{
     "create_bore_milling_ops_for_dir",
     {"bore_holes", "setup", "mainLib", "material_db", "ui", "folder_ops", "all_bodies", "setup_z_axis",
@@ -56,8 +59,8 @@ object find_orientation_face_py(handle module, const arguments<2>& args);
 object set_tool_orientation_py(handle module, const arguments<6>& args);
 object create_drilling_ops_for_dir(handle module, const arguments<11>& args);
 object create_tap_drills_for_dir(handle module, const arguments<11>& args);
-object create_tapping_ops_for_dir(handle module, const arguments<10>& args);
-object create_thread_milling_ops_for_dir(handle module, const arguments<10>& args);
+object create_tapping_ops_for_dir(handle module, const arguments<11>& args);
+object create_thread_milling_ops_for_dir(handle module, const arguments<11>& args);
 object create_bore_milling_ops_for_dir(handle module, const arguments<16>& args);
 object create_chamfer_ops_for_dir(handle module, const arguments<10>& args);
 

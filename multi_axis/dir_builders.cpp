@@ -25,8 +25,9 @@ constexpr camsteps::traits direction_traits{
     .bore_milling_failed = "3+2 Bore Milling Failed:\n",
     .chamfer_failed = "3+2 Chamfer Failed:\n",
     .nominal_from_designation = false,
-    .reports_shortfalls = false,
-    .thread_milling_heights = true,
+    .tells_shortfalls = false,
+    .thread_milling_needs_tap_face = true,
+    .strict_thread_parameters = false,
 };
 
 // What the caller passes about the direction and addin_main's choices.
@@ -63,6 +64,13 @@ public:
     std::string diameter(double cm) const override {
         const object dia_cm = number(cm);
         return to_string(fmt_dia(module_, {dia_cm}));
+    }
+
+    // On the console, as this module speaks; a direction's builders run once
+    // per direction, so each line says which one it is about.
+    void warn(handle, const std::string& fact, const std::string& skipped) const override {
+        console("Warning: " + fact + ". Skipping " + skipped + " for direction " + str_of(direction_.entry_direction) +
+                ".");
     }
 
     // One face for every input of the call: the first hole's, whether or
@@ -103,19 +111,24 @@ object create_tap_drills_for_dir(handle module, const arguments<11>& args) {
     });
 }
 
-object create_tapping_ops_for_dir(handle module, const arguments<10>& args) {
+// The drill choice decides, as for the tap drills, whether the core hole
+// takes the tap.
+object create_tapping_ops_for_dir(handle module, const arguments<11>& args) {
     const auto& [tapped_holes, setup, mainLib, material_db, ui, folder_ops, all_bodies, setup_z_axis, entry_direction,
-                 _apply_feeds_fn] = args;
-    direction_policy policy(module, {all_bodies, setup_z_axis, entry_direction}, {none(), none(), _apply_feeds_fn});
+                 _find_best_drill_fn, _apply_feeds_fn] = args;
+    direction_policy policy(module, {all_bodies, setup_z_axis, entry_direction},
+                            {_find_best_drill_fn, none(), _apply_feeds_fn});
     return camsteps::run_builder(ui, direction_traits.tapping_failed, [&] {
         return camsteps::tapping_ops({policy, setup, mainLib, material_db, ui, folder_ops}, tapped_holes);
     });
 }
 
-object create_thread_milling_ops_for_dir(handle module, const arguments<10>& args) {
+// The drill choice gives the core hole the thread mill has to enter.
+object create_thread_milling_ops_for_dir(handle module, const arguments<11>& args) {
     const auto& [tapped_holes, setup, mainLib, material_db, ui, folder_ops, all_bodies, setup_z_axis, entry_direction,
-                 _apply_feeds_fn] = args;
-    direction_policy policy(module, {all_bodies, setup_z_axis, entry_direction}, {none(), none(), _apply_feeds_fn});
+                 _find_best_drill_fn, _apply_feeds_fn] = args;
+    direction_policy policy(module, {all_bodies, setup_z_axis, entry_direction},
+                            {_find_best_drill_fn, none(), _apply_feeds_fn});
     return camsteps::run_builder(ui, direction_traits.thread_milling_failed, [&] {
         return camsteps::thread_milling_ops({policy, setup, mainLib, material_db, ui, folder_ops}, tapped_holes);
     });

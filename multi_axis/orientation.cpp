@@ -11,11 +11,7 @@ namespace multi_axis {
 
 using namespace pyglue;
 
-namespace {
-
 void console(const std::string& line) { import("builtins").attr("print")("[hole_3x2] " + line); }
-
-}  // namespace
 
 object find_orientation_face(handle module, handle all_bodies, handle entry_direction) {
     const vec3 e = items_of(entry_direction);

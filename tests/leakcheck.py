@@ -135,8 +135,10 @@ def borvane_commands(addin_main):
         {"top": [(0.66, 1.5)], "bottom": [(0.68, 1.5)], "left": [(0.68, 1.5)], "front": [(2.0, 1.5)],
          "right": [(1.02, 1.5)]}))
     session.fail_toolpath(shop.doc, lambda op: "6.60" in op._name)
-    shop.run(*every, thread_range=("M12x1.75", "M16x2"), bore=("15", ""), chamfer="10", every_direction=True)
-    shop.run("drilling", "chamfer", chamfer="8", every_direction=True)
+    # the per-direction builders tell on the console of threads the library cannot drill
+    with contextlib.redirect_stdout(io.StringIO()):
+        shop.run(*every, thread_range=("M12x1.75", "M16x2"), bore=("15", ""), chamfer="10", every_direction=True)
+        shop.run("drilling", "chamfer", chamfer="8", every_direction=True)
     addin_main.stop_addin(None)
 
 
@@ -229,8 +231,13 @@ def the_per_direction_builders(session, addin_main):
         common = (setup, lib, preset, session.ui, folder, bodies, z, direction)
         ma.create_drilling_ops_for_dir(plain, *common, drill, feeds)
         ma.create_tap_drills_for_dir(threaded, *common, drill, feeds)
-        ma.create_tapping_ops_for_dir(threaded, *common, feeds)
-        ma.create_thread_milling_ops_for_dir(threaded, *common, feeds)
+        ma.create_tapping_ops_for_dir(threaded, *common, drill, feeds)
+        ma.create_thread_milling_ops_for_dir(threaded, *common, drill, feeds)
+        # a core hole too small for its thread, a bore too small for its end mill: told on the console
+        with contextlib.redirect_stdout(io.StringIO()):
+            ma.create_tap_drills_for_dir(threaded, *common, lambda lib, cm: (spot, 0.1), feeds)
+            ma.create_bore_milling_ops_for_dir(plain, *common, 5.0, None, 0.7, 0.8, 0.6,
+                                               lambda lib, cm, bore=None: (spot, 100.0), feeds)
         ma.create_bore_milling_ops_for_dir(plain, *common, 5.0, None, 0.7, 0.8, 0.6, end_mill, feeds)
         ma.create_chamfer_ops_for_dir(dir_holes, spot, setup, preset, session.ui, folder, bodies, z, direction, feeds)
         # a search without a record's face, by the direction alone
@@ -246,7 +253,7 @@ def the_per_direction_builders(session, addin_main):
     ma.create_drilling_ops_for_dir(holes, setup, lib, preset, session.ui, setup.operations, bodies, z, (1.0,),
                                    drill, feeds)
     session.omit_parameters("thread", "stepover")
-    ma.create_thread_milling_ops_for_dir([h for h in holes if h["is_tapped"]], *common, feeds)
+    ma.create_thread_milling_ops_for_dir([h for h in holes if h["is_tapped"]], *common, drill, feeds)
     assert tilted
 
 def total():

@@ -164,7 +164,7 @@ def test_tapping_per_thread(run):
 
 
 def test_tapping_nominal_from_the_row_when_the_designation_says_none(run):
-    r = run([((5, 5), [(0.68, None)])], library=[tools.tap(8.1, 1.25)])
+    r = run([((5, 5), [(0.68, None)])], library=[tools.tap(8.1, 1.25), tools.drill(6.8)])
     [record] = r.records
     r.build("_helper_create_tapping_ops", [tapped(record, "M8X1.25", [6.6, 7.0, 6.8, 8.1, 1.25])])
     assert [op.name for op in r.operations()] == ["Tap M8X1.25"]
@@ -191,14 +191,14 @@ def test_thread_mill_must_fit_the_core_hole(run):
                                        "doMultiplePasses", "stepover")] == \
         [str(1.5 / 10.0) + " cm", str(10.0 / 10.0 / 2.0 - 8.5 / 10.0 / 2.0) + " cm", "'right'", "'from hole top'",
          "true", "0.5 mm"]
-    assert op.parameters["clearanceHeight_offset"] == r.session.template("thread")["clearanceHeight_offset"]
+    assert op.parameters["clearanceHeight_offset"] == "50.0 mm"   # the machine's, as every operation
     assert created.count == 1 and r.session.message_boxes == []
 
 
 @pytest.mark.parametrize("library, message", [
-    ([tools.thread_mill(6, pitch=1.25)],
+    ([tools.drill(8.5), tools.thread_mill(6, pitch=1.25)],
      "Warning: No 'thread mill' tool found for Pitch 1.50 mm in selected library. Skipping M10x1.5."),
-    ([tools.thread_mill(10, pitch=1.5), tools.thread_mill(9, pitch=1.5)],
+    ([tools.drill(8.5), tools.thread_mill(10, pitch=1.5), tools.thread_mill(9, pitch=1.5)],
      "Warning: Found tools for Pitch 1.50 mm, but NONE are small enough to fit inside M10x1.5 (ø10.00 mm)."),
 ])
 def test_thread_mill_missing(run, library, message):
@@ -213,7 +213,7 @@ def test_thread_mill_missing(run, library, message):
     (None, [8.3, 8.7, 10.5, 10.0, 1.5], "Error calculating offset for M10x1.5: Nominal Dia is smaller than Drill Dia."),
 ])
 def test_thread_group_abandoned(run, omit, row, message):
-    r = run([((5, 5), [(0.85, None)])], library=[tools.thread_mill(6, pitch=1.5)])
+    r = run([((5, 5), [(0.85, None)])], library=[tools.drill(8.5), tools.thread_mill(6, pitch=1.5)])
     if omit:
         r.session.omit_parameters("thread", omit)
     [record] = r.records

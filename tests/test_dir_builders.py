@@ -68,7 +68,8 @@ class Side:
                                          self.addin._apply_feeds_and_speeds)
 
     def threading(self, records, builder, folder="Thread Cutting 1 +X"):
-        return getattr(self.ma, builder)(records, *self.common(folder), self.addin._apply_feeds_and_speeds)
+        return getattr(self.ma, builder)(records, *self.common(folder), self.addin._find_best_drill,
+                                         self.addin._apply_feeds_and_speeds)
 
     def bores(self, records, bore_min=15.0, bore_max=None, folder="Bore Milling 1 +X"):
         return self.ma.create_bore_milling_ops_for_dir(
@@ -250,7 +251,7 @@ def test_tap_drills_for_a_direction(side):
 def test_tapping_for_a_direction(side):
     # the row's nominal diameter counts here, not the designation's number
     s = side([((5, 5), [(1.2, 0.3), (0.68, None)]), ((10, 5), [(0.68, None)]), ((15, 5), [(0.5, None)])],
-             library=[tools.tap(8.1, 1.25)])
+             library=[tools.tap(8.1, 1.25), tools.drill(6.8)])
     odd = dict(s.record(1, "M8x1.25"), thread_data=[6.647, 6.912, 6.8, 8.1, 1.25])
     created = s.threading([s.record(0, "M8x1.25"), odd, s.record(2, "M6x1")], "create_tapping_ops_for_dir",
                           folder="Tapping 1 +X")

@@ -221,3 +221,38 @@ def test_a_failure_while_generating_closes_the_progress_dialog(workshop):
     assert progress.values == [2, 4] and not progress.showing and progress.events[-1] == ("hide",)
     # the operations stay in the document
     assert len(shop.operations()) == 3
+
+
+# --- no tool into a hole it cannot enter --------------------------------------------------
+
+M10_A, M10_B = ((2, 7), [(0.85, None)]), ((6, 7), [(0.85, None)])
+REFUSED_M10 = ("Warning: Tap drill \u00f86.80 mm is too small for M10x1.5 (at least \u00f88.16 mm needed). "
+               "Skipping M10x1.5.")
+
+
+@pytest.mark.parametrize("families, thread_range, made", [
+    (("tapping",), None, ["Drill For M8x1.25 (\u23006.80mm)", "Tap M8x1.25"]),
+    (("thread_cut",), ("M10x1.5", "M10x1.5"), []),
+    (("thread_cut", "tapping"), ("M10x1.5", "M10x1.5"), ["Drill For M8x1.25 (\u23006.80mm)", "Tap M8x1.25"]),
+    (("thread_cut", "tapping"), ("M8x1.25", "M10x1.5"),
+     ["Drill For M8x1.25 (\u23006.80mm)", "Thread (Mill) M8x1.25"]),
+])
+def test_a_thread_whose_core_hole_would_be_too_small_is_told_once_and_left(workshop, families, thread_range, made):
+    # the shop has no 8.5 mm drill: M10x1.5 would be drilled at 6.8 mm and then tapped or milled
+    from simhost import tools
+    from borvane_user import SHOP
+    library = SHOP + [tools.tap(10, 1.5), tools.thread_mill(8, pitch=1.5), tools.thread_mill(5, pitch=1.25)]
+    shop = workshop(holes=[M10_A, M8, M10_B], library=library)
+    shop.run(*families, thread_range=thread_range)
+    names = [n for n in shop.operations() if not n.startswith("Center Drill")]
+    assert names == made
+    count = len(shop.operations())
+    assert shop.texts == [REFUSED_M10, COMPLETED % count]
+
+
+def test_a_bore_narrower_than_every_end_mill_is_told_and_left(workshop):
+    shop = workshop(holes=[((4, 4), [(0.55, None)])])   # the shop's end mills: 6 and 10 mm
+    shop.run("bore", bore=("5", ""))
+    assert shop.tree() == {"Bore Milling": []}
+    assert shop.texts == ["Warning: Flat end mill \u00f86.00 mm is too wide for bore \u00f85.50 mm. "
+                          "Skipping Bore Rough and Bore Finish.", NOTHING]

@@ -43,6 +43,13 @@ object bore_passes_of(handle, const arguments<3>& a) {
     return tuple_of(passes.count, passes.stepover_mm);
 }
 
+object core_hole_of(handle, const arguments<3>& a) {
+    const auto& [drill_mm, nominal_mm, pitch_mm] = a;
+    const double nominal = to_double(nominal_mm), pitch = to_double(pitch_mm);
+    return tuple_of(boolean(camsteps::core_hole_takes_thread(to_double(drill_mm), nominal, pitch)),
+                    number(camsteps::smallest_core_drill_mm(nominal, pitch)));
+}
+
 constexpr signature<1> float_text_sig{"float_text", {"x"}, 1};
 constexpr signature<2> round_sig{"py_round", {"x", "ndigits"}, 2};
 constexpr signature<2> fixed_sig{"fixed", {"x", "decimals"}, 2};
@@ -50,6 +57,7 @@ constexpr signature<2> guarded_sig{"guarded_call", {"fn", "catch_everything"}, 2
 constexpr signature<1> throw_sig{"throw_cpp", {"bad_alloc"}, 1};
 constexpr signature<3> echo_sig{"echo", {"a", "b", "c"}, 1};
 constexpr signature<3> bore_passes_sig{"bore_passes", {"bore_mm", "tool_mm", "stepover_ceiling"}, 3};
+constexpr signature<3> core_hole_sig{"core_hole", {"drill_mm", "nominal_mm", "pitch_mm"}, 3};
 
 method_def methods[] = {
     method<float_text_sig, float_text_of>("str() of a float."),
@@ -59,6 +67,7 @@ method_def methods[] = {
     method<throw_sig, throw_cpp>("Throws a C++ exception across the boundary."),
     method<echo_sig, echo>("Gives its three arguments back as a tuple."),
     method<bore_passes_sig, bore_passes_of>("(count, stepover in whole mm) of the radial passes of a bore."),
+    method<core_hole_sig, core_hole_of>("(whether a core hole of drill_mm takes the thread, smallest drill that does) in mm."),
     end_of_methods,
 };
 

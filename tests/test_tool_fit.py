@@ -1,0 +1,219 @@
+"""No tool into a hole it cannot enter, in both builder families alike: a
+tap or thread mill only into a core hole drilled at least to the thread's
+core, a thread mill only narrower than the drill that made that hole, an
+end mill only narrower than the bore; and thread milling at the machine's
+safe heights. Each case runs along the setup's axis (holes on a block's
+top) and along a tilted direction (the same holes on its +X side)."""
+
+import pytest
+from conftest import settings_module
+from simhost import parts, tools
+
+import adsk.core
+
+PRESET = {"Drilling": {"Vc": 100, "fn_tiers": [[6, 0.1], [12, 0.15]]}, "Tapping": {"Vc": 10},
+          "Milling": {"Vc": 100, "fz": 0.05}}
+PLUS_X = (1.0, 0.0, 0.0)
+FAMILIES = ["axis", "direction"]
+
+# The builders of each family: tap drills, then what follows them in the same folder.
+BUILDERS = {
+    "axis": {"tap_drills": "_helper_create_tap_drills", "tapping": "_helper_create_tapping_ops",
+             "thread_milling": "_helper_create_thread_milling_ops", "bores": "_helper_create_bore_milling_ops"},
+    "direction": {"tap_drills": "create_tap_drills_for_dir", "tapping": "create_tapping_ops_for_dir",
+                  "thread_milling": "create_thread_milling_ops_for_dir",
+                  "bores": "create_bore_milling_ops_for_dir"},
+}
+
+
+class Bench:
+    """A block with the given holes (segments from the mouth down, cm) on its
+    top for the setup-axis family or on its +X side for the per-direction
+    one, analysed as that family's run analyses it, a tool library, and the
+    add-in."""
+
+    def __init__(self, session, addin, make_library, family, holes, library):
+        self.session, self.addin, self.family = session, addin, family
+        self.ma = addin.hole_3x2
+        if family == "direction" and self.ma is None:
+            pytest.skip("multi_axis is not built")
+        design = parts.Design()
+        block = design.root.box(0, 0, 0, 30, 30, 30, name="Block")
+        face = "top" if family == "axis" else "right"
+        for i, segments in enumerate(holes):
+            at = (4 + 5 * i, 4) if family == "axis" else (30, 4 + 5 * i, 25)
+            block.hole(at=at, face=face, segments=segments, bottom="flat")
+        self.setup = session.add_setup(session.new_document(), "Setup1", models=[block.brep])
+        self.z_axis = adsk.core.Vector3D.create(0, 0, 1)
+        self.bodies = [block.brep]
+        self.lib = make_library(library)
+        if family == "axis":
+            self.records = addin._helper_analyze_all_holes(self.setup, [block.brep], self.z_axis,
+                                                           adsk.core.Matrix3D.create(), session.ui)
+        else:
+            import iso_threads
+            found = self.ma.analyze_all_holes_3x2(self.setup, self.setup.models, self.z_axis,
+                                                  adsk.core.Matrix3D.create(), session.ui,
+                                                  iso_threads.ISO_THREAD_RANGES)
+            _, tilted = self.ma.split_by_direction(found, self.z_axis)
+            self.records = tilted[PLUS_X]
+        assert len(self.records) == len(holes)
+        self.folder_ops = addin._get_folder_ops_list(self.setup, "Ops")
+
+    def build(self, step, *extra):
+        builder = BUILDERS[self.family][step]
+        if self.family == "axis":
+            if step == "bores":
+                return getattr(self.addin, builder)(self.records, self.setup, self.lib, PRESET, *extra,
+                                                    self.session.ui, self.folder_ops)
+            return getattr(self.addin, builder)(self.records, self.setup, self.lib, PRESET, self.session.ui,
+                                                self.folder_ops)
+        common = (self.setup, self.lib, PRESET, self.session.ui, self.folder_ops, self.bodies, self.z_axis, PLUS_X)
+        if step == "bores":
+            return getattr(self.ma, builder)(self.records, *common, *extra, 0.7, 0.8, 0.6,
+                                             self.addin._find_best_endmill, self.addin._apply_feeds_and_speeds)
+        return getattr(self.ma, builder)(self.records, *common, self.addin._find_best_drill,
+                                         self.addin._apply_feeds_and_speeds)
+
+    def operations(self):
+        [folder] = [n for n in self.session.operation_tree(self.setup) if n.name == "Ops"]
+        return [op for op in folder.children if not op.name.startswith("Center Drill")]
+
+    def warnings(self, console):
+        """What the family said: its message boxes, or its console lines."""
+        if self.family == "axis":
+            return [text for text, _ in self.session.message_boxes]
+        assert self.session.message_boxes == []
+        return console.splitlines()
+
+    def said(self, fact, skipped):
+        """A warning as this family says it."""
+        if self.family == "axis":
+            return "Warning: %s. Skipping %s." % (fact, skipped)
+        return "[hole_3x2] Warning: %s. Skipping %s for direction %s." % (fact, skipped, PLUS_X)
+
+
+@pytest.fixture
+def bench(session, addin_folder, make_library):
+    def make(family, holes, library, settings=None):
+        addin = addin_folder.load(extra={"machine_settings": settings_module(settings)})
+        return Bench(session, addin, make_library, family, holes, library)
+    return make
+
+
+# --- the core of a thread ---------------------------------------------------------------
+
+@pytest.mark.parametrize("drill_mm, nominal_mm, pitch_mm, takes, smallest_mm", [
+    (6.5, 8.0, 1.25, True, 6.47),       # M8x1.25: core 6.466 mm
+    (6.46, 8.0, 1.25, False, 6.47),
+    (8 - 1.226869 * 1.25, 8.0, 1.25, True, 6.47),   # exactly the core
+    (6.8, 10.0, 1.5, False, 8.16),      # M10x1.5: core 8.160 mm
+    (8.16, 10.0, 1.5, True, 8.16),
+    (8.15, 10.0, 1.5, False, 8.16),
+    (11.0, 16.0, 2.0, False, 13.55),    # M16x2: core 13.546 mm
+    (5.0, 6.35, 25.4 / 20, True, 4.80),  # 1/4-20 UNC: core 4.792 mm
+    (float("nan"), 8.0, 1.25, False, 6.47),
+])
+def test_a_core_hole_takes_a_thread_from_its_core_up(probe, drill_mm, nominal_mm, pitch_mm, takes, smallest_mm):
+    assert probe.core_hole(drill_mm, nominal_mm, pitch_mm) == (takes, smallest_mm)
+
+
+def test_every_table_drill_takes_its_thread_and_the_smallest_size_told_is_the_smallest(probe):
+    import iso_threads
+    import un_threads
+    for table in (iso_threads.ISO_THREAD_RANGES, un_threads.UN_THREAD_RANGES):
+        for designation, (_, _, tap_drill, nominal, pitch) in table.items():
+            takes, smallest = probe.core_hole(tap_drill, nominal, pitch)
+            assert takes and smallest <= tap_drill, designation
+            assert probe.core_hole(smallest, nominal, pitch)[0], designation
+            assert not probe.core_hole(round(smallest - 0.01, 2), nominal, pitch)[0], designation
+
+
+# --- the builders -------------------------------------------------------------------------
+
+M8, M10, M16 = [(0.68, 1.5)], [(0.85, 1.5)], [(1.4, 2.0)]
+SPOT = tools.spot_drill(10)
+
+CORE_HOLES = [
+    # no 8.5 mm drill: M10x1.5 is neither drilled at 6.8 mm nor tapped; M8x1.25 goes on
+    ([M10, M8, M10], [SPOT, tools.drill(6.8), tools.tap(10, 1.5), tools.tap(8, 1.25)], "tapping",
+     [("Drill For M8x1.25 (\u23006.80mm)", "6.8 drill"), ("Tap M8x1.25", "8 tap right hand")],
+     [("Tap drill \u00f86.80 mm is too small for M10x1.5 (at least \u00f88.16 mm needed)", "M10x1.5")]),
+    # 6.5 mm for a missing 6.8 mm is above M8x1.25's core (6.466 mm): drilled and tapped
+    ([M8], [SPOT, tools.drill(6.5), tools.drill(6.0), tools.tap(8, 1.25)], "tapping",
+     [("Drill For M8x1.25 (\u23006.50mm)", "6.5 drill"), ("Tap M8x1.25", "8 tap right hand")], []),
+    # no drill at all: the tap would meet solid stock
+    ([M10], [SPOT, tools.tap(10, 1.5)], "tapping", [],
+     [("No tap drill for M10x1.5 in selected library (at least \u00f88.16 mm needed)", "M10x1.5")]),
+    # an 11 mm hole for M16x2 (core 13.55 mm): the 12 mm thread mill does not go into it
+    ([M16], [SPOT, tools.drill(11.0), tools.thread_mill(12, pitch=2.0)], "thread_milling", [],
+     [("Tap drill \u00f811.00 mm is too small for M16x2 (at least \u00f813.55 mm needed)", "M16x2")]),
+    # a 13.6 mm hole takes M16x2, but only a thread mill narrower than that hole
+    ([M16], [SPOT, tools.drill(13.6), tools.thread_mill(13.8, pitch=2.0), tools.thread_mill(12, pitch=2.0)],
+     "thread_milling", [("Drill For M16x2 (\u230013.60mm)", "13.6 drill"), ("Thread (Mill) M16x2", "12 thread mill")],
+     []),
+]
+
+
+@pytest.mark.parametrize("family", FAMILIES)
+@pytest.mark.parametrize("holes, library, follower, made, warned", CORE_HOLES)
+def test_a_thread_only_into_a_core_hole_that_takes_it(bench, capsys, family, holes, library, follower, made, warned):
+    b = bench(family, holes, library)
+    created = [b.build("tap_drills"), b.build(follower)]
+    assert [(op.name, op.tool) for op in b.operations()] == made
+    # and the centre drill, which spots every hole given, refused or not
+    assert sum(c.count for c in created) == len(made) + 1
+    # told once, by the tap drills; the tap or thread mill that follows passes over it in silence
+    assert b.warnings(capsys.readouterr().out) == [b.said(*w) for w in warned]
+
+
+BORES = [
+    # with no end mill under the ratio the smallest is taken: a 6 mm one does not go into a 5.5 mm bore
+    ([tools.flat_end_mill(6)], [], [("\u00f86.00", "Bore Rough and Bore Finish")]),
+    # as wide as the bore is no better
+    ([tools.flat_end_mill(5.5)], [], [("\u00f85.50", "Bore Rough and Bore Finish")]),
+    # narrower than the bore, the smallest one mills it
+    ([tools.flat_end_mill(5), tools.flat_end_mill(6)],
+     ["Bore Rough \u23005.50mm (T5.00mm)", "Bore Finish \u23005.50mm (T5.00mm)"], []),
+]
+
+
+@pytest.mark.parametrize("family", FAMILIES)
+@pytest.mark.parametrize("library, made, warned", BORES)
+def test_an_end_mill_only_into_a_bore_wider_than_it(bench, capsys, family, library, made, warned):
+    b = bench(family, [[(0.55, 1.0)]], library)
+    created = b.build("bores", 5.0, None)
+    assert [op.name for op in b.operations()] == made and created.count == len(made)
+    assert b.warnings(capsys.readouterr().out) == [
+        b.said("Flat end mill %s mm is too wide for bore \u00f85.50 mm" % tool, skipped) for tool, skipped in warned]
+
+
+def test_a_finishing_tool_wider_than_the_bore_is_refused_alone(bench, capsys):
+    """A tool choice handed to the per-direction builder may give a finishing
+    tool wider than the bore while the roughing one fits: only the finishing
+    pass is left out."""
+    b = bench("direction", [[(0.55, 1.0)]], [tools.flat_end_mill(3), tools.flat_end_mill(6)])
+    choose = b.addin._find_best_endmill
+    wide = [r.tool for r in b.lib.createQuery().execute() if r.tool.name == "6 flat end mill"][0]
+
+    def wide_finisher(lib, max_cm, hole_cm=None):
+        return choose(lib, max_cm, hole_cm) if hole_cm is not None else (wide, 0.6)
+
+    common = (b.setup, b.lib, PRESET, b.session.ui, b.folder_ops, b.bodies, b.z_axis, PLUS_X)
+    b.ma.create_bore_milling_ops_for_dir(b.records, *common, 5.0, None, 0.7, 0.8, 0.6, wide_finisher,
+                                         b.addin._apply_feeds_and_speeds)
+    assert [op.name for op in b.operations()] == ["Bore Rough \u23005.50mm (T3.00mm)"]
+    assert b.warnings(capsys.readouterr().out) == [
+        b.said("Flat end mill \u00f86.00 mm is too wide for bore \u00f85.50 mm", "Bore Finish")]
+
+
+@pytest.mark.parametrize("family", FAMILIES)
+def test_thread_milling_at_the_machines_heights(bench, family):
+    settings = {"clearance_height_mm": 80, "retract_height_mm": 20}
+    b = bench(family, [M10], [tools.drill(8.5), tools.thread_mill(8, pitch=1.5)], settings=settings)
+    b.build("thread_milling")
+    [op] = b.operations()
+    assert op.name == "Thread (Mill) M10x1.5"
+    assert [op.parameters[p] for p in ("clearanceHeight_mode", "clearanceHeight_offset", "retractHeight_mode",
+                                       "retractHeight_offset")] == \
+        ["'from stock top'", "80 mm", "'from stock top'", "20 mm"]
