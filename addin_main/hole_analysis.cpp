@@ -151,29 +151,11 @@ bool opens_towards_tool(const segment_face& top, handle setup_z, const host_api&
 }
 
 object hole_record(handle module, const std::vector<object>& faces, const std::vector<double>& diameters_cm) {
-    object segments = new_list();
-    for (size_t i = 0; i < faces.size(); ++i) {
-        object entry = new_dict();
-        set_item(entry, "face", faces[i]);
-        set_item(entry, "is_through", boolean(i + 1 == faces.size()));
-        append(segments, entry);
-    }
     const std::optional<camsteps::thread_match> thread =
         camsteps::match_thread(thread_table(module, none()), diameters_cm.back() * 10.0);
     const std::string designation = thread ? str_of(thread->designation) : std::string();
-
-    object record = new_dict();
-    set_item(record, "all_faces", list_of(faces));
-    set_item(record, "is_through_segments", segments);
-    set_item(record, "actual_diameters_cm", list_of(diameters_cm));
-    set_item(record, "is_tapped", boolean(thread.has_value()));
-    set_item(record, "thread_data", thread ? handle(thread->row) : none());
-    set_item(record, "tap_face", faces[holes::tap_index(diameters_cm)]);
-    set_item(record, "thread_designation", thread ? handle(thread->designation) : handle(string("")));
-    set_item(record, "report_type_str", string(holes::report_type(faces.size(), designation)));
-    // The walk keeps strictly narrower segments only, so this is largest first.
-    set_item(record, "report_diameters", list_of(diameters_cm));
-    return record;
+    const std::string report_type = holes::report_type(faces.size(), designation);
+    return camsteps::write_hole_record({faces, diameters_cm, thread, report_type});
 }
 
 // The faces of a group from the mouth down, as far as they form one hole.

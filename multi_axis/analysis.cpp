@@ -152,29 +152,11 @@ struct segment {
 
 object hole_record(const std::vector<object>& faces, const std::vector<double>& diameters_cm,
                    const std::optional<camsteps::thread_match>& thread, const entry_found& entry, handle direction) {
-    object segments = new_list();
-    for (size_t i = 0; i < faces.size(); ++i) {
-        object entry_dict = new_dict();
-        set_item(entry_dict, "face", faces[i]);
-        set_item(entry_dict, "is_through", boolean(faces.size() == 1 || i + 1 == faces.size()));
-        append(segments, entry_dict);
-    }
     const std::optional<std::string> designation =
         thread ? std::optional<std::string>(str_of(thread->designation)) : std::nullopt;
-    object record = new_dict();
-    set_item(record, "all_faces", list_of(faces));
-    set_item(record, "is_through_segments", segments);
-    set_item(record, "actual_diameters_cm", list_of(diameters_cm));
-    set_item(record, "is_tapped", boolean(thread.has_value()));
-    set_item(record, "thread_data", thread ? handle(thread->row) : none());
-    set_item(record, "tap_face", faces[tap_index(diameters_cm)]);
-    set_item(record, "thread_designation", thread ? handle(thread->designation) : handle(string("")));
-    set_item(record, "report_type_str", string(report_type(faces.size(), designation)));
-    // The walk keeps strictly narrower segments only, so this is largest first.
-    set_item(record, "report_diameters", list_of(diameters_cm));
-    set_item(record, "entry_direction", direction);
-    set_item(record, "orientation_face", entry.face);
-    return record;
+    const std::string report_type = multi_axis::report_type(faces.size(), designation);
+    return camsteps::write_hole_record({faces, diameters_cm, thread, report_type},
+                                       camsteps::tilted_entry{direction, entry.face});
 }
 
 // The reach test and what it casts against, the same for every hole.
