@@ -159,16 +159,9 @@ object hole_record(const std::vector<object>& faces, const std::vector<double>& 
                                        camsteps::tilted_entry{direction, entry.face});
 }
 
-// The reach test and what it casts against, the same for every hole.
-struct reach_of_holes {
-    const camsteps::reach_test& test;
-    handle models;
-    handle obstacles;
-};
-
 // One hole's record, or an empty object when it has no entry or cannot be reached.
 object record_of(handle module, const std::vector<size_t>& hole, const registry& r, handle thread_ranges,
-                 const reach_of_holes& reach) {
+                 camsteps::reach_plan& reach) {
     const vec3& axis = r.walls[hole.front()].unit_axis;
     std::vector<segment> segments;
     for (const size_t wall : hole) {
@@ -197,8 +190,8 @@ object record_of(handle module, const std::vector<size_t>& hole, const registry&
     const std::optional<camsteps::thread_match> thread = camsteps::match_thread(thread_ranges, narrowest * 10.0);
 
     const object direction = tuple_of_vec(entry->direction);
-    if (!is_accessible(reach.test, segments.front().centre, direction, reach.models, reach.obstacles))
-        return object();
+    // The centre was read for this hole alone: the test may move it.
+    if (!is_accessible(reach, segments.front().centre, entry->direction, direction)) return object();
     return hole_record(kept, diameters, thread, *entry, direction);
 }
 
@@ -217,7 +210,7 @@ object analyze(handle module, handle models, handle thread_ranges, handle obstac
 
     const std::vector<std::vector<size_t>> holes = join_into_holes(r);
     const camsteps::reach_test test(global(module, "adsk"));
-    const reach_of_holes reach{test, models, obstacles};
+    camsteps::reach_plan reach(test, {handle(), models, obstacles});
     object records = new_list();
     for (const std::vector<size_t>& hole : holes) {
         const object record = record_of(module, hole, r, thread_ranges, reach);
