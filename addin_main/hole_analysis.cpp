@@ -140,41 +140,52 @@ bool opens_towards_tool(const segment_face& top, handle setup_z, const host_api&
                            [&](handle edge) { return camsteps::rim_faces_tool(edge, setup_z, api.cylinder_surface); });
 }
 
-object hole_record(handle module, const std::vector<object>& faces, const std::vector<double>& diameters_cm) {
-    object segments = new_list();
-    for (size_t i = 0; i < faces.size(); ++i) {
-        object entry = new_dict();
-        set_item(entry, "face", faces[i]);
-        set_item(entry, "is_through", boolean(i + 1 == faces.size()));
-        append(segments, entry);
+// The document's unit decides the thread table, and it cannot change
+// during one analysis: the table is asked for once, at the first hole found.
+class thread_table_once {
+public:
+    explicit thread_table_once(handle module) : module_(module) {}
+    handle get() {
+        if (!table_) table_ = thread_table(module_, none());
+        return table_;
     }
-    const std::optional<camsteps::thread_match> thread =
-        camsteps::match_thread(thread_table(module, none()), diameters_cm.back() * 10.0);
-    const std::string designation = thread ? str_of(thread->designation) : std::string();
 
-    object record = new_dict();
-    set_item(record, "all_faces", list_of(faces));
-    set_item(record, "is_through_segments", segments);
-    set_item(record, "actual_diameters_cm", list_of(diameters_cm));
-    set_item(record, "is_tapped", boolean(thread.has_value()));
-    set_item(record, "thread_data", thread ? handle(thread->row) : none());
-    set_item(record, "tap_face", faces[holes::tap_index(diameters_cm)]);
-    set_item(record, "thread_designation", thread ? handle(thread->designation) : handle(string("")));
-    set_item(record, "report_type_str", string(holes::report_type(faces.size(), designation)));
-    // The walk keeps strictly narrower segments only, so this is largest first.
-    set_item(record, "report_diameters", list_of(diameters_cm));
-    return record;
+private:
+    handle module_;
+    object table_;
+};
+
+// What every hole of one analysis is tested and matched against.
+struct per_analysis {
+    const host_api& api;
+    handle setup_z;
+    camsteps::reach_plan reach;
+    thread_table_once threads;
+};
+
+object hole_record(thread_table_once& threads, const std::vector<object>& faces,
+                   const std::vector<double>& diameters_cm) {
+    const std::optional<camsteps::thread_match> thread =
+        camsteps::match_thread(threads.get(), diameters_cm.back() * 10.0);
+    const std::string designation = thread ? str_of(thread->designation) : std::string();
+    const std::string report_type = holes::report_type(faces.size(), designation);
+    return camsteps::write_hole_record({faces, diameters_cm, thread, report_type});
 }
 
 // The faces of a group from the mouth down, as far as they form one hole.
-object record_of(handle module, hole_group& group, handle setup_z, handle all_bodies, handle obstacles,
-                 const host_api& api) {
+object record_of(hole_group& group, per_analysis& analysis) {
+    auto& [api, setup_z, reach, threads] = analysis;
     // A one-face hole, the most common, has nothing to sort.
     if (group.size() > 1)
         std::stable_sort(group.begin(), group.end(), [](const segment_face& a, const segment_face& b) { return a.z > b.z; });
     const segment_face& top = group.front();
     if (!opens_towards_tool(top, setup_z, api)) return object();
-    if (!is_hole_accessible(api.reach, top.centre, setup_z, all_bodies, obstacles)) return object();
+    // The centre was read for this hole alone: the test may move it. The
+    // setup's axis is the one direction of this analysis.
+    const auto direction = [&] {
+        return std::array<object, 3>{setup_z.attr("x"), setup_z.attr("y"), setup_z.attr("z")};
+    };
+    if (!reach.line_is_free(top.centre, {}, direction)) return object();
 
     holes::segment_walk walk;
     std::vector<object> kept;
@@ -183,7 +194,7 @@ object record_of(handle module, hole_group& group, handle setup_z, handle all_bo
         if (step == holes::segment_walk::step::stop) break;
         if (step == holes::segment_walk::step::keep) kept.push_back(wall.face);
     }
-    return hole_record(module, kept, walk.kept());
+    return hole_record(threads, kept, walk.kept());
 }
 
 object analyze(handle module, const arguments<6>& args) {
@@ -192,9 +203,11 @@ object analyze(handle module, const arguments<6>& args) {
     const host_api api(module);
     const object all_bodies = list_of(bodies);
 
+    per_analysis analysis{api, setup_z, camsteps::reach_plan(api.reach, {all_bodies, handle(), obstacles}),
+                          thread_table_once(module)};
     object records = new_list();
     for (hole_group& group : group_hole_walls(bodies, setup_z, to_wcs, api)) {
-        const object record = record_of(module, group, setup_z, all_bodies, obstacles, api);
+        const object record = record_of(group, analysis);
         if (record) append(records, record);
     }
     return length(records) > 0 ? records : borrow(none());

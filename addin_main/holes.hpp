@@ -29,7 +29,6 @@ struct group_key_hash {
 
 using camsteps::segment_diameter;
 using camsteps::segment_walk;
-using camsteps::tap_index;
 
 // "Simple Hole" / "Counterbore", with the matched thread when tapped.
 std::string report_type(size_t segments, const std::string& designation);

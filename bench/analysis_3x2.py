@@ -88,12 +88,12 @@ def simulator_share(ma, model):
 #   entry      8  the entry face's geometry and type, the rim point, its
 #                 evaluator, the normal and xyz
 #   walk       1  radius
-#   reach     10  direction (create, normalize), start (copy, scale, copy,
-#                 translate); per target, as each test lists its targets
-#                 afresh: the body's context and component, a cast and its count
+#   reach      3  the start (translate), per target a cast and its count; the
+#                 ray of each direction and each target's component and
+#                 placement are asked once per analysis
 # The measured calls exceed it only by the block's own faces, which all the
 # holes share (a few per hole at 10 holes, none left at 1,000).
-FLOOR_PER_HOLE = 28 + 3 + 1 + 12 + 4 + 8 + 1 + 10
+FLOOR_PER_HOLE = 28 + 3 + 1 + 12 + 4 + 8 + 1 + 3
 
 
 def measure(holes):

@@ -14,8 +14,6 @@ using namespace pyglue;
 
 namespace {
 
-constexpr double window_tolerance_mm = 0.05;
-
 struct ratios {
     double rough, finish, stepover_ceiling;
 };
@@ -25,13 +23,12 @@ struct ratios {
 groups_by<double, std::vector<object>> bores_in_window(handle holes, double min_mm, double max_mm) {
     groups_by<double, std::vector<object>> groups;
     for (const object& hole : iterate(holes)) {
-        const object faces = hole_record(hole).all_faces();
-        if (!faces.truthy()) continue;
-        object entry = get_index(faces, 0);
-        const double mm = python_round(to_double(entry.attr("geometry").attr("radius")) * 2 * 10.0, 1);
-        if (mm < min_mm - window_tolerance_mm) continue;
-        if (mm > max_mm + window_tolerance_mm) continue;
-        groups[mm].push_back(std::move(entry));
+        std::optional<entry_face> entry = hole_record(hole).entry();
+        if (!entry) continue;
+        const double mm = python_round(entry->diameter_mm, 1);
+        if (mm < min_mm - bore_window_tolerance_mm) continue;
+        if (mm > max_mm + bore_window_tolerance_mm) continue;
+        groups[mm].push_back(std::move(entry->face));
     }
     return groups;
 }

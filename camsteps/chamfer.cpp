@@ -25,11 +25,10 @@ object chamfer_ops(const builder& b, handle holes, handle spot_drill) {
 
     std::vector<object> mouths;
     for (const object& hole : iterate(holes)) {
-        const object faces = hole_record(hole).all_faces();
-        if (!faces.truthy()) continue;
-        object entry = get_index(faces, 0);
-        const double entry_mm = python_round(to_double(entry.attr("geometry").attr("radius")) * 2 * 10.0, 6);
-        if (entry_mm <= spot_mm + covered_tolerance_mm) mouths.push_back(std::move(entry));
+        std::optional<entry_face> entry = hole_record(hole).entry();
+        if (!entry) continue;
+        if (python_round(entry->diameter_mm, 6) <= spot_mm + covered_tolerance_mm)
+            mouths.push_back(std::move(entry->face));
     }
     if (mouths.empty()) return b.result();
 

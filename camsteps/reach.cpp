@@ -1,5 +1,7 @@
 #include "reach.hpp"
 
+#include <cstring>
+
 namespace camsteps {
 
 using namespace pyglue;
@@ -14,13 +16,16 @@ void add_bodies_of(handle owner, std::vector<object>& bodies) {
     for (const object& body : iterate(owner.attr("bRepBodies"))) bodies.push_back(body);
 }
 
-// The same ray in the coordinates of a component placed by `placement`.
-reach_test::ray in_component_of(const reach_test::ray& r, handle placement) {
-    const object inverse = placement.call_method("copy");
+object inverse_of(handle placement) {
+    object inverse = placement.call_method("copy");
     inverse.call_method("invert");
-    reach_test::ray local{r.start.call_method("copy"), r.direction.call_method("copy")};
-    local.start.call_method("transformBy", inverse);
-    local.direction.call_method("transformBy", inverse);
+    return inverse;
+}
+
+// A copy of a point or vector, moved into a placed component's coordinates.
+object placed_copy(handle point_or_vector, handle inverse) {
+    object local = point_or_vector.call_method("copy");
+    local.call_method("transformBy", inverse);
     return local;
 }
 
@@ -53,36 +58,40 @@ reach_test::reach_test(handle adsk) {
     occurrence_class_ = fusion.attr("Occurrence");
 }
 
-bool reach_test::met(handle component, const ray& r) const {
-    const object hits = component.call_method("findBRepUsingRay", r.start, r.direction, face_type_);
+reach_test::aim reach_test::aim_along(const direction_components& direction) const {
+    const auto [x, y, z] = direction();
+    object unit = vector_create_(x, y, z);
+    unit.call_method("normalize");
+    object offset = unit.call_method("copy");
+    offset.call_method("scaleBy", start_offset_cm);
+    return {std::move(unit), std::move(offset)};
+}
+
+bool reach_test::meets(const ray_target& target, handle start, handle direction) const {
+    const object hits = target.component.call_method("findBRepUsingRay", start, direction, face_type_);
     return to_long(hits.attr("count")) > 0;
 }
 
-bool reach_test::placed_target_met(handle target, const ray& r) const {
+std::optional<ray_target> reach_test::placed_target(handle target) const {
     if (is_instance(target, body_class_)) {
         const object context = target.attr("assemblyContext");
-        if (context.truthy()) return met(target.attr("parentComponent"), in_component_of(r, context.attr("transform")));
-        return met(target.attr("parentComponent"), r);
+        object component = target.attr("parentComponent");
+        if (context.truthy()) return ray_target{std::move(component), inverse_of(context.attr("transform"))};
+        return ray_target{std::move(component), object()};
     }
     if (is_instance(target, occurrence_class_))
-        return met(target.attr("component"), in_component_of(r, target.attr("transform")));
-    return false;
+        return ray_target{target.attr("component"), inverse_of(target.attr("transform"))};
+    return std::nullopt;
 }
 
-bool reach_test::free_of(handle mouth, const direction_components& direction, const ray_targets& targets) const {
-    const auto [x, y, z] = direction();
-    const object unit = vector_create_(x, y, z);
-    unit.call_method("normalize");
-    const object offset = unit.call_method("copy");
-    offset.call_method("scaleBy", start_offset_cm);
-    const ray r{mouth.call_method("copy"), unit};
-    r.start.call_method("translateBy", offset);
+bool reach_test::placed_target_met(handle target, handle start, const aim& a) const {
+    const std::optional<ray_target> placed = placed_target(target);
+    if (!placed) return false;
+    if (!placed->inverse) return meets(*placed, start, a.unit);
+    return meets(*placed, placed_copy(start, placed->inverse), placed_copy(a.unit, placed->inverse));
+}
 
-    if (targets.bodies)
-        for (const object& body : iterate(targets.bodies))
-            if (met(body.attr("parentComponent"), r)) return false;
-    // The placed targets are listed in full before the first of them is
-    // searched.
+std::vector<object> reach_test::placed_of(const ray_targets& targets) const {
     std::vector<object> placed;
     if (targets.placed)
         for (const object& target : iterate(targets.placed)) placed.push_back(target);
@@ -96,8 +105,32 @@ bool reach_test::free_of(handle mouth, const direction_components& direction, co
             }, [](const python_error&) {});
         }
     }
-    for (const object& target : placed)
-        if (placed_target_met(target, r)) return false;
+    return placed;
+}
+
+std::vector<ray_target> reach_test::resolve(const ray_targets& targets) const {
+    std::vector<ray_target> resolved;
+    if (targets.bodies)
+        for (const object& body : iterate(targets.bodies)) resolved.push_back({body.attr("parentComponent"), object()});
+    for (const object& target : placed_of(targets)) {
+        std::optional<ray_target> placed = placed_target(target);
+        if (placed) resolved.push_back(std::move(*placed));
+    }
+    return resolved;
+}
+
+bool reach_test::free_of(handle mouth, const direction_components& direction, const ray_targets& targets) const {
+    const aim a = aim_along(direction);
+    const object start = mouth.call_method("copy");
+    start.call_method("translateBy", a.offset);
+
+    if (targets.bodies)
+        for (const object& body : iterate(targets.bodies))
+            if (meets({body.attr("parentComponent"), object()}, start, a.unit)) return false;
+    // The placed targets are listed in full before the first of them is
+    // searched.
+    for (const object& target : placed_of(targets))
+        if (placed_target_met(target, start, a)) return false;
     return true;
 }
 
@@ -138,6 +171,51 @@ bool opening_test::opens(handle segment_face) const {
         return reach_.line_is_free(curve.attr("center"), direction_, targets_);
     }
     return false;
+}
+
+const std::vector<ray_target>* reach_plan::targets() {
+    if (state_ == state::unasked) {
+        state_ = state::failed;
+        guard(catches::everything, [&] {
+            resolved_ = test_.resolve(targets_);
+            state_ = state::resolved;
+        }, [](const python_error&) {});
+    }
+    return state_ == state::resolved ? &resolved_ : nullptr;
+}
+
+const reach_plan::ray* reach_plan::ray_along(const direction_key& key, const direction_components& direction) {
+    for (const auto& [known, r] : rays_)
+        if (std::memcmp(known.data(), key.data(), sizeof key) == 0) return r ? &*r : nullptr;
+    std::optional<ray> made;
+    guard(catches::everything, [&] {
+        ray r{test_.aim_along(direction), {}};
+        for (const ray_target& target : resolved_)
+            r.local_directions.push_back(target.inverse ? placed_copy(r.aim.unit, target.inverse) : object());
+        made = std::move(r);
+    }, [](const python_error&) {});
+    rays_.emplace_back(key, std::move(made));
+    const std::optional<ray>& kept = rays_.back().second;
+    return kept ? &*kept : nullptr;
+}
+
+bool reach_plan::free_of(handle mouth, const ray& r) const {
+    mouth.call_method("translateBy", r.aim.offset);
+    for (size_t i = 0; i < resolved_.size(); ++i) {
+        const ray_target& target = resolved_[i];
+        const bool met = target.inverse ? test_.meets(target, placed_copy(mouth, target.inverse), r.local_directions[i])
+                                        : test_.meets(target, mouth, r.aim.unit);
+        if (met) return false;
+    }
+    return true;
+}
+
+bool reach_plan::line_is_free(handle mouth, const direction_key& key, const direction_components& direction) {
+    const ray* r = targets() ? ray_along(key, direction) : nullptr;
+    if (!r) return test_.line_is_free(mouth, direction, targets_);
+    bool free = true;
+    guard(catches::everything, [&] { free = free_of(mouth, *r); }, [](const python_error&) {});
+    return free;
 }
 
 }  // namespace camsteps

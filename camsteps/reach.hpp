@@ -8,6 +8,8 @@
 
 #include <array>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace camsteps {
@@ -38,6 +40,13 @@ struct ray_targets {
     handle obstacles;
 };
 
+// What a ray is cast at: a component, searched in model space or, when
+// `inverse` is set, through the inverse of the placement it lies in.
+struct ray_target {
+    object component;
+    object inverse;
+};
+
 // The host classes and constants a reach test uses, read once for all the
 // holes of one analysis.
 class reach_test {
@@ -49,15 +58,26 @@ public:
     // test that cannot be made counts as free: it must not hide a hole.
     bool line_is_free(handle mouth, const direction_components& direction, const ray_targets& targets) const;
 
-    struct ray {
-        object start;
-        object direction;
+    // A normalised direction and the step from a mouth to the ray's start.
+    struct aim {
+        object unit;
+        object offset;
     };
+    aim aim_along(const direction_components& direction) const;
+
+    // The targets in the order they are searched, `placed` listed in full
+    // before the obstacles; entries that are no target are passed over.
+    std::vector<ray_target> resolve(const ray_targets& targets) const;
+
+    // Whether a ray from `start` along `direction` (both in the target's
+    // coordinates) meets a face of the target's component.
+    bool meets(const ray_target& target, handle start, handle direction) const;
 
 private:
     bool free_of(handle mouth, const direction_components& direction, const ray_targets& targets) const;
-    bool met(handle component, const ray& r) const;
-    bool placed_target_met(handle target, const ray& r) const;
+    std::vector<object> placed_of(const ray_targets& targets) const;
+    std::optional<ray_target> placed_target(handle target) const;
+    bool placed_target_met(handle target, handle start, const aim& a) const;
 
     object vector_create_;
     object face_type_;
@@ -94,6 +114,40 @@ private:
     ray_targets targets_;
     object circle_curve_;
     object cylinder_surface_;
+};
+
+// The reach tests of one analysis. What is the same for every hole of it
+// (the targets' components and placements, and the ray of each direction)
+// is asked of the host once, at the first hole that needs it. When asking
+// fails, each hole is tested on its own, as `reach_test::line_is_free` does.
+class reach_plan {
+public:
+    // Directions are told apart by the bits of their components: equal
+    // keys, equal components.
+    using direction_key = std::array<double, 3>;
+
+    reach_plan(const reach_test& test, const ray_targets& targets) : test_(test), targets_(targets) {}
+
+    // As `reach_test::line_is_free`. `mouth` is a point of the caller's own
+    // for this hole alone: the test moves it to the ray's start.
+    bool line_is_free(handle mouth, const direction_key& key, const direction_components& direction);
+
+private:
+    // A direction's ray, and its direction in each placed target's coordinates
+    // (empty for a target searched in model space).
+    struct ray {
+        reach_test::aim aim;
+        std::vector<object> local_directions;
+    };
+    const std::vector<ray_target>* targets();
+    const ray* ray_along(const direction_key& key, const direction_components& direction);
+    bool free_of(handle mouth, const ray& r) const;
+
+    const reach_test& test_;
+    ray_targets targets_;
+    enum class state { unasked, resolved, failed } state_ = state::unasked;
+    std::vector<ray_target> resolved_;
+    std::vector<std::pair<direction_key, std::optional<ray>>> rays_;
 };
 
 }  // namespace camsteps

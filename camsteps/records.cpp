@@ -7,14 +7,50 @@ namespace camsteps {
 using namespace pyglue;
 
 object hole_record::all_faces() const { return get_item(record_, "all_faces"); }
+std::optional<entry_face> hole_record::entry() const {
+    const object faces = all_faces();
+    if (!faces.truthy()) return std::nullopt;
+    object face = get_index(faces, 0);
+    const double diameter_mm = to_double(face.attr("geometry").attr("radius")) * 2 * 10.0;
+    return entry_face{std::move(face), diameter_mm};
+}
+
+bool hole_record::is_tapped() const { return get_item(record_, "is_tapped").truthy(); }
 object hole_record::segments() const { return get_item(record_, "is_through_segments"); }
 object hole_record::thread_row() const { return get_item(record_, "thread_data"); }
 object hole_record::tap_face() const { return get_item(record_, "tap_face"); }
 std::string hole_record::designation() const { return to_string(get_item(record_, "thread_designation")); }
-object hole_record::orientation_face() const { return record_.call_method("get", "orientation_face"); }
 object hole_record::entry_direction() const { return get_item(record_, "entry_direction"); }
+object hole_record::orientation_face() const { return record_.call_method("get", "orientation_face"); }
 
 segment segment_of(handle entry) { return {get_item(entry, "face"), get_item(entry, "is_through").truthy()}; }
+
+object write_hole_record(const hole_found& hole, const std::optional<tilted_entry>& entry) {
+    const auto& [faces, diameters_cm, thread, report_type] = hole;
+    object segments = new_list();
+    for (size_t i = 0; i < faces.size(); ++i) {
+        object segment_entry = new_dict();
+        set_item(segment_entry, "face", faces[i]);
+        set_item(segment_entry, "is_through", boolean(i + 1 == faces.size()));
+        append(segments, segment_entry);
+    }
+    object record = new_dict();
+    set_item(record, "all_faces", list_of(faces));
+    set_item(record, "is_through_segments", segments);
+    set_item(record, "actual_diameters_cm", list_of(diameters_cm));
+    set_item(record, "is_tapped", boolean(thread.has_value()));
+    set_item(record, "thread_data", thread ? handle(thread->row) : none());
+    set_item(record, "tap_face", faces[tap_index(diameters_cm)]);
+    set_item(record, "thread_designation", thread ? handle(thread->designation) : handle(string("")));
+    set_item(record, "report_type_str", string(report_type));
+    // The walk keeps strictly narrower segments only, so this is largest first.
+    set_item(record, "report_diameters", list_of(diameters_cm));
+    if (entry) {
+        set_item(record, "entry_direction", entry->direction);
+        set_item(record, "orientation_face", entry->orientation_face);
+    }
+    return record;
+}
 
 std::optional<thread_match> match_thread(handle table, double diameter_mm) {
     constexpr double slack_mm = 1e-05;

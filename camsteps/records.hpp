@@ -1,12 +1,14 @@
-// Reading hole records and thread rows: the one place that knows their keys
-// and indices. Every read is lazy, so a builder touches only what it uses,
-// in the order it uses it.
+// Hole records and thread rows: the one place that knows their keys and
+// indices. Both analyses write records through `write_hole_record`; every
+// reader goes through `hole_record`. Every read is lazy, so a builder
+// touches only what it uses, in the order it uses it.
 #pragma once
 
 #include "pyglue/pyglue.hpp"
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace camsteps {
 
@@ -19,21 +21,36 @@ struct segment {
     bool through;
 };
 
+// A bore's entry diameter, read to one decimal, is in the dialog's bore
+// window when it misses either end by no more than this (the bore
+// pre-check and the bore builders alike).
+inline constexpr double bore_window_tolerance_mm = 0.05;
+
+// The face a tool enters a hole by, and its diameter (twice the radius,
+// cm to mm, unrounded: each reader rounds it as its step needs).
+struct entry_face {
+    object face;
+    double diameter_mm;
+};
+
 class hole_record {
 public:
     explicit hole_record(handle record) : record_(record) {}
 
     object all_faces() const;     // every segment face, entry side first
+    // The first of `all_faces`; none when the record holds no faces.
+    std::optional<entry_face> entry() const;
+    bool is_tapped() const;
     object segments() const;      // the SegmentEntries, same order
     object thread_row() const;    // the matched ThreadRow, or None
     object tap_face() const;      // the narrowest segment's face
     std::string designation() const;
+    // The direction tuple a tool enters by (a record of the analysis in
+    // every direction).
+    object entry_direction() const;
     // The face at the entry rim a tilted tool axis is given by; None when
     // the record has none (a record of the analysis along the setup's axis).
     object orientation_face() const;
-    // The DirectionTuple a tool enters the hole along (records of the
-    // analysis in every direction).
-    object entry_direction() const;
 
 private:
     handle record_;
@@ -64,6 +81,24 @@ struct thread_match {
     object designation;
 };
 std::optional<thread_match> match_thread(handle table, double diameter_mm);
+
+// What an analysis found of one hole, as its record states it.
+struct hole_found {
+    const std::vector<object>& faces;         // entry side first, as the segment walk kept them
+    const std::vector<double>& diameters_cm;  // theirs, strictly decreasing
+    const std::optional<thread_match>& thread;
+    const std::string& report_type;           // each analysis words the hole's kind itself
+};
+
+// What the analysis in every direction adds: the direction tuple a tool
+// enters by and the face that gave it.
+struct tilted_entry {
+    handle direction;
+    handle orientation_face;
+};
+
+// A new hole record, its keys in the order every reader and report expects.
+object write_hole_record(const hole_found& hole, const std::optional<tilted_entry>& entry = std::nullopt);
 
 // A thread as the tapping and thread-milling builders group it.
 struct thread_size {

@@ -5,6 +5,8 @@
 #include "dialog_values.hpp"
 #include "dialogs.hpp"
 
+#include "camsteps/records.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -75,7 +77,7 @@ std::vector<object> designations_by_nominal_diameter(handle addin) {
     std::vector<std::pair<double, object>> keyed;
     for (const object& designation : iterate(global(addin, "get_thread_db")())) keyed.emplace_back(0.0, designation);
     for (auto& [nominal_mm, designation] : keyed)
-        nominal_mm = to_double(get_index(get_item(global(addin, "get_thread_db")(), designation), 3));
+        nominal_mm = camsteps::thread_row(get_item(global(addin, "get_thread_db")(), designation)).nominal_mm();
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
         if (std::isnan(a.first)) return false;
         return std::isnan(b.first) || a.first < b.first;

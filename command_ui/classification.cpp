@@ -1,12 +1,12 @@
 #include "classification.hpp"
 
+#include "camsteps/records.hpp"
 #include "pyglue/numbers.hpp"
 
 namespace command_ui {
 
 namespace {
 constexpr double thread_range_tolerance_mm = 1e-06;
-constexpr double bore_minimum_tolerance_mm = 0.05;
 }  // namespace
 
 hole_families tapped_hole_families(double nominal_dia_mm, const family_options& options) {
@@ -27,9 +27,8 @@ hole_families untapped_hole_families(const family_options& options) {
     return families;
 }
 
-bool reaches_bore_minimum(double entry_radius_cm, double bore_min_mm) {
-    const double entry_mm = pyglue::python_round(entry_radius_cm * 2 * 10.0, 1);
-    return entry_mm >= bore_min_mm - bore_minimum_tolerance_mm;
+bool reaches_bore_minimum(double entry_mm, double bore_min_mm) {
+    return pyglue::python_round(entry_mm, 1) >= bore_min_mm - camsteps::bore_window_tolerance_mm;
 }
 
 }  // namespace command_ui

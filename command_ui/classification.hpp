@@ -27,9 +27,9 @@ struct hole_families {
 hole_families tapped_hole_families(double nominal_dia_mm, const family_options& options);
 hole_families untapped_hole_families(const family_options& options);
 
-// The bore pre-check of one hole: its entry diameter (twice the radius in
-// cm, in mm, rounded to one decimal as the interpreter rounds) reaches the
-// minimum within 0.05 mm.
-bool reaches_bore_minimum(double entry_radius_cm, double bore_min_mm);
+// The bore pre-check of one hole: its entry diameter (mm, rounded to one
+// decimal as the interpreter rounds) reaches the minimum within the bore
+// window's tolerance.
+bool reaches_bore_minimum(double entry_mm, double bore_min_mm);
 
 }  // namespace command_ui

@@ -8,6 +8,8 @@
 #include "handlers.hpp"
 #include "run.hpp"
 
+#include "camsteps/records.hpp"
+
 #include <array>
 #include <optional>
 
@@ -98,7 +100,7 @@ void read_options(const dialog_reader& in, run_parameters& run) {
 }
 
 double nominal_dia_mm(const dialog_reader& in, handle designation) {
-    return to_double(get_index(get_item(addin_calls(in.module()).get_thread_db(), designation), 3));
+    return camsteps::thread_row(get_item(addin_calls(in.module()).get_thread_db(), designation)).nominal_mm();
 }
 
 void read_thread_range(const dialog_reader& in, run_parameters& run) {

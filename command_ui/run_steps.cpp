@@ -2,6 +2,7 @@
 
 #include "pyglue/numbers.hpp"
 
+#include "camsteps/records.hpp"
 #include "camsteps/steps.hpp"
 
 namespace command_ui {
@@ -14,9 +15,9 @@ family_options options_of(const run_parameters& run) {
 }
 
 hole_families families_of(handle hole, const family_options& options) {
-    if (!get_item(hole, "is_tapped").truthy()) return untapped_hole_families(options);
-    const double nominal_dia_mm = to_double(get_index(get_item(hole, "thread_data"), 3));
-    return tapped_hole_families(nominal_dia_mm, options);
+    const camsteps::hole_record record(hole);
+    if (!record.is_tapped()) return untapped_hole_families(options);
+    return tapped_hole_families(camsteps::thread_row(record.thread_row()).nominal_mm(), options);
 }
 
 run_context::run_context(handle module, const run_parameters& run)
@@ -56,10 +57,8 @@ hole_lists classify(handle holes, const family_options& options) {
 
 bool has_qualifying_bore(const std::vector<object>& holes, double bore_min_mm) {
     for (const object& hole : holes) {
-        const object faces = get_item(hole, "all_faces");
-        if (!faces.truthy()) continue;
-        const double radius_cm = to_double(get_index(faces, 0).attr("geometry").attr("radius"));
-        if (reaches_bore_minimum(radius_cm, bore_min_mm)) return true;
+        const std::optional<camsteps::entry_face> entry = camsteps::hole_record(hole).entry();
+        if (entry && reaches_bore_minimum(entry->diameter_mm, bore_min_mm)) return true;
     }
     return false;
 }

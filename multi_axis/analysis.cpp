@@ -152,41 +152,16 @@ struct segment {
 
 object hole_record(const std::vector<object>& faces, const std::vector<double>& diameters_cm,
                    const std::optional<camsteps::thread_match>& thread, const entry_found& entry, handle direction) {
-    object segments = new_list();
-    for (size_t i = 0; i < faces.size(); ++i) {
-        object entry_dict = new_dict();
-        set_item(entry_dict, "face", faces[i]);
-        set_item(entry_dict, "is_through", boolean(faces.size() == 1 || i + 1 == faces.size()));
-        append(segments, entry_dict);
-    }
     const std::optional<std::string> designation =
         thread ? std::optional<std::string>(str_of(thread->designation)) : std::nullopt;
-    object record = new_dict();
-    set_item(record, "all_faces", list_of(faces));
-    set_item(record, "is_through_segments", segments);
-    set_item(record, "actual_diameters_cm", list_of(diameters_cm));
-    set_item(record, "is_tapped", boolean(thread.has_value()));
-    set_item(record, "thread_data", thread ? handle(thread->row) : none());
-    set_item(record, "tap_face", faces[tap_index(diameters_cm)]);
-    set_item(record, "thread_designation", thread ? handle(thread->designation) : handle(string("")));
-    set_item(record, "report_type_str", string(report_type(faces.size(), designation)));
-    // The walk keeps strictly narrower segments only, so this is largest first.
-    set_item(record, "report_diameters", list_of(diameters_cm));
-    set_item(record, "entry_direction", direction);
-    set_item(record, "orientation_face", entry.face);
-    return record;
+    const std::string report_type = multi_axis::report_type(faces.size(), designation);
+    return camsteps::write_hole_record({faces, diameters_cm, thread, report_type},
+                                       camsteps::tilted_entry{direction, entry.face});
 }
-
-// The reach test and what it casts against, the same for every hole.
-struct reach_of_holes {
-    const camsteps::reach_test& test;
-    handle models;
-    handle obstacles;
-};
 
 // One hole's record, or an empty object when it has no entry or cannot be reached.
 object record_of(handle module, const std::vector<size_t>& hole, const registry& r, handle thread_ranges,
-                 const reach_of_holes& reach) {
+                 camsteps::reach_plan& reach) {
     const vec3& axis = r.walls[hole.front()].unit_axis;
     std::vector<segment> segments;
     for (const size_t wall : hole) {
@@ -215,8 +190,8 @@ object record_of(handle module, const std::vector<size_t>& hole, const registry&
     const std::optional<camsteps::thread_match> thread = camsteps::match_thread(thread_ranges, narrowest * 10.0);
 
     const object direction = tuple_of_vec(entry->direction);
-    if (!is_accessible(reach.test, segments.front().centre, direction, reach.models, reach.obstacles))
-        return object();
+    // The centre was read for this hole alone: the test may move it.
+    if (!is_accessible(reach, segments.front().centre, entry->direction, direction)) return object();
     return hole_record(kept, diameters, thread, *entry, direction);
 }
 
@@ -235,7 +210,7 @@ object analyze(handle module, handle models, handle thread_ranges, handle obstac
 
     const std::vector<std::vector<size_t>> holes = join_into_holes(r);
     const camsteps::reach_test test(global(module, "adsk"));
-    const reach_of_holes reach{test, models, obstacles};
+    camsteps::reach_plan reach(test, {handle(), models, obstacles});
     object records = new_list();
     for (const std::vector<size_t>& hole : holes) {
         const object record = record_of(module, hole, r, thread_ranges, reach);

@@ -57,7 +57,6 @@ vec3 normalized(const vec3& v);
 
 using camsteps::segment_diameter;
 using camsteps::segment_walk;
-using camsteps::tap_index;
 
 // "Simple Hole" / "Counterbore", with " (Thread: <designation>)" when tapped.
 std::string report_type(size_t segments, const std::optional<std::string>& designation);

@@ -12,6 +12,7 @@
 
 namespace camsteps {
 class reach_test;
+class reach_plan;
 }
 
 namespace multi_axis {
@@ -81,6 +82,10 @@ object bodies_from_models(handle module, handle models);
 // be made.
 bool is_accessible(const camsteps::reach_test& reach, handle top_center, handle direction_tuple, handle models,
                    handle obstacles);
+// The same within one analysis, whose targets the plan holds; `direction`
+// is the tuple's value, `top_center` a point of the caller's own, which the
+// test moves.
+bool is_accessible(camsteps::reach_plan& reach, handle top_center, const vec3& direction, handle direction_tuple);
 
 // Module functions, as the method table lists them.
 object fmt_dia(handle module, const arguments<1>& args);

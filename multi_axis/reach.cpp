@@ -18,15 +18,26 @@ object get_all_bodies_from_models(handle module, const arguments<1>& args) {
     return bodies_from_models(module, models);
 }
 
-bool is_accessible(const camsteps::reach_test& reach, handle top_center, handle direction_tuple, handle models,
-                   handle obstacles) {
-    // A direction of other than three components makes the test one that
-    // cannot be made: it counts as free.
-    const auto components = [&] {
+namespace {
+
+// A direction of other than three components makes the test one that
+// cannot be made: it counts as free.
+camsteps::direction_components components_of(handle direction_tuple) {
+    return [direction_tuple] {
         auto [x, y, z] = unpack<3>(direction_tuple);
         return std::array<object, 3>{std::move(x), std::move(y), std::move(z)};
     };
-    return reach.line_is_free(top_center, components, {handle(), models, obstacles});
+}
+
+}  // namespace
+
+bool is_accessible(const camsteps::reach_test& reach, handle top_center, handle direction_tuple, handle models,
+                   handle obstacles) {
+    return reach.line_is_free(top_center, components_of(direction_tuple), {handle(), models, obstacles});
+}
+
+bool is_accessible(camsteps::reach_plan& reach, handle top_center, const vec3& direction, handle direction_tuple) {
+    return reach.line_is_free(top_center, direction, components_of(direction_tuple));
 }
 
 object is_hole_accessible(handle module, const arguments<4>& args) {

@@ -3,6 +3,8 @@
 // tilted direction.
 #include "multi_axis.hpp"
 
+#include "camsteps/records.hpp"
+
 namespace multi_axis {
 
 using namespace pyglue;
@@ -15,7 +17,7 @@ object split_by_direction(handle module, const arguments<2>& args) {
     std::vector<object> directions;
     std::vector<vec3> entries;
     for (const object& hole : iterate(all_holes)) {
-        object direction = get_item(hole, "entry_direction");
+        object direction = camsteps::hole_record(hole).entry_direction();
         entries.push_back(items_of(direction));
         directions.push_back(std::move(direction));
         holes.push_back(hole);

@@ -288,6 +288,30 @@ def test_reach_of_a_part_placed_by_an_occurrence(ma):
     assert record["all_faces"][0].assemblyContext is not None
 
 
+def test_what_every_hole_shares_is_asked_once(ma, session):
+    # each target's component and placement, and the ray of each direction,
+    # cannot change during one analysis
+    shared = ["BRepBody.assemblyContext", "BRepBody.parentComponent", "Occurrence.component", "Matrix3D.invert",
+              "Vector3D.normalize"]
+    ui = adsk.core.Application.get().userInterface
+
+    def asked(holes):
+        design = parts.Design()
+        body = design.root.box(0, 0, 0, 2 * holes + 2, 4, 2, name="Plate")
+        for i in range(holes):
+            body.hole(at=(2 + 2 * i, 1), face="top", segments=[(0.5, 1.0)], bottom="flat")
+            body.hole(at=(2 + 2 * i, 1), face="front", segments=[(0.5, 1.0)], bottom="flat")
+        clamp = parts.Part("Clamp")
+        clamp.box(0, 0, 0, 1, 1, 1)
+        fixture = parts.Part("Fixtures").occurrence(clamp, parts.translation(-5, -5, 0))
+        before = dict(session.host.calls)
+        assert len(analyse(ma, [body.brep], obstacles=[fixture], ui=ui)) == 2 * holes
+        return {m: session.host.calls[m] - before.get(m, 0) for m in shared}
+
+    few, many = asked(2), asked(6)
+    assert few == many and all(few.values())
+
+
 def test_a_reach_test_that_cannot_be_made_counts_as_open(ma, session):
     _, body = plate()
     assert ma._is_hole_accessible_3x2(p(3, 3, 2), (0.0, 1.0), [body.brep]) is True

@@ -164,6 +164,56 @@ def test_a_failing_ray_test_counts_as_open(session, addin, doc):
     assert len(analyse(addin, list(design.rootComponent.bRepBodies))) == 1
 
 
+# What cannot change during one analysis (the document's unit, the ray along
+# the setup's axis, each target's component and placement) is asked once,
+# however many holes there are.
+SHARED_BY_EVERY_HOLE = ["Application.get", "UnitsManager.defaultLengthUnits", "Vector3D.normalize",
+                        "BRepBody.parentComponent", "Occurrence.component", "Matrix3D.invert"]
+
+
+def test_what_every_hole_shares_is_asked_once(session, addin, doc):
+    ui = adsk.core.Application.get().userInterface
+
+    def asked(holes):
+        design = parts.Design()
+        body = design.root.box(0, 0, 0, 2 * holes + 2, 4, 2, name="Plate")
+        for i in range(holes):
+            body.hole(at=(2 + 2 * i, 2), face="top", segments=[(0.8, None)])
+        clamp = parts.Part("Clamp")
+        clamp.box(0, 0, 0, 1, 1, 1)
+        fixture = parts.Part("Fixtures").occurrence(clamp, parts.translation(-5, -5, 0))
+        before = dict(session.host.calls)
+        assert len(analyse(addin, [body.brep], obstacles=[fixture], ui=ui)) == holes
+        return {m: session.host.calls[m] - before.get(m, 0) for m in SHARED_BY_EVERY_HOLE}
+
+    few, many = asked(2), asked(6)
+    assert few == many and all(few.values())
+
+
+@pytest.mark.parametrize("member, times, found", [
+    # a passing fault while the ray is set up: each hole is tested on its own, and the overhang still blocks
+    ("Vector3D.normalize", 1, 1),
+    ("BRepBody.parentComponent", 1, 1),
+    ("Occurrence.transform", 1, 1),
+    # a lasting one: no test can be made, and every hole counts as open
+    ("Vector3D.normalize", 99, 2),
+    ("BRepBody.parentComponent", 99, 2),
+])
+def test_a_ray_that_cannot_be_set_up(session, addin, doc, member, times, found):
+    design = parts.Design()
+    body = design.root.box(0, 0, 0, 8, 6, 2, name="Plate")
+    body.hole(at=(2, 3), face="top", segments=[(0.8, None)])
+    body.hole(at=(6, 3), face="top", segments=[(0.8, None)])
+    design.root.box(5, 2, 4, 7, 4, 5, name="Overhang")
+    overhang = [b for b in design.rootComponent.bRepBodies if b.name == "Overhang"]
+    clamp = parts.Part("Clamp")
+    clamp.box(0, 0, 0, 1, 1, 1)
+    fixture = parts.Part("Fixtures").occurrence(clamp, parts.translation(-5, -5, 0))
+    session.fail_next(member, times=times)
+    records = analyse(addin, [body.brep] + overhang, obstacles=[fixture])
+    assert len(records) == found and session.message_boxes == []
+
+
 def test_an_unreadable_normal_ends_the_analysis(session, addin, doc, plate):
     _, body = plate
     body.hole(at=(2, 2), face="top", segments=[(0.8, None)])
