@@ -217,6 +217,32 @@ def test_cutting_data(session, addin_folder, make_library, settings, operation_t
     assert session.message_boxes == []
 
 
+def test_feeds_past_a_64_bit_int_read_as_python_writes_them(workshop, user_data_dir):
+    """A machine with a fast spindle limit of 1000 rpm, no feed limit to
+    speak of (1e30) and a material whose feed tier is a whole 10^16 mm/rev:
+    the int plunge feed 1000 * 10^16 is past what 64 bits hold."""
+    from borvane_user import MATERIAL, PLAIN, SETTINGS
+    shop = workshop(holes=[PLAIN])
+    settings = shop.session.click(SETTINGS)
+    settings.type("maxSpindleRpm", "1000")
+    settings.type("maxFeed", "1e30")
+    settings.ok()
+    page = shop.session.click(MATERIAL)
+    page.type("newPresetName", "Unobtainium")
+    for field, text in dict(drillVc="60", drillTiers="12:10000000000000000", tapVc="8", millVc="150",
+                            millFz="0.03").items():
+        page.type(field, text)
+    page.ok()
+    shop.run("drilling", material="Unobtainium")
+    drilling = [op for op in shop.session.operation_tree(shop.setup)[0].children if op.strategy == "drill"]
+    assert drilling and shop.session.handler_errors == []
+    plunge = 1000 * 10 ** 16
+    for op in drilling:
+        assert op.parameters["tool_spindleSpeed"] == "1000"
+        assert op.parameters["tool_feedPerRevolution"] == "%d mm" % 10 ** 16
+        assert op.parameters["tool_feedPlunge"] == "%d mm/min" % plunge == "10000000000000000000 mm/min"
+
+
 @pytest.mark.parametrize("max_feed", [None, "fast", [100]])
 @pytest.mark.parametrize("operation_type, tool_entry, written", [
     ("Drilling", tools.drill(10), {"tool_spindleSpeed": "2000"}),
