@@ -51,7 +51,8 @@ private:
 };
 
 // The per-direction builders of multi_axis, looked up on the module at
-// each call, with the arguments every one of them takes first.
+// each call and called by parameter name, with the arguments every one of
+// them takes besides its own.
 class direction_builders {
 public:
     direction_builders(handle hole_3x2, const run_parameters& run, const run_context& context, handle all_bodies)
@@ -62,17 +63,21 @@ public:
         folder_ops_ = borrow(folder_ops);
     }
 
-    template <class... Extra>
-    object call(name builder, handle holes, Extra&&... extra) const {
-        return hole_3x2_.attr(builder)(holes, run_.setup, run_.library, run_.material_db, context_.ui(), folder_ops_,
-                                       all_bodies_, context_.setup_z_axis(), direction_,
-                                       std::forward<Extra>(extra)...);
+    // A builder that takes its tools from the run's library.
+    object call(name builder, std::vector<keyword> own) const {
+        own.push_back({"mainLib", run_.library});
+        return without_library(builder, std::move(own));
     }
 
-    object chamfers(handle holes, handle spot_drill, handle apply_feeds) const {
-        return hole_3x2_.attr("create_chamfer_ops_for_dir")(holes, spot_drill, run_.setup, run_.material_db,
-                                                              context_.ui(), folder_ops_, all_bodies_,
-                                                              context_.setup_z_axis(), direction_, apply_feeds);
+    // A builder whose tool comes ready, as the chamfers' spot drill.
+    object without_library(name builder, std::vector<keyword> own) const {
+        for (keyword& shared : std::vector<keyword>{{"setup", run_.setup}, {"material_db", run_.material_db},
+                                                    {"ui", context_.ui()}, {"folder_ops", folder_ops_},
+                                                    {"all_bodies", all_bodies_},
+                                                    {"setup_z_axis", context_.setup_z_axis()},
+                                                    {"entry_direction", direction_}})
+            own.push_back(std::move(shared));
+        return call_by_keyword(hole_3x2_.attr(builder), own);
     }
 
 private:
@@ -131,33 +136,49 @@ void build_direction(const addin_calls& addin, const run_parameters& run, handle
     if (run.do_normal_drilling && !lists.drilling.empty()) {
         const object list = list_of(lists.drilling);
         open_folder("Drilling Dir.");
-        created.add(build.call("create_drilling_ops_for_dir", list, find_drill, apply_feeds));
+        created.add(build.call("create_drilling_ops_for_dir",
+                               {{"normal_holes", list}, {"_find_best_drill_fn", find_drill},
+                                {"_apply_feeds_fn", apply_feeds}}));
     }
     if (run.do_tapping && !lists.tapping.empty()) {
         const object list = list_of(lists.tapping);
         open_folder("Tapping Dir.");
-        created.add(build.call("create_tap_drills_for_dir", list, find_drill, apply_feeds));
-        created.add(build.call("create_tapping_ops_for_dir", list, find_drill, apply_feeds));
+        created.add(build.call("create_tap_drills_for_dir",
+                               {{"tapped_holes", list}, {"_find_best_drill_fn", find_drill},
+                                {"_apply_feeds_fn", apply_feeds}}));
+        created.add(build.call("create_tapping_ops_for_dir",
+                               {{"tapped_holes", list}, {"_find_best_drill_fn", find_drill},
+                                {"_apply_feeds_fn", apply_feeds}}));
     }
     if (run.do_thread_cut && !lists.thread_cut.empty()) {
         const object list = list_of(lists.thread_cut);
         open_folder("Thread Cut Dir.");
-        created.add(build.call("create_tap_drills_for_dir", list, find_drill, apply_feeds));
-        created.add(build.call("create_thread_milling_ops_for_dir", list, find_drill, apply_feeds));
+        created.add(build.call("create_tap_drills_for_dir",
+                               {{"tapped_holes", list}, {"_find_best_drill_fn", find_drill},
+                                {"_apply_feeds_fn", apply_feeds}}));
+        created.add(build.call("create_thread_milling_ops_for_dir",
+                               {{"tapped_holes", list}, {"_find_best_drill_fn", find_drill},
+                                {"_apply_feeds_fn", apply_feeds}}));
     }
     if (run.do_bore_milling && !lists.bore_milling.empty() && has_qualifying_bore(lists.bore_milling, run.bore_min_mm)) {
         const object list = list_of(lists.bore_milling);
         open_folder("Bore Mill Dir.");
-        created.add(build.call("create_bore_milling_ops_for_dir", list, run.bore_min_mm,
-                               optional_number(run.bore_max_mm), addin.member("ROUGH_TOOL_RATIO"),
-                               addin.member("FINISH_TOOL_RATIO"), addin.member("STEPOVER_CEILING"),
-                               addin.find_best_endmill(), apply_feeds));
+        created.add(build.call("create_bore_milling_ops_for_dir",
+                               {{"bore_holes", list}, {"bore_min_mm", run.bore_min_mm},
+                                {"bore_max_mm", optional_number(run.bore_max_mm)},
+                                {"rough_ratio", addin.member("ROUGH_TOOL_RATIO")},
+                                {"finish_ratio", addin.member("FINISH_TOOL_RATIO")},
+                                {"stepover_ceiling", addin.member("STEPOVER_CEILING")},
+                                {"_find_best_endmill_fn", addin.find_best_endmill()},
+                                {"_apply_feeds_fn", apply_feeds}}));
     }
     if (run.do_chamfer && group.holes.truthy()) {
         const object spot_drill = chamfer.get();
         if (spot_drill.truthy()) {
             open_folder("Chamfer Dir.");
-            created.add(build.chamfers(group.holes, spot_drill, apply_feeds));
+            created.add(build.without_library("create_chamfer_ops_for_dir",
+                                              {{"all_holes_in_dir", group.holes}, {"spot_drill_tool", spot_drill},
+                                               {"_apply_feeds_fn", apply_feeds}}));
         }
     }
 }

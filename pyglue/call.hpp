@@ -6,6 +6,7 @@
 
 #include <array>
 #include <tuple>
+#include <vector>
 
 namespace pyglue {
 
@@ -45,6 +46,21 @@ object handle::call_method(name method, Args&&... args) const {
             PyObject_CallMethodObjArgs(ptr_, method.get().ptr(), a.ptr()..., static_cast<PyObject*>(nullptr)));
     }, converted);
 }
+
+// An argument given by its parameter's name. A call made of these binds by
+// name, so a callee whose parameters were reordered still gets each value
+// where it belongs, and one that lacks a name fails the call.
+struct keyword {
+    name key;
+    object value;
+
+    template <class T>
+    keyword(name parameter, T&& argument) : key(parameter), value(to_object(std::forward<T>(argument))) {}
+};
+
+// callable(key=value, ...) with every argument by name; a name given twice
+// or no object as a value is refused before the call.
+object call_by_keyword(handle callable, const std::vector<keyword>& arguments);
 
 // A module's global, read at each use so a rebinding elsewhere is seen.
 inline object global(handle module, name global_name) { return module.attr(global_name); }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -124,12 +125,62 @@ double python_round(double x, int ndigits) {
     return rounded;
 }
 
-py_number operator*(py_number a, py_number b) { return {a.value * b.value, a.integral && b.integral}; }
+namespace {
+
+// a * b when it fits a long long.
+std::optional<long long> exact_product(long long a, long long b) {
+    constexpr long long most = std::numeric_limits<long long>::max();
+    constexpr long long least = std::numeric_limits<long long>::min();
+    if (a == 0 || b == 0) return 0;
+    if (a > 0 ? (b > 0 ? a > most / b : b < least / a) : (b > 0 ? a < least / b : b < most / a))
+        return std::nullopt;
+    return a * b;
+}
+
+// 2^63: the first double past long long's range, and the negative of its least.
+constexpr double long_long_span = 0x1p63;
+
+// i < f and f < i for an int and a float, exactly as Python compares them:
+// the double of a long long past 2^53 is rounded, so the int is compared
+// with the float's neighbouring whole numbers instead (for a whole i,
+// i < f exactly when i < ceil(f)). A float past long long's range is past
+// every such int; NaN is below and above nothing.
+bool int_below_float(long long i, double f) {
+    if (std::isnan(f) || f < -long_long_span) return false;
+    if (f >= long_long_span) return true;
+    return i < static_cast<long long>(std::ceil(f));
+}
+bool float_below_int(double f, long long i) {
+    if (std::isnan(f) || f >= long_long_span) return false;
+    if (f < -long_long_span) return true;
+    return static_cast<long long>(std::floor(f)) < i;
+}
+
+}  // namespace
+
+py_number operator*(py_number a, py_number b) {
+    if (a.whole && b.whole)
+        if (const std::optional<long long> product = exact_product(*a.whole, *b.whole))
+            return py_number::of_int(*product);
+    return {a.value * b.value, a.integral && b.integral, std::nullopt};
+}
 
 py_number true_divide(py_number a, py_number b) { return py_number::of_float(a.value / b.value); }
 
+bool operator<(py_number a, py_number b) {
+    if (a.whole && b.whole) return *a.whole < *b.whole;
+    if (a.whole && !b.integral) return int_below_float(*a.whole, b.value);
+    if (b.whole && !a.integral) return float_below_int(a.value, *b.whole);
+    return a.value < b.value;
+}
+
 std::string text(py_number n) {
-    return n.integral ? std::to_string(static_cast<long long>(n.value)) : float_text(n.value);
+    if (!n.integral) return float_text(n.value);
+    if (n.whole) return std::to_string(*n.whole);
+    // Past long long's range the double's digits, all of which fixed
+    // notation writes; a zero from such a product has no sign as an int.
+    if (n.value == 0) return "0";
+    return fixed_text(n.value, 0);
 }
 
 }  // namespace pyglue

@@ -75,6 +75,17 @@ object handle::call(handle args_tuple, handle kwargs) const {
     return checked(PyObject_Call(ptr_, args_tuple.ptr(), kwargs.ptr()));
 }
 
+object call_by_keyword(handle callable, const std::vector<keyword>& arguments) {
+    const object keywords = new_dict();
+    for (const keyword& argument : arguments) {
+        if (!argument.value) raise(PyExc_SystemError, "a call was given no object as an argument");
+        if (contains(keywords, argument.key.get()))
+            raise(PyExc_SystemError, std::string("a call was given two values for ") + argument.key.text());
+        set_item(keywords, argument.key, argument.value);
+    }
+    return callable.call(checked(PyTuple_New(0)), keywords);
+}
+
 object import(const char* module_name) { return checked(PyImport_ImportModule(module_name)); }
 
 object import_if_present(const char* module_name) {

@@ -66,6 +66,44 @@ def test_fixed_text_is_python_format(probe, values, decimals):
     assert [probe.fixed(v, decimals) for v in values] == [format(v, spec) for v in values]
 
 
+def whole_floats(n=4000, seed=5):
+    """Whole floats of every size, most of them past what a 64-bit int holds."""
+    rng = random.Random(seed)
+    values = [0.0, -0.0, 1.0, -1.0, 2.0 ** 53, 2.0 ** 63, -2.0 ** 63, 2.0 ** 64, 1e19, 1e22, 1e23,
+              1.7976931348623157e308, -1.7976931348623157e308]
+    for _ in range(n):
+        values.append(math.ldexp(rng.getrandbits(53), rng.randint(0, 971)) * rng.choice([1, -1]))
+    return values
+
+
+def test_whole_number_text_is_python_int_str(probe):
+    values = whole_floats()
+    assert [probe.whole_text(v) for v in values] == [str(int(v)) for v in values]
+
+
+def number_pairs(seed=9):
+    """ints and floats whose products Python's ints and a double both hold
+    exactly, around long long's range, and beside each other past 2^53."""
+    rng = random.Random(seed)
+    big = [2 ** 53, 2 ** 53 + 1, 2 ** 62, 2 ** 63 - 1, -2 ** 63, 10 ** 16, 10 ** 16 + 1, 10 ** 18, 3]
+    pairs = [(1000, 10 ** 16), (10 ** 16, 1000), (2 ** 40, 2 ** 40), (-2 ** 62, 4), (-2 ** 62, -4),
+             (2 ** 62, 2), (0, -5), (-5, 0), (10 ** 16, 1e30), (1e30, 10 ** 16), (2000, 0.15), (3, 0.5)]
+    for i in big:
+        for f in (float(i), math.nextafter(float(i), math.inf), math.nextafter(float(i), -math.inf), -float(i),
+                  math.inf, -math.inf, 1e30, 0.5):
+            pairs += [(i, f), (f, i)]
+    for _ in range(2000):
+        a, b = rng.randint(-2 ** 31, 2 ** 31), rng.randint(-2 ** 31, 2 ** 31)
+        pairs += [(a, b), (a, b + 0.5), (float(a), b)]
+    return pairs
+
+
+def test_number_arithmetic_is_pythons(probe):
+    pairs = number_pairs()
+    assert [probe.number_ops(a, b) for a, b in pairs] == [(str(a * b), a < b, b < a, str(min(a, b)))
+                                                          for a, b in pairs]
+
+
 def test_arguments_bind_as_python_does(probe):
     assert probe.echo(1) == (1, None, None)
     assert probe.echo(1, c=3) == (1, None, 3)

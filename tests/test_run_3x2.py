@@ -2,6 +2,8 @@
 as along the setup's axis, each tilted direction numbered in sorted order
 with folders of its own and a tilted tool axis."""
 
+import inspect
+
 import pytest
 from borvane_user import block_in_every_direction
 from simhost import parts
@@ -105,11 +107,11 @@ def test_a_failing_builder_of_one_direction_leaves_the_others(block_shop, monkey
     builder = shop.addin.hole_3x2.create_drilling_ops_for_dir
     directions = []
 
-    def no_folder_in_the_second_direction(*args):
-        directions.append(args[8])
+    def no_folder_in_the_second_direction(**arguments):
+        directions.append(arguments["entry_direction"])
         if len(directions) == 2:
-            args = args[:5] + (None,) + args[6:]
-        return builder(*args)
+            arguments["folder_ops"] = None
+        return builder(**arguments)
 
     monkeypatch.setattr(shop.addin.hole_3x2, "create_drilling_ops_for_dir", no_folder_in_the_second_direction)
     shop.run("drilling", every_direction=True)
@@ -242,3 +244,34 @@ def test_a_thread_refused_on_its_core_hole_is_told_once_by_each_family(workshop,
         for direction in ((-1.0, 0.0, 0.0), (1.0, 0.0, 0.0))]
     assert not any("M10" in name for name in shop.operations())
     assert "Tap M8x1.25" in shop.operations()
+
+
+BUILDERS = ["create_drilling_ops_for_dir", "create_tap_drills_for_dir", "create_tapping_ops_for_dir",
+            "create_thread_milling_ops_for_dir", "create_bore_milling_ops_for_dir", "create_chamfer_ops_for_dir"]
+
+
+def reversed_parameters(builder, called):
+    """A stand-in for a builder with its parameters in reverse order, which
+    hands each to the builder by name and notes the builder's name."""
+    names = list(inspect.signature(builder).parameters)[::-1]
+    namespace = {"builder": builder, "called": called}
+    exec("def stand_in(%s):\n    called.append(%r)\n    return builder(%s)"
+         % (", ".join(names), builder.__name__, ", ".join("%s=%s" % (n, n) for n in names)), namespace)
+    return namespace["stand_in"]
+
+
+def test_every_builder_is_called_by_parameter_name(block_shop, monkeypatch):
+    """A builder whose parameters were reordered still gets each argument
+    where it belongs: the run makes the same operations."""
+    sides = {"top": [(0.66, 1.5)], "left": [(0.68, 1.5)], "front": [(1.5, 1.5)], "right": [(1.4, 1.5)]}
+    families = dict(thread_range=("M16x2", "M16x2"), bore=("12", "20"), chamfer="10", every_direction=True)
+    expected = block_shop(sides=sides)
+    expected.run("drilling", "tapping", "thread_cut", "bore", "chamfer", **families)
+    shop = block_shop(sides=sides)
+    called = []
+    for name in BUILDERS:
+        monkeypatch.setattr(shop.addin.hole_3x2, name, reversed_parameters(getattr(shop.addin.hole_3x2, name), called))
+    shop.run("drilling", "tapping", "thread_cut", "bore", "chamfer", **families)
+    assert sorted(set(called)) == sorted(BUILDERS)
+    assert shop.tree() == expected.tree() and shop.texts == expected.texts
+    assert shop.session.handler_errors == []

@@ -217,6 +217,22 @@ def test_cutting_data(session, addin_folder, make_library, settings, operation_t
     assert session.message_boxes == []
 
 
+def test_feeds_past_a_64_bit_int_read_as_python_writes_them(session, addin_folder, make_library):
+    """A spindle limit of 1000 rpm, no feed limit to speak of (1e30) and a
+    feed tier of a whole 10^16 mm/rev: the int plunge feed 1000 * 10^16 is
+    past what 64 bits hold. The pages and files refuse such numbers, so
+    they come here from the settings and the preset themselves."""
+    extra = {"machine_settings": settings_module({"max_spindle_rpm": 1000, "max_feed_mmpm": 1e30})}
+    addin = addin_folder.load(extra=extra)
+    setup = session.add_setup(session.new_document(), "Setup1")
+    preset = {"Drilling": {"Vc": 60, "fn_tiers": [(12, 10 ** 16)]}}
+    written = feeds_on(addin, session, setup, a_tool(make_library, tools.drill(10)), "Drilling", preset=preset)
+    assert session.message_boxes == []
+    assert written["tool_spindleSpeed"] == "1000"
+    assert written["tool_feedPerRevolution"] == "%d mm" % 10 ** 16
+    assert written["tool_feedPlunge"] == "%d mm/min" % (1000 * 10 ** 16) == "10000000000000000000 mm/min"
+
+
 @pytest.mark.parametrize("max_feed", [None, "fast", [100]])
 @pytest.mark.parametrize("operation_type, tool_entry, written", [
     ("Drilling", tools.drill(10), {"tool_spindleSpeed": "2000"}),

@@ -19,6 +19,15 @@ object fixed_of(handle, const arguments<2>& a) {
     return string(fixed_text(to_double(a[0]), static_cast<int>(to_long(a[1]))));
 }
 
+// Python's a * b, a < b, b < a and min(a, b) of two ints or floats, as text and truths.
+object number_ops(handle, const arguments<2>& a) {
+    const py_number x = to_number(a[0]), y = to_number(a[1]);
+    return tuple_of(text(x * y), boolean(x < y), boolean(y < x), text(smaller_of(x, y)));
+}
+
+// The text of an int that only a double holds: past long long's range.
+object whole_text(handle, const arguments<1>& a) { return string(text({to_double(a[0]), true, std::nullopt})); }
+
 // Calls `fn` and reports what crossed the boundary: the guard's view of the
 // error (ordinary or not) and its traceback text.
 object guarded_call(handle, const arguments<2>& a) {
@@ -53,6 +62,8 @@ object core_hole_of(handle, const arguments<3>& a) {
 constexpr signature<1> float_text_sig{"float_text", {"x"}, 1};
 constexpr signature<2> round_sig{"py_round", {"x", "ndigits"}, 2};
 constexpr signature<2> fixed_sig{"fixed", {"x", "decimals"}, 2};
+constexpr signature<2> number_ops_sig{"number_ops", {"a", "b"}, 2};
+constexpr signature<1> whole_text_sig{"whole_text", {"x"}, 1};
 constexpr signature<2> guarded_sig{"guarded_call", {"fn", "catch_everything"}, 2};
 constexpr signature<1> throw_sig{"throw_cpp", {"bad_alloc"}, 1};
 constexpr signature<3> echo_sig{"echo", {"a", "b", "c"}, 1};
@@ -63,6 +74,8 @@ method_def methods[] = {
     method<float_text_sig, float_text_of>("str() of a float."),
     method<round_sig, round_of>("round(x, ndigits) of a float."),
     method<fixed_sig, fixed_of>("format(x, '.Nf') of a float."),
+    method<number_ops_sig, number_ops>("(str(a * b), a < b, b < a, str(min(a, b))) of two numbers."),
+    method<whole_text_sig, whole_text>("str(int(x)) of a whole float."),
     method<guarded_sig, guarded_call>("Calls fn under a guard; gives (ordinary, traceback text) of its error."),
     method<throw_sig, throw_cpp>("Throws a C++ exception across the boundary."),
     method<echo_sig, echo>("Gives its three arguments back as a tuple."),
