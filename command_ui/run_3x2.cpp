@@ -140,26 +140,19 @@ void build_direction(const addin_calls& addin, const run_parameters& run, handle
                                {{"normal_holes", list}, {"_find_best_drill_fn", find_drill},
                                 {"_apply_feeds_fn", apply_feeds}}));
     }
-    if (run.do_tapping && !lists.tapping.empty()) {
-        const object list = list_of(lists.tapping);
-        open_folder("Tapping Dir.");
-        created.add(build.call("create_tap_drills_for_dir",
-                               {{"tapped_holes", list}, {"_find_best_drill_fn", find_drill},
-                                {"_apply_feeds_fn", apply_feeds}}));
-        created.add(build.call("create_tapping_ops_for_dir",
-                               {{"tapped_holes", list}, {"_find_best_drill_fn", find_drill},
-                                {"_apply_feeds_fn", apply_feeds}}));
-    }
-    if (run.do_thread_cut && !lists.thread_cut.empty()) {
-        const object list = list_of(lists.thread_cut);
-        open_folder("Thread Cut Dir.");
-        created.add(build.call("create_tap_drills_for_dir",
-                               {{"tapped_holes", list}, {"_find_best_drill_fn", find_drill},
-                                {"_apply_feeds_fn", apply_feeds}}));
-        created.add(build.call("create_thread_milling_ops_for_dir",
-                               {{"tapped_holes", list}, {"_find_best_drill_fn", find_drill},
-                                {"_apply_feeds_fn", apply_feeds}}));
-    }
+    // A tapped list gets its core holes first, then its threads; the two
+    // builders take the same arguments.
+    const auto build_tapped = [&](const char* folder, const std::vector<object>& holes, name threads) {
+        const object list = list_of(holes);
+        open_folder(folder);
+        for (const name builder : {name("create_tap_drills_for_dir"), threads})
+            created.add(build.call(builder, {{"tapped_holes", list}, {"_find_best_drill_fn", find_drill},
+                                             {"_apply_feeds_fn", apply_feeds}}));
+    };
+    if (run.do_tapping && !lists.tapping.empty())
+        build_tapped("Tapping Dir.", lists.tapping, "create_tapping_ops_for_dir");
+    if (run.do_thread_cut && !lists.thread_cut.empty())
+        build_tapped("Thread Cut Dir.", lists.thread_cut, "create_thread_milling_ops_for_dir");
     if (run.do_bore_milling && !lists.bore_milling.empty() && has_qualifying_bore(lists.bore_milling, run.bore_min_mm)) {
         const object list = list_of(lists.bore_milling);
         open_folder("Bore Mill Dir.");
