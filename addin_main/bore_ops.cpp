@@ -4,11 +4,11 @@
 
 namespace addin {
 
-object create_bore_milling_ops(handle module, const arguments<8>& args) {
-    const auto& [bore_holes_list, setup, mainLib, material_db, bore_min_mm, bore_max_mm, ui, folder_ops] = args;
+object create_bore_milling_ops(handle module, const arguments<9>& args) {
+    const auto& [bore_holes_list, setup, mainLib, material_db, bore_min_mm, bore_max_mm, ui, folder_ops, notes] = args;
     axis_policy policy(module);
     return camsteps::run_builder(ui, policy.traits().bore_milling_failed, [&] {
-        return camsteps::bore_milling_ops({policy, setup, mainLib, material_db, ui, folder_ops}, bore_holes_list,
+        return camsteps::bore_milling_ops({policy, setup, mainLib, material_db, ui, folder_ops, notes}, bore_holes_list,
                                           bore_limits(module, bore_min_mm, bore_max_mm));
     });
 }

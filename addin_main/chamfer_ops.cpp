@@ -4,11 +4,11 @@
 namespace addin {
 
 // Takes no tool library: the spot drill comes in chosen.
-object create_chamfer_ops(handle module, const arguments<6>& args) {
-    const auto& [all_hole_objects, spot_drill_tool, setup, material_db, ui, folder_ops] = args;
+object create_chamfer_ops(handle module, const arguments<7>& args) {
+    const auto& [all_hole_objects, spot_drill_tool, setup, material_db, ui, folder_ops, notes] = args;
     axis_policy policy(module);
     return camsteps::run_builder(ui, policy.traits().chamfer_failed, [&] {
-        return camsteps::chamfer_ops({policy, setup, pyglue::none(), material_db, ui, folder_ops}, all_hole_objects,
+        return camsteps::chamfer_ops({policy, setup, pyglue::none(), material_db, ui, folder_ops, notes}, all_hole_objects,
                                      spot_drill_tool);
     });
 }

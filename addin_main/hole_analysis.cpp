@@ -4,6 +4,7 @@
 #include "addin.hpp"
 #include "holes.hpp"
 
+#include "camsteps/notes.hpp"
 #include "camsteps/reach.hpp"
 #include "camsteps/records.hpp"
 
@@ -155,12 +156,14 @@ private:
     object table_;
 };
 
-// What every hole of one analysis is tested and matched against.
+// What every hole of one analysis is tested and matched against, and where
+// it tells of the holes it leaves out.
 struct per_analysis {
     const host_api& api;
     handle setup_z;
     camsteps::reach_plan reach;
     thread_table_once threads;
+    camsteps::run_notes notes;
 };
 
 object hole_record(thread_table_once& threads, const std::vector<object>& faces,
@@ -174,7 +177,7 @@ object hole_record(thread_table_once& threads, const std::vector<object>& faces,
 
 // The faces of a group from the mouth down, as far as they form one hole.
 object record_of(hole_group& group, per_analysis& analysis) {
-    auto& [api, setup_z, reach, threads] = analysis;
+    auto& [api, setup_z, reach, threads, notes] = analysis;
     // A one-face hole, the most common, has nothing to sort.
     if (group.size() > 1)
         std::stable_sort(group.begin(), group.end(), [](const segment_face& a, const segment_face& b) { return a.z > b.z; });
@@ -197,14 +200,14 @@ object record_of(hole_group& group, per_analysis& analysis) {
     return hole_record(threads, kept, walk.kept());
 }
 
-object analyze(handle module, const arguments<6>& args) {
-    const auto [setup, models, setup_z, to_wcs, ui, obstacles] = args;
+object analyze(handle module, const arguments<7>& args) {
+    const auto [setup, models, setup_z, to_wcs, ui, obstacles, notes] = args;
     const std::vector<object> bodies = camsteps::gather_bodies(global(module, "adsk"), models);
     const host_api api(module);
     const object all_bodies = list_of(bodies);
 
     per_analysis analysis{api, setup_z, camsteps::reach_plan(api.reach, {all_bodies, handle(), obstacles}),
-                          thread_table_once(module)};
+                          thread_table_once(module), camsteps::run_notes(notes)};
     object records = new_list();
     for (hole_group& group : group_hole_walls(bodies, setup_z, to_wcs, api)) {
         const object record = record_of(group, analysis);
@@ -215,7 +218,7 @@ object analyze(handle module, const arguments<6>& args) {
 
 }  // namespace
 
-object analyze_all_holes(handle module, const arguments<6>& args) {
+object analyze_all_holes(handle module, const arguments<7>& args) {
     object result = borrow(none());
     const handle ui = args[4];
     guard(catches::everything, [&] { result = analyze(module, args); }, [&](const python_error& error) {

@@ -120,23 +120,27 @@ constexpr signature<5> feeds_sig{
 constexpr signature<1> cam_context_sig{"_helper_get_cam_context", {"app"}, 1};
 constexpr signature<4> accessible_sig{
     "_is_hole_accessible", {"top_center_pt", "entry_dir", "all_bodies", "obstacles"}, 3};
-constexpr signature<6> analyze_sig{
-    "_helper_analyze_all_holes", {"setup", "models", "setup_z_axis", "modelToWcsTransform", "ui", "obstacles"}, 5};
-constexpr signature<6> drilling_sig{
-    "_helper_create_drilling_ops", {"normal_holes_list", "setup", "mainLib", "material_db", "ui", "folder_ops"}, 6};
-constexpr signature<6> tap_drills_sig{
-    "_helper_create_tap_drills", {"tapped_holes_list", "setup", "mainLib", "material_db", "ui", "folder_ops"}, 6};
-constexpr signature<6> tapping_sig{
-    "_helper_create_tapping_ops", {"tapped_holes_list", "setup", "mainLib", "material_db", "ui", "folder_ops"}, 6};
-constexpr signature<6> thread_milling_sig{"_helper_create_thread_milling_ops",
-                                          {"tapped_holes_list", "setup", "mainLib", "material_db", "ui", "folder_ops"},
-                                          6};
-constexpr signature<8> bore_sig{"_helper_create_bore_milling_ops",
+constexpr signature<7> analyze_sig{"_helper_analyze_all_holes",
+                                   {"setup", "models", "setup_z_axis", "modelToWcsTransform", "ui", "obstacles", "notes"},
+                                   5};
+constexpr signature<7> drilling_sig{
+    "_helper_create_drilling_ops", {"normal_holes_list", "setup", "mainLib", "material_db", "ui", "folder_ops", "notes"}, 6};
+constexpr signature<7> tap_drills_sig{
+    "_helper_create_tap_drills", {"tapped_holes_list", "setup", "mainLib", "material_db", "ui", "folder_ops", "notes"}, 6};
+constexpr signature<7> tapping_sig{
+    "_helper_create_tapping_ops", {"tapped_holes_list", "setup", "mainLib", "material_db", "ui", "folder_ops", "notes"}, 6};
+constexpr signature<7> thread_milling_sig{
+    "_helper_create_thread_milling_ops",
+    {"tapped_holes_list", "setup", "mainLib", "material_db", "ui", "folder_ops", "notes"},
+    6};
+constexpr signature<9> bore_sig{"_helper_create_bore_milling_ops",
                                 {"bore_holes_list", "setup", "mainLib", "material_db", "bore_min_mm", "bore_max_mm",
-                                 "ui", "folder_ops"},
+                                 "ui", "folder_ops", "notes"},
                                 8};
-constexpr signature<6> chamfer_sig{
-    "_helper_create_chamfer_ops", {"all_hole_objects", "spot_drill_tool", "setup", "material_db", "ui", "folder_ops"}, 6};
+constexpr signature<7> chamfer_sig{"_helper_create_chamfer_ops",
+                                   {"all_hole_objects", "spot_drill_tool", "setup", "material_db", "ui", "folder_ops",
+                                    "notes"},
+                                   6};
 constexpr signature<1> start_sig{"start_addin", {"context"}, 1};
 constexpr signature<1> stop_sig{"stop_addin", {"context"}, 1};
 

@@ -4,11 +4,11 @@
 
 namespace addin {
 
-object create_thread_milling_ops(handle module, const arguments<6>& args) {
-    const auto& [tapped_holes_list, setup, mainLib, material_db, ui, folder_ops] = args;
+object create_thread_milling_ops(handle module, const arguments<7>& args) {
+    const auto& [tapped_holes_list, setup, mainLib, material_db, ui, folder_ops, notes] = args;
     axis_policy policy(module);
     return camsteps::run_builder(ui, policy.traits().thread_milling_failed, [&] {
-        return camsteps::thread_milling_ops({policy, setup, mainLib, material_db, ui, folder_ops}, tapped_holes_list);
+        return camsteps::thread_milling_ops({policy, setup, mainLib, material_db, ui, folder_ops, notes}, tapped_holes_list);
     });
 }
 

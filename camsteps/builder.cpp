@@ -4,9 +4,10 @@ namespace camsteps {
 
 using namespace pyglue;
 
-builder::builder(policy& policy, handle setup, handle library, handle material_db, handle ui, handle folder_ops)
+builder::builder(policy& policy, handle setup, handle library, handle material_db, handle ui, handle folder_ops,
+                 handle notes)
     : policy_(policy), setup_(setup), library_(library), material_db_(material_db), ui_(ui), folder_ops_(folder_ops),
-      result_(new_collection()) {}
+      notes_(notes), result_(new_collection()) {}
 
 object builder::input(const char* strategy, handle tool, const std::string& name) const {
     if (!setup_operations_) setup_operations_ = setup_.attr("operations");

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "holes.hpp"
+#include "notes.hpp"
 #include "records.hpp"
 #include "steps.hpp"
 
@@ -79,7 +80,10 @@ private:
 // operations it has created.
 class builder {
 public:
-    builder(policy& policy, handle setup, handle library, handle material_db, handle ui, handle folder_ops);
+    // `notes`: the run's list of what it leaves undone; none when the
+    // builder was called on its own.
+    builder(policy& policy, handle setup, handle library, handle material_db, handle ui, handle folder_ops,
+            handle notes = handle());
 
     const struct traits& traits() const { return policy_.traits(); }
     void begin(handle holes) const { policy_.begin(holes); }
@@ -103,10 +107,12 @@ public:
 
     handle library() const { return library_; }
     const object& result() const { return result_; }
+    const run_notes& notes() const { return notes_; }
 
 private:
     policy& policy_;
     handle setup_, library_, material_db_, ui_, folder_ops_;
+    run_notes notes_;
     mutable object setup_operations_;  // read once, at the first input
     object result_;
 };

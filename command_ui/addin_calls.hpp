@@ -16,6 +16,7 @@ struct builder_call {
     handle material_db;
     handle ui;
     object folder_ops;  // where the builder adds its operations
+    handle notes;       // the run's list of what it leaves undone
 };
 
 class addin_calls {
@@ -25,7 +26,7 @@ public:
     object get_thread_db() const;
     object cam_context(handle app) const;
     object analyze_holes(handle setup, handle models, handle setup_z_axis, handle model_to_wcs, handle ui,
-                         handle obstacles) const;
+                         handle obstacles, handle notes) const;
     // The operation collection of the setup's folder of that name.
     object folder_ops(handle setup, std::string_view folder_name) const;
 

@@ -177,8 +177,9 @@ struct ok_press {
 
 void run_borvane(const ok_press& ok) {
     const auto& [module, inputs, app, ui] = ok;
-    const auto run = read_dialog(module, inputs, app, ui);
+    auto run = read_dialog(module, inputs, app, ui);
     if (!run) return;
+    run->notes = new_list();
     const bool in_every_direction = run->enable_3x2 && !optional_module(module, "hole_3x2").is_none();
     const run_result result = in_every_direction ? run_in_every_direction(module, *run)
                                                  : run_along_setup_axis(module, *run);

@@ -1,5 +1,6 @@
 #include "from_below.hpp"
 
+#include "camsteps/notes.hpp"
 #include "camsteps/reach.hpp"
 #include "camsteps/records.hpp"
 
@@ -26,8 +27,10 @@ double dot(const std::array<double, 3>& a, const std::array<double, 3>& b) {
 
 }  // namespace
 
-setup_axis_holes reachable_from_top(handle module, handle wcs_holes, const run_context& context, handle obstacles) {
-    setup_axis_holes holes{new_list()};
+object reachable_from_top(handle module, handle wcs_holes, const run_context& context, handle obstacles,
+                          handle notes) {
+    object from_top_holes = new_list();
+    const camsteps::run_notes told(notes);
     // Read once, at the first hole: every hole's side is told by it.
     std::optional<std::array<double, 3>> setup_z;
     // Made at the first hole from below; most runs have none.
@@ -38,7 +41,7 @@ setup_axis_holes reachable_from_top(handle module, handle wcs_holes, const run_c
         // The split took the hole as entered within 0.999 of the axis, so
         // the sign alone tells the side.
         if (dot(components_of(record.entry_direction()), *setup_z) > 0) {
-            append(holes.from_top, hole);
+            append(from_top_holes, hole);
             continue;
         }
         // The targets the analysis in every direction tested the hole's own
@@ -53,12 +56,12 @@ setup_axis_holes reachable_from_top(handle module, handle wcs_holes, const run_c
         guard(catches::ordinary_errors, [&] { opens = from_top->opens(get_index(record.all_faces(), 0)); },
               [](const python_error&) {});
         if (opens) {
-            append(holes.from_top, hole);
+            append(from_top_holes, hole);
         } else {
-            ++holes.only_from_below;
+            told.count(camsteps::left_out::only_from_below);
         }
     }
-    return holes;
+    return from_top_holes;
 }
 
 }  // namespace command_ui

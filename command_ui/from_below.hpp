@@ -7,20 +7,13 @@
 
 #include "run_steps.hpp"
 
-#include <cstddef>
-
 namespace command_ui {
 
-struct setup_axis_holes {
-    // A new list of the records the setup-axis builders take, in the
-    // split's order.
-    object from_top;
-    // How many open only from below.
-    size_t only_from_below = 0;
-};
-
-// `wcs_holes`: the split's setup-axis records; `obstacles`: the fixtures
-// the analysis was given.
-setup_axis_holes reachable_from_top(handle module, handle wcs_holes, const run_context& context, handle obstacles);
+// A new list of the records the setup-axis builders take, in the split's
+// order; each hole left out is counted in `notes`. `wcs_holes`: the
+// split's setup-axis records; `obstacles`: the fixtures the analysis was
+// given.
+object reachable_from_top(handle module, handle wcs_holes, const run_context& context, handle obstacles,
+                          handle notes);
 
 }  // namespace command_ui

@@ -4,6 +4,8 @@
 // the report.
 #include "run.hpp"
 
+#include "camsteps/notes.hpp"
+
 #include <string>
 
 namespace command_ui {
@@ -58,18 +60,11 @@ std::string removed_note(handle module, const run_parameters& run, handle create
     return "\n(" + std::to_string(removed) + " error operation(s) removed automatically)";
 }
 
-// The holes a 3+2 run left for the part turned over; nothing when none.
-std::string from_below_note(size_t holes) {
-    if (holes == 0) return "";
-    if (holes == 1) return "\n1 hole opens only from below the setup and needs the part turned over.";
-    return "\n" + std::to_string(holes) + " holes open only from below the setup and need the part turned over.";
-}
-
 }  // namespace
 
 void generate_and_report(handle module, const run_parameters& run, const run_result& result) {
     const handle created = result.created;
-    const std::string left_over = from_below_note(result.holes_only_from_below);
+    const std::string left_over = camsteps::notes_text(run.notes);
     const object count = created.attr("count");
     if (to_long(count) == 0) {
         show(run.ui, "No operations created. Check selections, hole types, and tool availability." + left_over);

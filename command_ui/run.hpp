@@ -4,7 +4,6 @@
 
 #include "shared.hpp"
 
-#include <cstddef>
 #include <optional>
 
 namespace command_ui {
@@ -30,12 +29,14 @@ struct run_parameters {
     object context;  // the CamContext of the active setup
     object setup;
     bool enable_3x2 = false;
+    // The run's list of what it leaves undone, which its analyses and
+    // builders add to and its report tells (camsteps/notes.hpp).
+    object notes;
 };
 
 // What a run hands to the report.
 struct run_result {
     object created;  // the operations created; empty when the run ended early after its message
-    size_t holes_only_from_below = 0;  // found, but left for the part turned over
 };
 
 // The run along the setup's axis.

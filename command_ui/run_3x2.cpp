@@ -10,6 +10,8 @@
 #include "run.hpp"
 #include "run_steps.hpp"
 
+#include "camsteps/notes.hpp"
+
 #include <algorithm>
 #include <array>
 #include <string>
@@ -75,7 +77,7 @@ public:
                                                     {"ui", context_.ui()}, {"folder_ops", folder_ops_},
                                                     {"all_bodies", all_bodies_},
                                                     {"setup_z_axis", context_.setup_z_axis()},
-                                                    {"entry_direction", direction_}})
+                                                    {"entry_direction", direction_}, {"notes", run_.notes}})
             own.push_back(std::move(shared));
         return call_by_keyword(hole_3x2_.attr(builder), own);
     }
@@ -187,22 +189,22 @@ run_result run_in_every_direction(handle module, const run_parameters& run) {
     const object obstacles = context.obstacles();
     const object keywords = new_dict();
     set_item(keywords, "obstacles", obstacles);
+    set_item(keywords, "notes", run.notes);
     const object holes = hole_3x2.attr("analyze_all_holes_3x2")
                              .call(tuple_of(run.setup, context.models(), context.setup_z_axis(),
                                             context.model_to_wcs(), context.ui(), addin.get_thread_db()),
                                    keywords);
     if (!holes.truthy()) {
-        show(run.ui, "No accessible holes found (3+2 mode).");
+        show(run.ui, "No accessible holes found (3+2 mode)." + camsteps::notes_text(run.notes));
         return {};
     }
     const auto [wcs_holes, tilted_directions] =
         unpack<2>(hole_3x2.attr("split_by_direction")(holes, context.setup_z_axis()));
-    const setup_axis_holes setup_axis = reachable_from_top(module, wcs_holes, context, obstacles);
+    const object from_top = reachable_from_top(module, wcs_holes, context, obstacles, run.notes);
     collected_operations created(module);
     chamfer_tool chamfer(module, run);
 
-    if (setup_axis.from_top.truthy())
-        build_setup_axis_holes(addin, run, context, setup_axis.from_top, chamfer, created);
+    if (from_top.truthy()) build_setup_axis_holes(addin, run, context, from_top, chamfer, created);
     if (tilted_directions.truthy()) {
         direction_builders build(hole_3x2, run, context, all_bodies);
         if (run.do_chamfer) chamfer.get();  // looked up before the first direction
@@ -210,7 +212,7 @@ run_result run_in_every_direction(handle module, const run_parameters& run) {
         for (const direction_group& group : sorted_directions(tilted_directions))
             build_direction(addin, run, hole_3x2, build, group, ++number, chamfer, created);
     }
-    return {created.collection(), setup_axis.only_from_below};
+    return {created.collection()};
 }
 
 }  // namespace command_ui

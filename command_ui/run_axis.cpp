@@ -5,6 +5,8 @@
 #include "run.hpp"
 #include "run_steps.hpp"
 
+#include "camsteps/notes.hpp"
+
 namespace command_ui {
 
 using namespace pyglue;
@@ -13,9 +15,9 @@ run_result run_along_setup_axis(handle module, const run_parameters& run) {
     const addin_calls addin(module);
     const run_context context(module, run);
     const object holes = addin.analyze_holes(run.setup, context.models(), context.setup_z_axis(),
-                                             context.model_to_wcs(), context.ui(), context.obstacles());
+                                             context.model_to_wcs(), context.ui(), context.obstacles(), run.notes);
     if (!holes.truthy()) {
-        show(run.ui, "No accessible holes found.");
+        show(run.ui, "No accessible holes found." + camsteps::notes_text(run.notes));
         return {};
     }
     const hole_lists lists = classify(holes, options_of(run));

@@ -40,7 +40,7 @@ std::string run_context::tapping_label() const {
 }
 
 builder_call run_context::into(object folder_ops) const {
-    return {run_.setup, run_.library, run_.material_db, ui_, std::move(folder_ops)};
+    return {run_.setup, run_.library, run_.material_db, ui_, std::move(folder_ops), run_.notes};
 }
 
 hole_lists classify(handle holes, const family_options& options) {

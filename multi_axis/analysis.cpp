@@ -3,6 +3,7 @@
 // face that gave it, leaving out holes a tool cannot reach.
 #include "multi_axis.hpp"
 
+#include "camsteps/notes.hpp"
 #include "camsteps/reach.hpp"
 #include "camsteps/records.hpp"
 
@@ -195,7 +196,8 @@ object record_of(handle module, const std::vector<size_t>& hole, const registry&
     return hole_record(kept, diameters, thread, *entry, direction);
 }
 
-object analyze(handle module, handle models, handle thread_ranges, handle obstacles) {
+object analyze(handle module, handle models, handle thread_ranges, handle obstacles,
+               [[maybe_unused]] const camsteps::run_notes& notes) {
     const host_types types(module);
     registry r;
     for (const object& body : iterate(bodies_from_models(module, models))) {
@@ -221,10 +223,11 @@ object analyze(handle module, handle models, handle thread_ranges, handle obstac
 
 }  // namespace
 
-object analyze_all_holes_3x2(handle module, const arguments<7>& args) {
-    const auto [setup, models, setup_z_axis, modelToWcsTransform, ui, thread_ranges, obstacles] = args;
+object analyze_all_holes_3x2(handle module, const arguments<8>& args) {
+    const auto [setup, models, setup_z_axis, modelToWcsTransform, ui, thread_ranges, obstacles, notes] = args;
     object result = borrow(none());
-    guard(catches::everything, [&] { result = analyze(module, models, thread_ranges, obstacles); },
+    const camsteps::run_notes told(notes);
+    guard(catches::everything, [&] { result = analyze(module, models, thread_ranges, obstacles, told); },
           [&](const python_error& error) {
               ui.call_method("messageBox", "3+2 Hole Analysis Failed:\n" + error.traceback_text());
           });

@@ -91,69 +91,69 @@ private:
 
 }  // namespace
 
-object create_drilling_ops_for_dir(handle module, const arguments<11>& args) {
+object create_drilling_ops_for_dir(handle module, const arguments<12>& args) {
     const auto& [normal_holes, setup, mainLib, material_db, ui, folder_ops, all_bodies, setup_z_axis, entry_direction,
-                 _find_best_drill_fn, _apply_feeds_fn] = args;
+                 _find_best_drill_fn, _apply_feeds_fn, notes] = args;
     direction_policy policy(module, {all_bodies, setup_z_axis, entry_direction},
                             {_find_best_drill_fn, none(), _apply_feeds_fn});
     return camsteps::run_builder(ui, direction_traits.drilling_failed, [&] {
-        return camsteps::drilling_ops({policy, setup, mainLib, material_db, ui, folder_ops}, normal_holes);
+        return camsteps::drilling_ops({policy, setup, mainLib, material_db, ui, folder_ops, notes}, normal_holes);
     });
 }
 
-object create_tap_drills_for_dir(handle module, const arguments<11>& args) {
+object create_tap_drills_for_dir(handle module, const arguments<12>& args) {
     const auto& [tapped_holes, setup, mainLib, material_db, ui, folder_ops, all_bodies, setup_z_axis, entry_direction,
-                 _find_best_drill_fn, _apply_feeds_fn] = args;
+                 _find_best_drill_fn, _apply_feeds_fn, notes] = args;
     direction_policy policy(module, {all_bodies, setup_z_axis, entry_direction},
                             {_find_best_drill_fn, none(), _apply_feeds_fn});
     return camsteps::run_builder(ui, direction_traits.tap_drill_failed, [&] {
-        return camsteps::tap_drill_ops({policy, setup, mainLib, material_db, ui, folder_ops}, tapped_holes);
+        return camsteps::tap_drill_ops({policy, setup, mainLib, material_db, ui, folder_ops, notes}, tapped_holes);
     });
 }
 
 // The drill choice decides, as for the tap drills, whether the core hole
 // takes the tap.
-object create_tapping_ops_for_dir(handle module, const arguments<11>& args) {
+object create_tapping_ops_for_dir(handle module, const arguments<12>& args) {
     const auto& [tapped_holes, setup, mainLib, material_db, ui, folder_ops, all_bodies, setup_z_axis, entry_direction,
-                 _find_best_drill_fn, _apply_feeds_fn] = args;
+                 _find_best_drill_fn, _apply_feeds_fn, notes] = args;
     direction_policy policy(module, {all_bodies, setup_z_axis, entry_direction},
                             {_find_best_drill_fn, none(), _apply_feeds_fn});
     return camsteps::run_builder(ui, direction_traits.tapping_failed, [&] {
-        return camsteps::tapping_ops({policy, setup, mainLib, material_db, ui, folder_ops}, tapped_holes);
+        return camsteps::tapping_ops({policy, setup, mainLib, material_db, ui, folder_ops, notes}, tapped_holes);
     });
 }
 
 // The drill choice gives the core hole the thread mill has to enter.
-object create_thread_milling_ops_for_dir(handle module, const arguments<11>& args) {
+object create_thread_milling_ops_for_dir(handle module, const arguments<12>& args) {
     const auto& [tapped_holes, setup, mainLib, material_db, ui, folder_ops, all_bodies, setup_z_axis, entry_direction,
-                 _find_best_drill_fn, _apply_feeds_fn] = args;
+                 _find_best_drill_fn, _apply_feeds_fn, notes] = args;
     direction_policy policy(module, {all_bodies, setup_z_axis, entry_direction},
                             {_find_best_drill_fn, none(), _apply_feeds_fn});
     return camsteps::run_builder(ui, direction_traits.thread_milling_failed, [&] {
-        return camsteps::thread_milling_ops({policy, setup, mainLib, material_db, ui, folder_ops}, tapped_holes);
+        return camsteps::thread_milling_ops({policy, setup, mainLib, material_db, ui, folder_ops, notes}, tapped_holes);
     });
 }
 
-object create_bore_milling_ops_for_dir(handle module, const arguments<16>& args) {
+object create_bore_milling_ops_for_dir(handle module, const arguments<17>& args) {
     const auto& [bore_holes, setup, mainLib, material_db, ui, folder_ops, all_bodies, setup_z_axis, entry_direction,
                  bore_min_mm, bore_max_mm, rough_ratio, finish_ratio, stepover_ceiling, _find_best_endmill_fn,
-                 _apply_feeds_fn] = args;
+                 _apply_feeds_fn, notes] = args;
     direction_policy policy(module, {all_bodies, setup_z_axis, entry_direction},
                             {none(), _find_best_endmill_fn, _apply_feeds_fn});
     const camsteps::bore_limits limits{borrow(bore_min_mm), borrow(bore_max_mm), borrow(rough_ratio),
                                        borrow(finish_ratio), borrow(stepover_ceiling)};
     return camsteps::run_builder(ui, direction_traits.bore_milling_failed, [&] {
-        return camsteps::bore_milling_ops({policy, setup, mainLib, material_db, ui, folder_ops}, bore_holes, limits);
+        return camsteps::bore_milling_ops({policy, setup, mainLib, material_db, ui, folder_ops, notes}, bore_holes, limits);
     });
 }
 
 // Takes no tool library: the run's spot drill comes in chosen.
-object create_chamfer_ops_for_dir(handle module, const arguments<10>& args) {
+object create_chamfer_ops_for_dir(handle module, const arguments<11>& args) {
     const auto& [all_holes_in_dir, spot_drill_tool, setup, material_db, ui, folder_ops, all_bodies, setup_z_axis,
-                 entry_direction, _apply_feeds_fn] = args;
+                 entry_direction, _apply_feeds_fn, notes] = args;
     direction_policy policy(module, {all_bodies, setup_z_axis, entry_direction}, {none(), none(), _apply_feeds_fn});
     return camsteps::run_builder(ui, direction_traits.chamfer_failed, [&] {
-        return camsteps::chamfer_ops({policy, setup, none(), material_db, ui, folder_ops}, all_holes_in_dir,
+        return camsteps::chamfer_ops({policy, setup, none(), material_db, ui, folder_ops, notes}, all_holes_in_dir,
                                      spot_drill_tool);
     });
 }

@@ -265,7 +265,7 @@ def test_split_raises_on_records_without_a_direction(ma, holes, error):
 def test_signatures_as_the_workflow_calls_them(ma):
     import inspect
     assert str(inspect.signature(ma.analyze_all_holes_3x2)) == \
-        "(setup, models, setup_z_axis, modelToWcsTransform, ui, thread_ranges, obstacles=None)"
+        "(setup, models, setup_z_axis, modelToWcsTransform, ui, thread_ranges, obstacles=None, notes=None)"
     assert str(inspect.signature(ma._is_hole_accessible_3x2)) == \
         "(top_center_pt, entry_direction_tuple, models, obstacles=None)"
     assert str(inspect.signature(ma.axes_are_same)) == "(a1, a2, threshold=None)"

@@ -1,0 +1,66 @@
+#include "notes.hpp"
+
+#include <array>
+#include <unordered_set>
+#include <vector>
+
+namespace camsteps {
+
+using namespace pyglue;
+
+run_notes::run_notes(handle list) {
+    if (list && !list.is_none()) list_ = borrow(list);
+}
+
+void run_notes::count(left_out kind) const {
+    if (list_) append(list_, integer(static_cast<long long>(kind)));
+}
+
+void run_notes::tell(const std::string& line) const {
+    if (list_) append(list_, string(line));
+}
+
+namespace {
+
+struct counted_words {
+    left_out kind;
+    const char* one;   // "1 hole " + this
+    const char* many;  // "N holes " + this
+};
+
+constexpr std::array<counted_words, 3> COUNTED{{
+    {left_out::only_from_below, "opens only from below the setup and needs the part turned over.",
+     "open only from below the setup and need the part turned over."},
+    {left_out::unreadable, "could not be read whole and was left out.", "could not be read whole and were left out."},
+    {left_out::unchecked, "could not be checked for a free approach and was left out.",
+     "could not be checked for a free approach and were left out."},
+}};
+
+}  // namespace
+
+std::string notes_text(handle notes) {
+    if (!notes || notes.is_none()) return "";
+    std::array<long long, COUNTED.size()> counts{};
+    std::vector<std::string> sentences;
+    std::unordered_set<std::string> told;
+    for (const object& note : iterate(notes)) {
+        if (is_str(note)) {
+            std::string line = to_string(note);
+            if (told.insert(line).second) sentences.push_back(std::move(line));
+            continue;
+        }
+        const long long kind = to_long(note);
+        for (size_t i = 0; i < COUNTED.size(); ++i)
+            if (static_cast<long long>(COUNTED[i].kind) == kind) ++counts[i];
+    }
+    std::string text;
+    for (size_t i = 0; i < COUNTED.size(); ++i) {
+        if (counts[i] == 0) continue;
+        text += counts[i] == 1 ? std::string("\n1 hole ") + COUNTED[i].one
+                               : "\n" + std::to_string(counts[i]) + " holes " + COUNTED[i].many;
+    }
+    for (const std::string& line : sentences) text += "\n" + line;
+    return text;
+}
+
+}  // namespace camsteps

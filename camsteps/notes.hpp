@@ -1,0 +1,43 @@
+// What a Borvane run leaves undone and must say in its final report. The run
+// hands one list to its analyses and builders (their `notes` argument); each
+// adds to it what it left out, and the report counts and names what the list
+// holds, each once. A function called on its own, without a list, keeps its
+// notes to itself: its other ways of telling stay as they are.
+#pragma once
+
+#include "pyglue/pyglue.hpp"
+
+#include <string>
+
+namespace camsteps {
+
+using pyglue::handle;
+using pyglue::object;
+
+// Holes found but given no operation, which the report counts by kind.
+enum class left_out : long {
+    only_from_below = 1,  // opens only from below the setup: the part turned over serves it
+    unreadable = 2,       // one of its faces could not be read: its shape is not known
+    unchecked = 3,        // its line of approach could not be tested
+};
+
+class run_notes {
+public:
+    run_notes() = default;
+    // `list` None: nothing is collected.
+    explicit run_notes(handle list);
+
+    bool collecting() const { return static_cast<bool>(list_); }
+    void count(left_out kind) const;
+    // A whole sentence the report shows once, however often it is told.
+    void tell(const std::string& line) const;
+
+private:
+    object list_;
+};
+
+// The report's lines for what `notes` holds, each after a line break:
+// the counts in the order of `left_out`, then the sentences as first told.
+std::string notes_text(handle notes);
+
+}  // namespace camsteps
