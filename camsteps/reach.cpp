@@ -134,11 +134,11 @@ bool reach_test::free_of(handle mouth, const direction_components& direction, co
     return true;
 }
 
-bool reach_test::line_is_free(handle mouth, const direction_components& direction,
-                              const ray_targets& targets) const {
-    bool free = true;
-    guard(catches::everything, [&] { free = free_of(mouth, direction, targets); }, [](const python_error&) {});
-    return free;
+reach reach_test::reach_along(handle mouth, const direction_components& direction, const ray_targets& targets) const {
+    reach found = reach::untested;
+    guard(catches::everything, [&] { found = free_of(mouth, direction, targets) ? reach::free : reach::blocked; },
+          [](const python_error&) {});
+    return found;
 }
 
 bool rim_faces_tool(handle edge, handle tool_axis, handle cylinder_surface) {
@@ -210,12 +210,13 @@ bool reach_plan::free_of(handle mouth, const ray& r) const {
     return true;
 }
 
-bool reach_plan::line_is_free(handle mouth, const direction_key& key, const direction_components& direction) {
+reach reach_plan::reach_along(handle mouth, const direction_key& key, const direction_components& direction) {
     const ray* r = targets() ? ray_along(key, direction) : nullptr;
-    if (!r) return test_.line_is_free(mouth, direction, targets_);
-    bool free = true;
-    guard(catches::everything, [&] { free = free_of(mouth, *r); }, [](const python_error&) {});
-    return free;
+    if (!r) return test_.reach_along(mouth, direction, targets_);
+    reach found = reach::untested;
+    guard(catches::everything, [&] { found = free_of(mouth, *r) ? reach::free : reach::blocked; },
+          [](const python_error&) {});
+    return found;
 }
 
 }  // namespace camsteps

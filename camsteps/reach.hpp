@@ -47,16 +47,24 @@ struct ray_target {
     object inverse;
 };
 
+// What a reach test found: the line in front of a mouth is free, it meets
+// a face, or the host could not answer (an error on the way).
+enum class reach { free, blocked, untested };
+
 // The host classes and constants a reach test uses, read once for all the
 // holes of one analysis.
 class reach_test {
 public:
     explicit reach_test(handle adsk);
 
-    // True when a ray from 0.01 cm beyond `mouth` along the normalised
-    // direction meets no face of the targets; it stops at the first hit. A
-    // test that cannot be made counts as free: it must not hide a hole.
-    bool line_is_free(handle mouth, const direction_components& direction, const ray_targets& targets) const;
+    // Whether a ray from 0.01 cm beyond `mouth` along the normalised
+    // direction meets a face of the targets; it stops at the first hit.
+    reach reach_along(handle mouth, const direction_components& direction, const ray_targets& targets) const;
+    // The same where a test that cannot be made counts as free (the
+    // Python-visible accessibility tests, which must not hide a hole).
+    bool line_is_free(handle mouth, const direction_components& direction, const ray_targets& targets) const {
+        return reach_along(mouth, direction, targets) != reach::blocked;
+    }
 
     // A normalised direction and the step from a mouth to the ray's start.
     struct aim {
@@ -128,9 +136,12 @@ public:
 
     reach_plan(const reach_test& test, const ray_targets& targets) : test_(test), targets_(targets) {}
 
-    // As `reach_test::line_is_free`. `mouth` is a point of the caller's own
+    // As `reach_test::reach_along`. `mouth` is a point of the caller's own
     // for this hole alone: the test moves it to the ray's start.
-    bool line_is_free(handle mouth, const direction_key& key, const direction_components& direction);
+    reach reach_along(handle mouth, const direction_key& key, const direction_components& direction);
+    bool line_is_free(handle mouth, const direction_key& key, const direction_components& direction) {
+        return reach_along(mouth, key, direction) != reach::blocked;
+    }
 
 private:
     // A direction's ray, and its direction in each placed target's coordinates
