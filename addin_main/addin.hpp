@@ -49,6 +49,13 @@ object running_application(handle module);
 
 // What the active document's length unit decides.
 object thread_table(handle module, handle app);
+// The same, and whether the unit was read: when it was not, the metric
+// table stands in for a table the unit did not decide.
+struct unit_thread_table {
+    object table;
+    bool unit_read;
+};
+unit_thread_table thread_table_by_unit(handle module, handle app);
 std::string diameter_text(handle module, double dia_cm);
 
 bool is_hole_accessible(const camsteps::reach_test& reach, handle top_center, handle entry_dir, handle all_bodies,

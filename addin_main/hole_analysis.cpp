@@ -1,6 +1,12 @@
 // Finds the holes that can be machined along the setup's z axis and
 // describes each as a hole record: its segments from the mouth down, its
 // diameters and, when its narrowest diameter is a tap hole, its thread.
+//
+// A hole the host cannot tell of in full is left out whole and counted in
+// the run's notes, never made of the faces that could be read: without its
+// counterbore a counterbored hole would be drilled as its through hole
+// with the chamfer on the inner mouth, without its through hole as a
+// counterbore-wide drill with the tip through the seat.
 #include "addin.hpp"
 #include "holes.hpp"
 
@@ -35,8 +41,9 @@ struct host_api {
 
     // The host hands out geometry as its own type: a surface or curve whose
     // type says cylinder or circle already is one, so no cast is asked for.
-    bool is_cylinder(handle surface) const { return equal(surface.attr("surfaceType"), cylinder_surface); }
-    bool is_circle(handle curve) const { return equal(curve.attr("curveType"), circle_curve); }
+    // A type the host gives nothing for raises: the face is not read.
+    bool is_cylinder(handle surface) const { return camsteps::is_of_type(surface, "surfaceType", cylinder_surface); }
+    bool is_circle(handle curve) const { return camsteps::is_of_type(curve, "curveType", circle_curve); }
 };
 
 // A face's full-circle edges, found as far as a step needs them: the
@@ -79,9 +86,16 @@ struct segment_face {
     double z = 0;            // and its z there
 };
 
-using hole_group = std::vector<segment_face>;
-
 double component(handle point_or_vector, name axis) { return to_double(point_or_vector.attr(axis)); }
+
+// A copy of a model-space point in the setup's coordinates.
+object in_setup(handle point, handle to_wcs) {
+    object in_wcs = point.call_method("copy");
+    camsteps::in_place(in_wcs, "transformBy", to_wcs);
+    return in_wcs;
+}
+
+holes::group_key axis_position(handle in_wcs) { return holes::key_of(component(in_wcs, "x"), component(in_wcs, "y")); }
 
 object normal_at(handle face, handle point) {
     return get_index(face.attr("evaluator").call_method("getNormalAtPoint", point), 1);
@@ -98,7 +112,10 @@ bool faces_its_axis(handle face, handle cylinder) {
     return radial_x * component(normal, "x") + radial_y * component(normal, "y") <= 0;
 }
 
-std::optional<segment_face> hole_wall(handle face, handle setup_z, handle to_wcs, const host_api& api) {
+// `at` is set as soon as the face's axis position is read: a fault after
+// it is laid to the hole at that position.
+std::optional<segment_face> hole_wall(handle face, handle setup_z, handle to_wcs, const host_api& api,
+                                      std::optional<holes::group_key>& at) {
     object cylinder = face.attr("geometry");
     if (!api.is_cylinder(cylinder)) return std::nullopt;
     const double alignment = to_double(cylinder.attr("axis").call_method("dotProduct", setup_z));
@@ -108,28 +125,94 @@ std::optional<segment_face> hole_wall(handle face, handle setup_z, handle to_wcs
     if (!circles) return std::nullopt;
 
     object centre = circles->first_circle.attr("center");
-    const object in_wcs = centre.call_method("copy");
-    in_wcs.call_method("transformBy", to_wcs);
-    const holes::group_key key = holes::key_of(component(in_wcs, "x"), component(in_wcs, "y"));
-    return segment_face{borrow(face), std::move(cylinder), std::move(*circles), std::move(centre), key,
+    const object in_wcs = in_setup(centre, to_wcs);
+    at = axis_position(in_wcs);
+    return segment_face{borrow(face), std::move(cylinder), std::move(*circles), std::move(centre), *at,
                         component(in_wcs, "z")};
+}
+
+// The faces at one axis position, and whether a face that may be one of
+// them could not be read: the hole there is then not known whole.
+struct hole_group {
+    std::vector<segment_face> walls;
+    bool unreadable = false;
+};
+
+// The groups in the order their positions were first met.
+class hole_groups {
+public:
+    hole_group& at(const holes::group_key& key) {
+        const auto [slot, added] = index_of_.try_emplace(key, groups_.size());
+        if (added) groups_.emplace_back();
+        return groups_[slot->second];
+    }
+    hole_group* find(const holes::group_key& key) {
+        const auto slot = index_of_.find(key);
+        return slot == index_of_.end() ? nullptr : &groups_[slot->second];
+    }
+    std::vector<hole_group>& all() { return groups_; }
+
+private:
+    std::vector<hole_group> groups_;
+    std::unordered_map<holes::group_key, size_t, holes::group_key_hash> index_of_;
+};
+
+// Where a face that could not be read may lie: at the axis positions of its
+// full circles, read anew. A hole wall's own position is among them; a face
+// that is no hole wall (the face the holes are cut into) gives the holes it
+// meets. A face without a full circle is no hole's segment.
+std::vector<holes::group_key> positions_of(handle face, handle to_wcs, const host_api& api) {
+    std::vector<holes::group_key> positions;
+    for (const object& edge : indexed(face.attr("edges"))) {
+        const object curve = edge.attr("geometry");
+        if (api.is_circle(curve)) positions.push_back(axis_position(in_setup(curve.attr("center"), to_wcs)));
+    }
+    return positions;
+}
+
+// A face that failed before its position was read: the holes at the
+// positions it may lie at are not known whole. When none of them holds a
+// hole, the face may be a hole of its own, left out as one. When even its
+// positions cannot be read, no hole of the analysis can be vouched for,
+// and the first fault ends the analysis.
+void leave_out_around(hole_groups& groups, handle face, const python_error& fault, handle to_wcs,
+                      const host_api& api) {
+    std::vector<holes::group_key> positions;
+    guard(catches::ordinary_errors, [&] { positions = positions_of(face, to_wcs, api); },
+          [&](const python_error&) { throw fault; });
+    bool any = false;
+    for (const holes::group_key& position : positions) {
+        if (hole_group* group = groups.find(position)) {
+            group->unreadable = true;
+            any = true;
+        }
+    }
+    if (!any && !positions.empty()) groups.at(positions.front()).unreadable = true;
 }
 
 // One pass over every face; coaxial faces meet in one group through the
 // rounded axis position, so no two faces are ever compared pairwise.
-std::vector<hole_group> group_hole_walls(const std::vector<object>& bodies, handle setup_z, handle to_wcs,
-                                         const host_api& api) {
-    std::vector<hole_group> groups;
-    std::unordered_map<holes::group_key, size_t, holes::group_key_hash> index_of;
+hole_groups group_hole_walls(const std::vector<object>& bodies, handle setup_z, handle to_wcs,
+                             const host_api& api) {
+    hole_groups groups;
+    std::vector<std::pair<object, python_error>> unplaced;
     for (const object& body : bodies) {
         for (const object& face : indexed(body.attr("faces"))) {
-            std::optional<segment_face> wall = hole_wall(face, setup_z, to_wcs, api);
-            if (!wall) continue;
-            const auto [slot, added] = index_of.try_emplace(wall->key, groups.size());
-            if (added) groups.emplace_back();
-            groups[slot->second].push_back(std::move(*wall));
+            std::optional<holes::group_key> at;
+            guard(catches::ordinary_errors, [&] {
+                std::optional<segment_face> wall = hole_wall(face, setup_z, to_wcs, api, at);
+                if (wall) groups.at(wall->key).walls.push_back(std::move(*wall));
+            }, [&](const python_error& fault) {
+                if (at) {
+                    groups.at(*at).unreadable = true;
+                } else {
+                    unplaced.emplace_back(face, fault);
+                }
+            });
         }
     }
+    // A position may be met first by a face after the one that failed.
+    for (const auto& [face, fault] : unplaced) leave_out_around(groups, face, fault, to_wcs, api);
     return groups;
 }
 
@@ -142,18 +225,25 @@ bool opens_towards_tool(const segment_face& top, handle setup_z, const host_api&
 }
 
 // The document's unit decides the thread table, and it cannot change
-// during one analysis: the table is asked for once, at the first hole found.
+// during one analysis: the table is asked for once, at the first hole
+// found. A unit that could not be read decides nothing: the metric table
+// it falls back to serves that hole alone, and the next asks again.
 class thread_table_once {
 public:
     explicit thread_table_once(handle module) : module_(module) {}
     handle get() {
-        if (!table_) table_ = thread_table(module_, none());
+        if (!kept_) {
+            unit_thread_table read = thread_table_by_unit(module_, none());
+            table_ = std::move(read.table);
+            kept_ = read.unit_read;
+        }
         return table_;
     }
 
 private:
     handle module_;
     object table_;
+    bool kept_ = false;
 };
 
 // What every hole of one analysis is tested and matched against, and where
@@ -166,8 +256,8 @@ struct per_analysis {
     camsteps::run_notes notes;
 };
 
-object hole_record(thread_table_once& threads, const std::vector<object>& faces,
-                   const std::vector<double>& diameters_cm) {
+object write_record(thread_table_once& threads, const std::vector<object>& faces,
+                    const std::vector<double>& diameters_cm) {
     const std::optional<camsteps::thread_match> thread =
         camsteps::match_thread(threads.get(), diameters_cm.back() * 10.0);
     const std::string designation = thread ? str_of(thread->designation) : std::string();
@@ -175,29 +265,59 @@ object hole_record(thread_table_once& threads, const std::vector<object>& faces,
     return camsteps::write_hole_record({faces, diameters_cm, thread, report_type});
 }
 
+// Runs `read`; tells whether the host answered all it was asked.
+template <class Read>
+bool read_whole(Read&& read) {
+    bool whole = true;
+    guard(catches::ordinary_errors, std::forward<Read>(read), [&](const python_error&) { whole = false; });
+    return whole;
+}
+
+object left_out(const camsteps::run_notes& notes, camsteps::left_out why) {
+    notes.count(why);
+    return object();
+}
+
 // The faces of a group from the mouth down, as far as they form one hole.
 object record_of(hole_group& group, per_analysis& analysis) {
     auto& [api, setup_z, reach, threads, notes] = analysis;
+    if (group.unreadable) return left_out(notes, camsteps::left_out::unreadable);
+    std::vector<segment_face>& walls = group.walls;
     // A one-face hole, the most common, has nothing to sort.
-    if (group.size() > 1)
-        std::stable_sort(group.begin(), group.end(), [](const segment_face& a, const segment_face& b) { return a.z > b.z; });
-    const segment_face& top = group.front();
-    if (!opens_towards_tool(top, setup_z, api)) return object();
+    if (walls.size() > 1)
+        std::stable_sort(walls.begin(), walls.end(),
+                         [](const segment_face& a, const segment_face& b) { return a.z > b.z; });
+    const segment_face& top = walls.front();
+    bool opens = false;
+    if (!read_whole([&] { opens = opens_towards_tool(top, setup_z, api); }))
+        return left_out(notes, camsteps::left_out::unreadable);
+    if (!opens) return object();
     // The centre was read for this hole alone: the test may move it. The
     // setup's axis is the one direction of this analysis.
     const auto direction = [&] {
         return std::array<object, 3>{setup_z.attr("x"), setup_z.attr("y"), setup_z.attr("z")};
     };
-    if (!reach.line_is_free(top.centre, {}, direction)) return object();
+    switch (reach.reach_along(top.centre, {}, direction)) {
+    case camsteps::reach::blocked:
+        return object();
+    case camsteps::reach::untested:
+        // A clamp may stand over it: no tool goes in on an untested line.
+        return left_out(notes, camsteps::left_out::unchecked);
+    case camsteps::reach::free:
+        break;
+    }
 
     holes::segment_walk walk;
     std::vector<object> kept;
-    for (const segment_face& wall : group) {
-        const auto step = walk.offer(holes::segment_diameter(to_double(wall.cylinder.attr("radius"))));
-        if (step == holes::segment_walk::step::stop) break;
-        if (step == holes::segment_walk::step::keep) kept.push_back(wall.face);
-    }
-    return hole_record(threads, kept, walk.kept());
+    const bool whole = read_whole([&] {
+        for (const segment_face& wall : walls) {
+            const auto step = walk.offer(holes::segment_diameter(to_double(wall.cylinder.attr("radius"))));
+            if (step == holes::segment_walk::step::stop) break;
+            if (step == holes::segment_walk::step::keep) kept.push_back(wall.face);
+        }
+    });
+    if (!whole) return left_out(notes, camsteps::left_out::unreadable);
+    return write_record(threads, kept, walk.kept());
 }
 
 object analyze(handle module, const arguments<7>& args) {
@@ -209,7 +329,8 @@ object analyze(handle module, const arguments<7>& args) {
     per_analysis analysis{api, setup_z, camsteps::reach_plan(api.reach, {all_bodies, handle(), obstacles}),
                           thread_table_once(module), camsteps::run_notes(notes)};
     object records = new_list();
-    for (hole_group& group : group_hole_walls(bodies, setup_z, to_wcs, api)) {
+    hole_groups groups = group_hole_walls(bodies, setup_z, to_wcs, api);
+    for (hole_group& group : groups.all()) {
         const object record = record_of(group, analysis);
         if (record) append(records, record);
     }

@@ -17,15 +17,21 @@ bool is_inch(handle units) { return equal(units, string("in")); }
 
 }  // namespace
 
-object thread_table(handle module, handle app) {
+unit_thread_table thread_table_by_unit(handle module, handle app) {
     object inch_table;
+    bool unit_read = false;
     guard(catches::everything, [&] {
         const object source = app.truthy() ? borrow(app) : running_application(module);
-        if (is_inch(default_length_units(source))) inch_table = import("un_threads").attr("UN_THREAD_RANGES");
+        const object units = default_length_units(source);
+        // A unit the host gives nothing for was not read.
+        unit_read = !units.is_none();
+        if (is_inch(units)) inch_table = import("un_threads").attr("UN_THREAD_RANGES");
     }, [](const python_error&) {});
     // Whatever failed above, a metric table is a usable answer.
-    return inch_table ? inch_table : global(module, "iso_threads").attr("ISO_THREAD_RANGES");
+    return {inch_table ? inch_table : global(module, "iso_threads").attr("ISO_THREAD_RANGES"), unit_read};
 }
+
+object thread_table(handle module, handle app) { return thread_table_by_unit(module, app).table; }
 
 std::string diameter_text(handle module, double dia_cm) {
     if (is_inch(default_length_units(running_application(module))))

@@ -18,14 +18,14 @@ void add_bodies_of(handle owner, std::vector<object>& bodies) {
 
 object inverse_of(handle placement) {
     object inverse = placement.call_method("copy");
-    inverse.call_method("invert");
+    in_place(inverse, "invert");
     return inverse;
 }
 
 // A copy of a point or vector, moved into a placed component's coordinates.
 object placed_copy(handle point_or_vector, handle inverse) {
     object local = point_or_vector.call_method("copy");
-    local.call_method("transformBy", inverse);
+    in_place(local, "transformBy", inverse);
     return local;
 }
 
@@ -41,7 +41,7 @@ std::vector<object> gather_bodies(handle adsk, handle models) {
         if (is_instance(model, body_class)) {
             bodies.push_back(model);
         } else if (is_instance(model, occurrence_class)) {
-            guard(catches::everything, [&] {
+            guard(catches::ordinary_errors, [&] {
                 const object proxy = model.call_method("createForAssemblyContext", matrix_create());
                 if (proxy.truthy()) add_bodies_of(proxy, bodies);
             }, [&](const python_error&) { add_bodies_of(model, bodies); });
@@ -61,9 +61,9 @@ reach_test::reach_test(handle adsk) {
 reach_test::aim reach_test::aim_along(const direction_components& direction) const {
     const auto [x, y, z] = direction();
     object unit = vector_create_(x, y, z);
-    unit.call_method("normalize");
+    in_place(unit, "normalize");
     object offset = unit.call_method("copy");
-    offset.call_method("scaleBy", start_offset_cm);
+    in_place(offset, "scaleBy", start_offset_cm);
     return {std::move(unit), std::move(offset)};
 }
 
@@ -91,7 +91,7 @@ bool reach_test::placed_target_met(handle target, handle start, const aim& a) co
     return meets(*placed, placed_copy(start, placed->inverse), placed_copy(a.unit, placed->inverse));
 }
 
-std::vector<object> reach_test::placed_of(const ray_targets& targets) const {
+std::vector<object> reach_test::placed_of(const ray_targets& targets, bool* complete) const {
     std::vector<object> placed;
     if (targets.placed)
         for (const object& target : iterate(targets.placed)) placed.push_back(target);
@@ -100,45 +100,64 @@ std::vector<object> reach_test::placed_of(const ray_targets& targets) const {
         for (const object& obstacle : iterate(targets.obstacles)) {
             placed.push_back(obstacle);
             if (!is_instance(obstacle, occurrence_class_)) continue;
-            guard(catches::everything, [&] {
+            // The children listed before a failure stay.
+            guard(catches::ordinary_errors, [&] {
                 for (const object& child : iterate(obstacle.attr("childOccurrences"))) placed.push_back(child);
-            }, [](const python_error&) {});
+            }, [&](const python_error& error) {
+                if (!complete) throw error;
+                *complete = false;
+            });
         }
     }
     return placed;
 }
 
+std::vector<ray_target> reach_test::resolve(const ray_targets& targets, bool& complete) const {
+    return resolve_listed(targets, &complete);
+}
+
 std::vector<ray_target> reach_test::resolve(const ray_targets& targets) const {
+    return resolve_listed(targets, nullptr);
+}
+
+std::vector<ray_target> reach_test::resolve_listed(const ray_targets& targets, bool* complete) const {
     std::vector<ray_target> resolved;
     if (targets.bodies)
         for (const object& body : iterate(targets.bodies)) resolved.push_back({body.attr("parentComponent"), object()});
-    for (const object& target : placed_of(targets)) {
+    for (const object& target : placed_of(targets, complete)) {
         std::optional<ray_target> placed = placed_target(target);
         if (placed) resolved.push_back(std::move(*placed));
     }
     return resolved;
 }
 
-bool reach_test::free_of(handle mouth, const direction_components& direction, const ray_targets& targets) const {
+reach reach_test::search(handle mouth, const direction_components& direction, const ray_targets& targets) const {
     const aim a = aim_along(direction);
     const object start = mouth.call_method("copy");
-    start.call_method("translateBy", a.offset);
+    in_place(start, "translateBy", a.offset);
 
     if (targets.bodies)
         for (const object& body : iterate(targets.bodies))
-            if (meets({body.attr("parentComponent"), object()}, start, a.unit)) return false;
+            if (meets({body.attr("parentComponent"), object()}, start, a.unit)) return reach::blocked;
     // The placed targets are listed in full before the first of them is
     // searched.
-    for (const object& target : placed_of(targets))
-        if (placed_target_met(target, start, a)) return false;
-    return true;
+    bool complete = true;
+    for (const object& target : placed_of(targets, &complete))
+        if (placed_target_met(target, start, a)) return reach::blocked;
+    // A fixture's children that could not be listed may stand in the way.
+    return complete ? reach::free : reach::untested;
 }
 
 reach reach_test::reach_along(handle mouth, const direction_components& direction, const ray_targets& targets) const {
     reach found = reach::untested;
-    guard(catches::everything, [&] { found = free_of(mouth, direction, targets) ? reach::free : reach::blocked; },
-          [](const python_error&) {});
+    guard(catches::ordinary_errors, [&] { found = search(mouth, direction, targets); }, [](const python_error&) {});
     return found;
+}
+
+bool is_of_type(handle geometry, name type_member, handle wanted) {
+    const object type = geometry.attr(type_member);
+    if (type.is_none()) throw std::runtime_error(std::string("the host gave no ") + type_member.text());
+    return equal(type, wanted);
 }
 
 bool rim_faces_tool(handle edge, handle tool_axis, handle cylinder_surface) {
@@ -162,22 +181,22 @@ opening_test::opening_test(handle adsk, handle tool_axis, const std::array<doubl
     cylinder_surface_ = core.attr("SurfaceTypes").attr("CylinderSurfaceType");
 }
 
-bool opening_test::opens(handle segment_face) const {
+reach opening_test::reach_of(handle segment_face) const {
     for (const object& edge : indexed(segment_face.attr("edges"))) {
         const object curve = edge.attr("geometry");
-        if (!equal(curve.attr("curveType"), circle_curve_)) continue;
+        if (!is_of_type(curve, "curveType", circle_curve_)) continue;
         if (!rim_faces_tool(edge, tool_axis_, cylinder_surface_)) continue;
         // The ray starts at the rim that opens, just outside it.
-        return reach_.line_is_free(curve.attr("center"), direction_, targets_);
+        return reach_.reach_along(curve.attr("center"), direction_, targets_);
     }
-    return false;
+    return reach::blocked;
 }
 
 const std::vector<ray_target>* reach_plan::targets() {
     if (state_ == state::unasked) {
         state_ = state::failed;
-        guard(catches::everything, [&] {
-            resolved_ = test_.resolve(targets_);
+        guard(catches::ordinary_errors, [&] {
+            resolved_ = test_.resolve(targets_, complete_);
             state_ = state::resolved;
         }, [](const python_error&) {});
     }
@@ -188,7 +207,7 @@ const reach_plan::ray* reach_plan::ray_along(const direction_key& key, const dir
     for (const auto& [known, r] : rays_)
         if (std::memcmp(known.data(), key.data(), sizeof key) == 0) return r ? &*r : nullptr;
     std::optional<ray> made;
-    guard(catches::everything, [&] {
+    guard(catches::ordinary_errors, [&] {
         ray r{test_.aim_along(direction), {}};
         for (const ray_target& target : resolved_)
             r.local_directions.push_back(target.inverse ? placed_copy(r.aim.unit, target.inverse) : object());
@@ -199,23 +218,23 @@ const reach_plan::ray* reach_plan::ray_along(const direction_key& key, const dir
     return kept ? &*kept : nullptr;
 }
 
-bool reach_plan::free_of(handle mouth, const ray& r) const {
-    mouth.call_method("translateBy", r.aim.offset);
+reach reach_plan::search(handle mouth, const ray& r) const {
+    in_place(mouth, "translateBy", r.aim.offset);
     for (size_t i = 0; i < resolved_.size(); ++i) {
         const ray_target& target = resolved_[i];
         const bool met = target.inverse ? test_.meets(target, placed_copy(mouth, target.inverse), r.local_directions[i])
                                         : test_.meets(target, mouth, r.aim.unit);
-        if (met) return false;
+        if (met) return reach::blocked;
     }
-    return true;
+    // A fixture's children that could not be listed may stand in the way.
+    return complete_ ? reach::free : reach::untested;
 }
 
 reach reach_plan::reach_along(handle mouth, const direction_key& key, const direction_components& direction) {
     const ray* r = targets() ? ray_along(key, direction) : nullptr;
     if (!r) return test_.reach_along(mouth, direction, targets_);
     reach found = reach::untested;
-    guard(catches::everything, [&] { found = free_of(mouth, *r) ? reach::free : reach::blocked; },
-          [](const python_error&) {});
+    guard(catches::ordinary_errors, [&] { found = search(mouth, *r); }, [](const python_error&) {});
     return found;
 }
 

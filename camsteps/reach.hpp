@@ -9,6 +9,8 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -16,6 +18,20 @@ namespace camsteps {
 
 using pyglue::handle;
 using pyglue::object;
+
+// A host operation that changes its point, vector or matrix in place. The
+// host answers whether it worked; one that did not leaves the object as it
+// was, which must not pass for the moved point or the turned vector.
+template <class... Args>
+void in_place(handle target, pyglue::name operation, Args&&... args) {
+    if (!target.call_method(operation, std::forward<Args>(args)...).truthy())
+        throw std::runtime_error(std::string("the host's ") + operation.text() + " did not take effect");
+}
+
+// Whether a face's surface or an edge's curve (`type_member`: surfaceType,
+// curveType) is of the kind `wanted`. A type the host gives nothing for is
+// not known, which is not another kind: it raises.
+bool is_of_type(handle geometry, pyglue::name type_member, handle wanted);
 
 // The bodies of `models` in order: a body as it is; an occurrence by the
 // bodies of its assembly-context proxy (nothing when the host gives none),
@@ -75,6 +91,10 @@ public:
 
     // The targets in the order they are searched, `placed` listed in full
     // before the obstacles; entries that are no target are passed over.
+    // An obstacle whose children cannot be listed sets `complete` false: a
+    // ray that meets none of the targets may still meet one of them.
+    std::vector<ray_target> resolve(const ray_targets& targets, bool& complete) const;
+    // The same, raising where the children cannot be listed.
     std::vector<ray_target> resolve(const ray_targets& targets) const;
 
     // Whether a ray from `start` along `direction` (both in the target's
@@ -82,8 +102,11 @@ public:
     bool meets(const ray_target& target, handle start, handle direction) const;
 
 private:
-    bool free_of(handle mouth, const direction_components& direction, const ray_targets& targets) const;
-    std::vector<object> placed_of(const ray_targets& targets) const;
+    reach search(handle mouth, const direction_components& direction, const ray_targets& targets) const;
+    // `complete` none: an obstacle whose children cannot be listed raises;
+    // otherwise they are passed over and `complete` is set false.
+    std::vector<object> placed_of(const ray_targets& targets, bool* complete) const;
+    std::vector<ray_target> resolve_listed(const ray_targets& targets, bool* complete) const;
     std::optional<ray_target> placed_target(handle target) const;
     bool placed_target_met(handle target, handle start, const aim& a) const;
 
@@ -103,17 +126,21 @@ constexpr double mouth_facing_limit = 0.5;
 // `cylinder_surface`: the host's SurfaceTypes.CylinderSurfaceType.
 bool rim_faces_tool(handle edge, handle tool_axis, handle cylinder_surface);
 
-// The two tests by which the analysis along the setup's axis takes a hole,
-// for a hole segment found otherwise: a rim of the segment faces a tool
-// coming down `tool_axis`, and the line in front of that rim is free of
-// the targets.
+// Whether a tool coming down `tool_axis` reaches a hole segment that was
+// found otherwise: a rim of the segment faces the tool, and the line in
+// front of that rim is free of the targets. The 3+2 run asks it of the
+// holes its analysis found entered from below the setup, whose own tools
+// come from above.
 class opening_test {
 public:
     // `axis`: the components of `tool_axis`, already read by the caller.
     opening_test(handle adsk, handle tool_axis, const std::array<double, 3>& axis, const ray_targets& targets);
 
+    // free: a rim faces the tool and the line in front of it is free;
+    // blocked: no rim faces the tool, or the line in front of the first one
+    // that does meets a face; untested: that line could not be tested.
     // Errors reading the face or its rims reach the caller.
-    bool opens(handle segment_face) const;
+    reach reach_of(handle segment_face) const;
 
 private:
     reach_test reach_;
@@ -127,7 +154,7 @@ private:
 // The reach tests of one analysis. What is the same for every hole of it
 // (the targets' components and placements, and the ray of each direction)
 // is asked of the host once, at the first hole that needs it. When asking
-// fails, each hole is tested on its own, as `reach_test::line_is_free` does.
+// fails, each hole is tested on its own, as `reach_test::reach_along` does.
 class reach_plan {
 public:
     // Directions are told apart by the bits of their components: equal
@@ -152,12 +179,13 @@ private:
     };
     const std::vector<ray_target>* targets();
     const ray* ray_along(const direction_key& key, const direction_components& direction);
-    bool free_of(handle mouth, const ray& r) const;
+    reach search(handle mouth, const ray& r) const;
 
     const reach_test& test_;
     ray_targets targets_;
     enum class state { unasked, resolved, failed } state_ = state::unasked;
     std::vector<ray_target> resolved_;
+    bool complete_ = true;
     std::vector<std::pair<direction_key, std::optional<ray>>> rays_;
 };
 

@@ -50,15 +50,17 @@ object reachable_from_top(handle module, handle wcs_holes, const run_context& co
         if (!from_top)
             from_top.emplace(global(module, "adsk"), context.setup_z_axis(), *setup_z,
                              camsteps::ray_targets{handle(), context.models(), obstacles});
-        bool opens = false;
-        // A rim the host cannot describe shows no opening: the hole waits
-        // for the other side rather than the drill going through the part.
-        guard(catches::ordinary_errors, [&] { opens = from_top->opens(get_index(record.all_faces(), 0)); },
+        // A rim the host cannot describe, like a line it cannot test, tells
+        // nothing: the hole is left out, but turning the part over is not
+        // said to serve it.
+        camsteps::reach from_above = camsteps::reach::untested;
+        guard(catches::ordinary_errors, [&] { from_above = from_top->reach_of(get_index(record.all_faces(), 0)); },
               [](const python_error&) {});
-        if (opens) {
+        if (from_above == camsteps::reach::free) {
             append(from_top_holes, hole);
         } else {
-            told.count(camsteps::left_out::only_from_below);
+            told.count(from_above == camsteps::reach::blocked ? camsteps::left_out::only_from_below
+                                                              : camsteps::left_out::unchecked);
         }
     }
     return from_top_holes;

@@ -91,6 +91,24 @@ def a_run_on_the_sample(session, addin_main, op_cleanup):
     session.fail_next("SurfaceEvaluator.getNormalAtPoint")
     addin_main._helper_analyze_all_holes(setup, setup.models, context["setup_z_axis"],
                                          context["modelToWcsTransform"], session.ui)
+    # holes left out and noted: a face read before and after its place, a ray or a fixture's
+    # children that fail, a unit not read
+    notes = []
+    for member, mode in (("Cylinder.surfaceType", "falsy"), ("Cylinder.radius", "raise"),
+                         ("Component.findBRepUsingRay", "raise"), ("Occurrence.childOccurrences", "raise"),
+                         ("UnitsManager.defaultLengthUnits", "falsy")):
+        session.fail_next(member, mode=mode)
+        addin_main._helper_analyze_all_holes(setup, setup.models, context["setup_z_axis"],
+                                             context["modelToWcsTransform"], session.ui, obstacles=fixtures,
+                                             notes=notes)
+    assert notes
+    # a face whose place cannot be read either: the analysis ends
+    from simhost import parts
+    one_hole = parts.Design().root.box(0, 0, 0, 4, 4, 1)
+    one_hole.hole(at=(2, 2), face="top", segments=[(0.5, None)])
+    session.fail_next("BRepFace.edges", times=2)
+    addin_main._helper_analyze_all_holes(setup, [one_hole.brep], context["setup_z_axis"],
+                                         context["modelToWcsTransform"], session.ui, notes=notes)
     session.fail_toolpath(doc, lambda op: True)
     created = adsk.core.ObjectCollection.create()
     for op in setup.operations:

@@ -15,10 +15,10 @@ def vector(x, y, z):
     return adsk.core.Vector3D.create(x, y, z)
 
 
-def analyse(addin, models, z=(0, 0, 1), to_wcs=None, obstacles=None, ui=None):
+def analyse(addin, models, z=(0, 0, 1), to_wcs=None, obstacles=None, ui=None, notes=None):
     to_wcs = to_wcs or adsk.core.Matrix3D.create()
     ui = ui or adsk.core.Application.get().userInterface
-    return addin._helper_analyze_all_holes(None, models, vector(*z), to_wcs, ui, obstacles=obstacles)
+    return addin._helper_analyze_all_holes(None, models, vector(*z), to_wcs, ui, obstacles=obstacles, notes=notes)
 
 
 def tokens(faces):
@@ -155,13 +155,22 @@ def test_overhang_and_fixtures_block(session, addin, doc):
     assert len(analyse(addin, [body.brep] + overhang)) == 4
 
 
-def test_a_failing_ray_test_counts_as_open(session, addin, doc):
+def test_a_hole_whose_ray_test_fails_is_left_out_and_noted(session, addin, doc):
+    # the line may be blocked, as here by an overhang: no tool goes in on it
     design = parts.Design()
     body = design.root.box(0, 0, 0, 6, 6, 2, name="Plate")
     body.hole(at=(3, 3), face="top", segments=[(0.8, None)])
     design.root.box(2, 2, 4, 4, 4, 5, name="Overhang")
-    session.fail("Component.findBRepUsingRay")
-    assert len(analyse(addin, list(design.rootComponent.bRepBodies))) == 1
+    bodies = list(design.rootComponent.bRepBodies)
+    session.fail_next("Component.findBRepUsingRay")
+    notes = []
+    assert analyse(addin, bodies, notes=notes) is None and len(notes) == 1
+    assert session.message_boxes == []
+    # the accessibility test on its own still takes a test it cannot make for an open line
+    mouth = adsk.core.Point3D.create(3, 3, 2)
+    session.fail_next("Component.findBRepUsingRay")
+    assert addin._is_hole_accessible(mouth, vector(0, 0, 1), bodies) is True
+    assert addin._is_hole_accessible(mouth, vector(0, 0, 1), bodies) is False
 
 
 # What cannot change during one analysis (the document's unit, the ray along
@@ -190,16 +199,16 @@ def test_what_every_hole_shares_is_asked_once(session, addin, doc):
     assert few == many and all(few.values())
 
 
-@pytest.mark.parametrize("member, times, found", [
+@pytest.mark.parametrize("member, times, found, left_out", [
     # a passing fault while the ray is set up: each hole is tested on its own, and the overhang still blocks
-    ("Vector3D.normalize", 1, 1),
-    ("BRepBody.parentComponent", 1, 1),
-    ("Occurrence.transform", 1, 1),
-    # a lasting one: no test can be made, and every hole counts as open
-    ("Vector3D.normalize", 99, 2),
-    ("BRepBody.parentComponent", 99, 2),
+    ("Vector3D.normalize", 1, 1, 0),
+    ("BRepBody.parentComponent", 1, 1, 0),
+    ("Occurrence.transform", 1, 1, 0),
+    # a lasting one: no test can be made, and every hole is left out
+    ("Vector3D.normalize", 99, 0, 2),
+    ("BRepBody.parentComponent", 99, 0, 2),
 ])
-def test_a_ray_that_cannot_be_set_up(session, addin, doc, member, times, found):
+def test_a_ray_that_cannot_be_set_up(session, addin, doc, member, times, found, left_out):
     design = parts.Design()
     body = design.root.box(0, 0, 0, 8, 6, 2, name="Plate")
     body.hole(at=(2, 3), face="top", segments=[(0.8, None)])
@@ -210,18 +219,95 @@ def test_a_ray_that_cannot_be_set_up(session, addin, doc, member, times, found):
     clamp.box(0, 0, 0, 1, 1, 1)
     fixture = parts.Part("Fixtures").occurrence(clamp, parts.translation(-5, -5, 0))
     session.fail_next(member, times=times)
-    records = analyse(addin, [body.brep] + overhang, obstacles=[fixture])
-    assert len(records) == found and session.message_boxes == []
+    notes = []
+    records = analyse(addin, [body.brep] + overhang, obstacles=[fixture], notes=notes)
+    assert len(records or []) == found and len(notes) == left_out and session.message_boxes == []
 
 
-def test_an_unreadable_normal_ends_the_analysis(session, addin, doc, plate):
+def test_a_hole_whose_mouth_cannot_be_read_is_left_out(session, addin, doc, plate):
     _, body = plate
     body.hole(at=(2, 2), face="top", segments=[(0.8, None)])
-    body.hole(at=(5, 2), face="top", segments=[(0.8, None)])
+    second = body.hole(at=(5, 2), face="top", segments=[(0.8, None)])
+    # the first two normals tell the walls from bosses, the third the face around the first mouth
     session.fail("SurfaceEvaluator.getNormalAtPoint", nth=3)
-    assert analyse(addin, [body.brep]) is None
+    notes = []
+    [record] = analyse(addin, [body.brep], notes=notes)
+    assert tokens(record["all_faces"]) == tokens(second.faces)
+    assert len(notes) == 1 and session.message_boxes == []
+
+
+# --- a host fault leaves a hole out whole, never reshapes it -----------------------------
+# The plate: a through counterbored hole, then a plain hole blind from the
+# top. Their walls are the body's cylinders in that order: the counterbore,
+# the through hole, the plain hole; the bottom face is the body's first.
+
+def counterbored_and_plain(plate):
+    _, body = plate
+    body.hole(at=(3, 3), face="top", segments=[(1.1, 0.6), (0.66, None)])
+    plain = body.hole(at=(7, 3), face="top", segments=[(0.66, 1.0)], bottom="flat")
+    return body, plain
+
+
+@pytest.mark.parametrize("member, nth, mode", [
+    # while the walls are read, before their place is known
+    ("Cylinder.surfaceType", 1, "falsy"),             # the counterbore: no kind at all
+    ("Cylinder.surfaceType", 2, "raise"),             # the through hole
+    ("Cylinder.axis", 2, "raise"),
+    ("BRepFace.pointOnFace", 1, "raise"),             # wall or boss
+    ("Circle3D.curveType", 2, "falsy"),               # the through hole's first rim
+    ("Point3D.transformBy", 1, "falsy"),              # the counterbore's centre left in model space
+    # after it
+    ("Point3D.z", 2, "raise"),
+    # while the hole is read
+    ("BRepEdge.faces", 1, "raise"),                   # around its mouth
+    ("Cylinder.radius", 2, "raise"),                  # its through hole's diameter
+    # the bottom face, which the through hole comes out of
+    ("Plane.surfaceType", 1, "falsy"),
+], ids=lambda v: str(v))
+def test_a_hole_with_a_face_that_cannot_be_read_is_left_out_whole(session, addin, doc, plate, member, nth, mode):
+    # without its counterbore the hole would be drilled as its through hole, without
+    # its through hole as a counterbore-wide drill: it is not made at all
+    body, plain = counterbored_and_plain(plate)
+    session.fail(member, nth=nth, mode=mode)
+    notes = []
+    [record] = analyse(addin, [body.brep], notes=notes)
+    assert tokens(record["all_faces"]) == tokens(plain.faces)
+    assert len(notes) == 1 and session.message_boxes == []
+
+
+def test_a_face_no_hole_meets_leaves_every_hole(session, addin, doc, plate):
+    body, _ = counterbored_and_plain(plate)
+    expected = [tokens(r["all_faces"]) for r in analyse(addin, [body.brep])]
+    session.fail("Plane.surfaceType", nth=2, mode="falsy")    # a side face
+    notes = []
+    assert [tokens(r["all_faces"]) for r in analyse(addin, [body.brep], notes=notes)] == expected
+    assert notes == []
+
+
+def test_a_face_whose_place_cannot_be_read_either_ends_the_analysis(session, addin, doc, plate):
+    # any hole may be the one it belongs to: none is made
+    body, _ = counterbored_and_plain(plate)
+    session.fail("BRepFace.edges", times=99)
+    assert analyse(addin, [body.brep], notes=[]) is None
     [(text, title)] = session.message_boxes
-    assert text.startswith("Hole Analysis Failed:\n") and "SurfaceEvaluator.getNormalAtPoint" in text
+    assert text.startswith("Hole Analysis Failed:\n") and "BRepFace.edges" in text
+
+
+# --- the thread table under a fault ---------------------------------------------------------
+
+@pytest.mark.parametrize("member", ["Application.get", "Application.activeProduct", "CAM.unitsManager",
+                                    "UnitsManager.defaultLengthUnits"])
+@pytest.mark.parametrize("mode", ["raise", "falsy"])
+def test_a_unit_that_cannot_be_read_makes_one_hole_metric_at_most(session, addin, member, mode):
+    session.new_document(units="in")
+    body = parts.Design().root.box(0, 0, 0, 12, 4, 1, name="Plate")
+    for x in (2, 6, 10):
+        body.hole(at=(x, 2), face="top", segments=[(0.51, None)])     # 1/4-20 tap holes
+    ui = adsk.core.Application.get().userInterface
+    session.fail_next(member, mode=mode)
+    threads = [r["thread_designation"] for r in analyse(addin, [body.brep], ui=ui)]
+    # the hole whose table was asked for under the fault falls back to metric, as a lone read would
+    assert threads == ["M6x1", "1/4-20 UNC", "1/4-20 UNC"]
 
 
 def test_rotated_work_coordinate_system(session, addin, doc, plate):
@@ -390,13 +476,19 @@ def test_cam_context_lets_host_errors_through(session, addin, plate):
         context_of(addin, session)
 
 
-def test_unlistable_fixture_children_leave_the_fixture_itself(session, addin, doc, plate):
+@pytest.mark.parametrize("vice_at, left_out", [
+    ((2, 2), 0),    # the vice itself blocks the hole
+    ((7, 2), 1),    # beside it: a jaw that could not be listed may not
+])
+def test_unlistable_fixture_children_leave_the_fixture_itself(session, addin, doc, plate, vice_at, left_out):
     _, body = plate
     body.hole(at=(2, 2), face="top", segments=[(0.8, None)])
     fixtures = parts.Design()
     vice = parts.Part("Vice")
     vice.box(-1, -1, 0, 1, 1, 1)
-    over_hole = fixtures.root.occurrence(vice, parts.translation(2, 2, 3))
+    occurrence = fixtures.root.occurrence(vice, parts.translation(*vice_at, 3))
     session.fail("Occurrence.childOccurrences")
-    assert analyse(addin, [body.brep], obstacles=[over_hole]) is None
+    notes = []
+    assert analyse(addin, [body.brep], obstacles=[occurrence], notes=notes) is None
     assert session.uses("Occurrence.childOccurrences") == 1 and session.message_boxes == []
+    assert len(notes) == left_out

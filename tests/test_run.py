@@ -256,3 +256,36 @@ def test_a_bore_narrower_than_every_end_mill_is_told_and_left(workshop):
     assert shop.tree() == {"Bore Milling": []}
     assert shop.texts == ["Warning: Flat end mill \u00f86.00 mm is too wide for bore \u00f85.50 mm. "
                           "Skipping Bore Rough and Bore Finish.", NOTHING]
+
+
+# --- holes left out under a host fault ----------------------------------------------------
+
+UNREADABLE = "1 hole could not be read whole and was left out."
+UNCHECKED = "1 hole could not be checked for a free approach and was left out."
+
+
+@pytest.mark.parametrize("member, mode, told", [
+    ("Cylinder.surfaceType", "falsy", UNREADABLE),        # its counterbore's wall
+    ("Cylinder.radius", "raise", UNREADABLE),
+    ("Component.findBRepUsingRay", "raise", UNCHECKED),   # a clamp might stand over it
+])
+def test_a_hole_left_out_under_a_fault_is_told_in_the_report(workshop, member, mode, told):
+    # the counterbored hole is the first one read; the plain one is made as it would be alone
+    shop = workshop(holes=[COUNTERBORE, PLAIN])
+    dialog = shop.fill("drilling", "chamfer", chamfer="10")
+    shop.session.fail_next(member, mode=mode)
+    dialog.ok()
+    tree = shop.tree()
+    assert tree == {"Drilling": ["Center Drill (Normal Holes)", "Drill \u23006.60mm"],
+                    "-": ["Chamfer (G82) \u00f810.00mm"]}
+    [chamfer] = [op for op in shop.session.operation_tree(shop.setup) if op.name.startswith("Chamfer")]
+    assert [f.entityToken for f in chamfer.parameters["holeFaces"]] == [shop.holes[1].faces[0].entityToken]
+    assert shop.texts == [COMPLETED % 3 + "\n" + told] and shop.session.handler_errors == []
+
+
+def test_nothing_left_but_a_hole_that_could_not_be_read(workshop):
+    shop = workshop(holes=[COUNTERBORE])
+    dialog = shop.fill("drilling")
+    shop.session.fail_next("Cylinder.radius")
+    dialog.ok()
+    assert shop.tree() == {} and shop.texts == ["No accessible holes found.\n" + UNREADABLE]

@@ -192,7 +192,17 @@ def test_holes_entered_from_below(workshop, monkeypatch, holes, clamp, job, tree
     assert shop.texts == [report(sum(map(len, tree.values())), left)] and shop.session.handler_errors == []
 
 
-def test_a_hole_from_below_whose_rims_cannot_be_read_is_not_made_from_the_top(workshop, monkeypatch):
+UNCHECKED_ONE = "1 hole could not be checked for a free approach and was left out."
+
+
+@pytest.mark.parametrize("member, mode", [
+    ("SurfaceEvaluator.getNormalAtPoint", "raise"),   # the faces around its rims
+    ("BRepFace.edges", "falsy"),
+    ("Circle3D.curveType", "falsy"),                  # which of its edges are rims
+    ("Component.findBRepUsingRay", "raise"),          # the line above its top rim
+])
+def test_a_hole_from_below_that_cannot_be_checked_from_the_top_is_left_out(workshop, monkeypatch, member, mode):
+    # a through hole, made from the top without the fault; the part turned over is not said to serve it
     models, _ = from_below([((4, 4), THROUGH, "through")])
     shop = workshop(models=models)
     if shop.addin.hole_3x2 is None:
@@ -200,14 +210,15 @@ def test_a_hole_from_below_whose_rims_cannot_be_read_is_not_made_from_the_top(wo
     ma = shop.addin.hole_3x2
     split = ma.split_by_direction
 
-    def then_the_normals_fail(*args):
+    def then_the_host_fails(*args):
         result = split(*args)
-        shop.session.fail_next("SurfaceEvaluator.getNormalAtPoint", times=10)
+        shop.session.fail_next(member, times=10, mode=mode)
         return result
 
-    monkeypatch.setattr(ma, "split_by_direction", then_the_normals_fail)
+    monkeypatch.setattr(ma, "split_by_direction", then_the_host_fails)
     shop.run("drilling", every_direction=True)
-    assert shop.tree() == {} and shop.texts == [report(0, 1)] and shop.session.handler_errors == []
+    assert shop.tree() == {} and shop.texts == [NOTHING_CREATED + "\n" + UNCHECKED_ONE]
+    assert shop.session.handler_errors == []
 
 
 def test_the_3x2_sample_leaves_its_blind_hole_from_below(workshop):
