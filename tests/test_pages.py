@@ -476,3 +476,15 @@ def test_a_file_with_absurd_numbers_is_an_unusable_file(session, addin, appdata,
     assert "was kept as %s.corrupt-" % file_name in note
     assert [p.read_text() for p in user_data_dir.glob(file_name + ".corrupt-*")] == [content]
     assert session.handler_errors == []
+
+
+def test_hole_searcher_says_how_many_holes_it_could_not_check(session, open_page):
+    doc = session.new_document()
+    _, models, fixtures = sample.build()
+    session.add_setup(doc, "Setup1", models=models, fixtures=fixtures)
+    complete = open_page("hole_searcher").value("holeReport").split("\n")
+    session.fail_next("Component.findBRepUsingRay")
+    lines = open_page("hole_searcher").value("holeReport").split("\n")
+    total = int(complete[0].split(": ")[1].split()[0])
+    assert lines[0] == complete[0].replace(str(total), str(total - 1), 1)
+    assert lines[-1] == "1 hole could not be checked for a free approach and was left out."
