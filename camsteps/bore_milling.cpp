@@ -38,11 +38,13 @@ std::string bore_name(const builder& b, const char* pass, double bore_mm, double
            ")";
 }
 
+// An empty object when the operation is left out.
 object bore_input(const builder& b, handle tool, const std::string& name, const object& faces) {
     object input = b.input("bore", tool, name);
+    if (!input) return input;
     const object params = input.attr("parameters");
     write(params, "holeMode", "'selection-faces'");
-    b.orient(input);
+    if (!b.orient(input, name)) return object();
     select_faces(params, "circularFaces", faces);
     write(params, "topHeight_mode", "'from hole top'");
     write(params, "bottomHeight_mode", "'from hole bottom'");
@@ -76,6 +78,7 @@ bore_tools check_bore_tools(const builder& b, double bore_mm, double rough_mm, d
 void add_roughing(const builder& b, double bore_mm, const tool_choice& rough, const bore_passes& passes,
                   const object& faces) {
     const object roughing = bore_input(b, rough.tool, bore_name(b, "Rough", bore_mm, to_double(rough.diameter_cm)), faces);
+    if (!roughing) return;
     const object params = roughing.attr("parameters");
     write(params, "useStockToLeave", "true");
     import("adsk").attr("doEvents")();
@@ -92,6 +95,7 @@ void add_roughing(const builder& b, double bore_mm, const tool_choice& rough, co
 void add_finishing(const builder& b, double bore_mm, const tool_choice& finish, const object& faces) {
     const object finishing =
         bore_input(b, finish.tool, bore_name(b, "Finish", bore_mm, to_double(finish.diameter_cm)), faces);
+    if (!finishing) return;
     const object finish_params = finishing.attr("parameters");
     write(finish_params, "useStockToLeave", "false");
     write(finish_params, "plungeAngle", "4 deg");

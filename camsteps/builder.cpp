@@ -1,8 +1,19 @@
 #include "kit.hpp"
 
+#include <array>
+
 namespace camsteps {
 
 using namespace pyglue;
+
+namespace {
+
+// The report's words for what an operation was left out for.
+constexpr std::array<const char*, 4> DEFINING_WORDS{"tool", "cycle", "thread pitch", "tool axis"};
+
+std::string its(defining what) { return std::string("its ") + DEFINING_WORDS[static_cast<size_t>(what)]; }
+
+}  // namespace
 
 builder::builder(policy& policy, handle setup, handle library, handle material_db, handle ui, handle folder_ops,
                  handle notes)
@@ -11,7 +22,29 @@ builder::builder(policy& policy, handle setup, handle library, handle material_d
 
 object builder::input(const char* strategy, handle tool, const std::string& name) const {
     if (!setup_operations_) setup_operations_ = setup_.attr("operations");
-    return new_input(setup_operations_, strategy, tool, name);
+    object input = setup_operations_.call_method("createInput", strategy);
+    bool held = false;
+    guard(catches::ordinary_errors, [&] { held = set_tool(input, tool); }, [](const python_error&) {});
+    if (!held) {
+        left_out(name, defining::tool);
+        return object();
+    }
+    input.set_attr("displayName", string(name));
+    return input;
+}
+
+bool builder::define(handle params, const std::string& name, defining what, const char* parameter,
+                     std::string_view expression) const {
+    if (refusing_errors([&] { return write_checked(params, parameter, expression); }) == checked_write::taken)
+        return true;
+    left_out(name, what);
+    return false;
+}
+
+bool builder::orient(handle input, const std::string& name) const {
+    if (policy_.orient(input)) return true;
+    left_out(name, defining::tool_axis);
+    return false;
 }
 
 void builder::feeds(handle input, handle tool, const char* operation_type) const {
@@ -20,8 +53,41 @@ void builder::feeds(handle input, handle tool, const char* operation_type) const
 
 object builder::add(handle input) const { return add_operation(folder_ops_, input, result_); }
 
+object builder::create(handle input) const { return create_operation(folder_ops_, input); }
+
+void builder::keep(handle operation) const { result_.call_method("add", operation); }
+
+// An operation that cannot be deleted stays without a toolpath, which the
+// user must not generate: the report asks them to delete it.
+void builder::discard(handle operation, const std::string& name, defining what) const {
+    bool deleted = false;
+    guard(catches::ordinary_errors, [&] { deleted = operation.call_method("deleteMe").truthy(); },
+          [](const python_error&) {});
+    if (deleted)
+        left_out(name, what);
+    else
+        notes_.tell(name + policy_.place() + " must be deleted by hand: " + its(what) + " could not be set.");
+}
+
+void builder::left_out(const std::string& name, defining what) const {
+    notes_.tell(name + policy_.place() + " was left out: " + its(what) + " could not be set.");
+}
+
 void builder::report(const std::string& text) const {
     if (traits().tells_shortfalls) ui_.call_method("messageBox", text);
+}
+
+// A set that shows no boxes says its warnings in the run's report.
+void builder::warn(const std::string& fact, const std::string& skipped) const {
+    policy_.warn(ui_, fact, skipped);
+    if (!traits().tells_shortfalls) notes_.tell("Warning: " + fact + ". Skipping " + skipped + policy_.place() + ".");
+}
+
+void builder::no_tool(const std::string& text, const std::string& fact, const std::string& skipped) const {
+    if (traits().tells_shortfalls)
+        report(text);
+    else
+        warn(fact, skipped);
 }
 
 }  // namespace camsteps

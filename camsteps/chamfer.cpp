@@ -2,6 +2,7 @@
 // dwell, down to a small chamfer width, over every hole the drill covers.
 #include "kit.hpp"
 
+#include <string>
 #include <vector>
 
 namespace camsteps {
@@ -32,12 +33,14 @@ object chamfer_ops(const builder& b, handle holes, handle spot_drill) {
     }
     if (mouths.empty()) return b.result();
 
-    const object input = b.input("drill", spot_drill, b.traits().chamfer + b.diameter(spot_cm));
+    const std::string name = b.traits().chamfer + b.diameter(spot_cm);
+    const object input = b.input("drill", spot_drill, name);
+    if (!input) return b.result();
     const object params = input.attr("parameters");
-    write(params, "cycleType", "'counter-boring'");
+    if (!b.define(params, name, defining::cycle, "cycleType", "'counter-boring'")) return b.result();
     write(params, "dwellingPeriod", "2 s");
     write(params, "holeMode", "'selection-faces'");
-    b.orient(input);
+    if (!b.orient(input, name)) return b.result();
     select_faces(params, "holeFaces", list_of(mouths));
     write(params, "bottomHeight_mode", "'to chamfer width'");
     write(params, "toChamferWidth", "0.1 mm");

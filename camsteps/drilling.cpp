@@ -31,13 +31,14 @@ void add_centre_drill(const builder& b, const std::vector<object>& faces, const 
     const object spot_drill = first_tool(query_tools(b.library(), {{"tool_type", text_value("spot drill")}}));
     if (!spot_drill) return;
     const object input = b.input("drill", spot_drill, name);
+    if (!input) return;
     const object params = input.attr("parameters");
-    write(params, "cycleType", "'drilling'");
+    if (!b.define(params, name, defining::cycle, "cycleType", "'drilling'")) return;
     write(params, "holeMode", "'selection-faces'");
     write(params, "autoMergeHoleSegments", "true");
     write(params, "bottomHeight_mode", "'from hole top'");
     write(params, "bottomHeight_offset", "-1.0 mm");
-    b.orient(input);
+    if (!b.orient(input, name)) return;
     select_faces(params, "holeFaces", list_of(faces));
     b.feeds(input, spot_drill, "Drilling");
     b.add(input);
@@ -55,15 +56,16 @@ void write_peck_depth(handle params, double hole_cm) {
 void add_deep_drilling(const builder& b, handle drill, const std::string& name, double hole_cm, bool through,
                        const std::vector<object>& faces) {
     const object input = b.input("drill", drill, name);
+    if (!input) return;
     const object params = input.attr("parameters");
-    write(params, "cycleType", "'deep-drilling'");
+    if (!b.define(params, name, defining::cycle, "cycleType", "'deep-drilling'")) return;
     write_peck_depth(params, hole_cm);
     write(params, "holeMode", "'selection-faces'");
     write(params, "autoMergeHoleSegments", "true");
     write(params, "bottomHeight_mode", "'from hole bottom'");
     write(params, "drillTipThroughBottom", through ? "true" : "false");
     write(params, "breakThroughDepth", "0 mm");
-    b.orient(input);
+    if (!b.orient(input, name)) return;
     select_faces(params, "holeFaces", list_of(faces));
     b.feeds(input, drill, "Drilling");
     b.add(input);

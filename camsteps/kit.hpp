@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace camsteps {
 
@@ -32,8 +33,9 @@ struct traits {
     // A metric designation's own number ("M8x1.25") before the row's
     // nominal diameter.
     bool nominal_from_designation;
-    // Tell the user of every tool not found, operation not added and thread
-    // abandoned; otherwise pass over them silently.
+    // Tell the user in a box of every tool not found, operation not added
+    // and thread abandoned. Otherwise the tools not found are told, as
+    // every warning, in the run's report, and the rest passed over.
     bool tells_shortfalls;
     // Leave out of thread milling a hole without a tap face (along the
     // setup's axis every record has one).
@@ -65,16 +67,27 @@ public:
     // without harm, said in the set's own way whatever it does with
     // shortfalls: "Warning: <fact>. Skipping <skipped>."
     virtual void warn(handle ui, const std::string& fact, const std::string& skipped) const = 0;
+    // What follows an operation's name where the report names it, so that
+    // alike operations of different sets tell apart; nothing along the
+    // setup's axis.
+    virtual std::string place() const { return {}; }
 
     // Told the holes of the call once, before the first input is made.
     virtual void begin(handle /*holes*/) {}
     // The step after an input's cycle parameters and before its faces: the
-    // tool axis. Along the setup's axis there is nothing to do.
-    virtual void orient(handle /*input*/) const {}
+    // tool axis; false when it could not be set. Along the setup's axis
+    // there is nothing to do.
+    virtual bool orient(handle /*input*/) const { return true; }
 
 private:
     const struct traits& traits_;
 };
+
+// What decides the work an operation does. One of these written wrong, or
+// not at all, would leave an operation that does other work than asked (a
+// tap at the template's pitch, a tilted hole drilled along the setup's
+// axis): such an operation is left out, and the run's report names it.
+enum class defining { tool, cycle, thread_pitch, tool_axis };
 
 // One builder call: the policy, the arguments every builder takes and the
 // operations it has created.
@@ -88,13 +101,29 @@ public:
     const struct traits& traits() const { return policy_.traits(); }
     void begin(handle holes) const { policy_.begin(holes); }
 
-    // An input made by the setup's own collection, whatever folder receives it.
+    // An input made by the setup's own collection, whatever folder receives
+    // it, holding `tool` and named `name`; an empty object, the operation
+    // left out, when the tool could not be set.
     object input(const char* strategy, handle tool, const std::string& name) const;
-    void orient(handle input) const { policy_.orient(input); }
+    // A parameter of `what` written and read back; false, the operation
+    // `name` left out, when it is missing, refused or dropped.
+    bool define(handle params, const std::string& name, defining what, const char* parameter,
+                std::string_view expression) const;
+    // The tool axis; false, the operation `name` left out, when it could
+    // not be set. An error that the policy does not take reaches the caller.
+    bool orient(handle input, const std::string& name) const;
     void feeds(handle input, handle tool, const char* operation_type) const;
     // Adds the input to the folder; a created operation gets its heights
     // and joins the result.
     object add(handle input) const;
+    // The same in two steps, for a defining value that only the created
+    // operation has: created with its heights, then kept in the result or
+    // discarded (deleted from the document and named in the report).
+    object create(handle input) const;
+    void keep(handle operation) const;
+    void discard(handle operation, const std::string& name, defining what) const;
+    // The operation `name` not made for want of `what`, named in the report.
+    void left_out(const std::string& name, defining what) const;
 
     tool_choice drill(double cm) const { return policy_.drill(library_, cm); }
     tool_choice end_mill(double max_cm, std::optional<double> bore_cm) const {
@@ -103,7 +132,13 @@ public:
     std::string diameter(double cm) const { return policy_.diameter(cm); }
     // A shortfall the user hears of when the set tells them.
     void report(const std::string& text) const;
-    void warn(const std::string& fact, const std::string& skipped) const { policy_.warn(ui_, fact, skipped); }
+    // Work left unmade because no tool of the library can do it without
+    // harm: the policy's warning, and for a set that shows no boxes a line
+    // in the run's report.
+    void warn(const std::string& fact, const std::string& skipped) const;
+    // No tool of the library for `skipped`: a set that tells shortfalls
+    // says `text`, the other warns of it as of a refusal.
+    void no_tool(const std::string& text, const std::string& fact, const std::string& skipped) const;
 
     handle library() const { return library_; }
     const object& result() const { return result_; }

@@ -26,11 +26,9 @@ object first_tool(handle results) {
     return get_index(results, 0).attr("tool");
 }
 
-object new_input(handle setup_operations, const char* strategy, handle tool, const std::string& name) {
-    object input = setup_operations.call_method("createInput", strategy);
+bool set_tool(handle input, handle tool) {
     input.set_attr("tool", tool);
-    input.set_attr("displayName", string(name));
-    return input;
+    return input.attr("tool").truthy();
 }
 
 void write(handle params, const char* name, std::string_view expression) {
@@ -48,6 +46,23 @@ void select_faces(handle params, const char* name, handle faces) {
     params.call_method("itemByName", name).attr("value").set_attr("value", faces);
 }
 
+checked_write write_checked(handle params, const char* name, std::string_view expression) {
+    const object parameter = params.call_method("itemByName", name);
+    if (!parameter.truthy()) return checked_write::missing;
+    const object text = string(expression);
+    parameter.set_attr("expression", text);
+    return equal(parameter.attr("expression"), text) ? checked_write::taken : checked_write::dropped;
+}
+
+checked_write select_checked(handle params, const char* name, handle faces) {
+    const object parameter = params.call_method("itemByName", name);
+    if (!parameter.truthy()) return checked_write::missing;
+    const object value = parameter.attr("value");
+    value.set_attr("value", faces);
+    const object selected = value.attr("value");
+    return selected.truthy() && length(selected) == length(faces) ? checked_write::taken : checked_write::dropped;
+}
+
 void apply_heights_from_settings(handle operation) {
     guard(catches::everything, [&] {
         const object settings = import("machine_settings").call_method("get_current_settings");
@@ -61,11 +76,16 @@ void apply_heights_from_settings(handle operation) {
     }, [](const python_error&) {});
 }
 
-object add_operation(handle folder_ops, handle input, handle result) {
+object create_operation(handle folder_ops, handle input) {
     object operation = folder_ops.call_method("add", input);
     if (!operation.truthy()) return object();
     apply_heights_from_settings(operation);
-    result.call_method("add", operation);
+    return operation;
+}
+
+object add_operation(handle folder_ops, handle input, handle result) {
+    object operation = create_operation(folder_ops, input);
+    if (operation) result.call_method("add", operation);
     return operation;
 }
 

@@ -41,9 +41,9 @@ object query_tools(handle library, std::initializer_list<criterion> criteria);
 // The first result's tool, or an empty object when the query found nothing.
 object first_tool(handle results);
 
-// An operation input of `strategy` made by the setup's own collection, with
-// its tool and name set.
-object new_input(handle setup_operations, const char* strategy, handle tool, const std::string& name);
+// input.tool = tool, read back: a host can drop the write without a word.
+// An error of the write itself propagates.
+bool set_tool(handle input, handle tool);
 
 // params.itemByName(name).expression = expression, the parameter being
 // required: a missing one fails as the host's None would.
@@ -53,12 +53,30 @@ bool write_if_present(handle params, const char* name, std::string_view expressi
 // params.itemByName(name).value.value = faces
 void select_faces(handle params, const char* name, handle faces);
 
+// A write that decides what an operation does (its cycle, thread pitch or
+// tool axis), read back, since a host can drop a write without a word.
+// An error of the write itself propagates (see refusing_errors).
+enum class checked_write { taken, missing, dropped, refused };
+checked_write write_checked(handle params, const char* name, std::string_view expression);
+// The same for a selection: it must read back as a list that holds the
+// given faces' count.
+checked_write select_checked(handle params, const char* name, handle faces);
+// A checked write whose ordinary errors count as `refused`.
+template <class Write>
+checked_write refusing_errors(Write&& write) {
+    checked_write outcome = checked_write::refused;
+    pyglue::guard(pyglue::catches::ordinary_errors, [&] { outcome = write(); }, [](const pyglue::python_error&) {});
+    return outcome;
+}
+
 // Clearance and retract heights from the machine settings, measured from
 // the stock top. Silent on any failure: the template's heights stay.
 void apply_heights_from_settings(handle operation);
 
-// folder_ops.add(input); a created operation gets its heights and joins
-// `result`. Gives the operation, or an empty object.
+// folder_ops.add(input); a created operation gets its heights. Gives the
+// operation, or an empty object.
+object create_operation(handle folder_ops, handle input);
+// The same, the created operation joining `result`.
 object add_operation(handle folder_ops, handle input, handle result);
 
 }  // namespace camsteps

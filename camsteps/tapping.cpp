@@ -49,27 +49,36 @@ void add_tapping(const builder& b, const std::string& designation, double nomina
                                                             {"tool_diameter", real_value(nominal_cm)},
                                                             {"tool_threadPitch", real_value(pitch_cm)}}));
     if (!tap) {
-        b.report("Warning: Tool for " + designation + " (" + LETTER_O_SLASH + fixed_text(nominal_cm * 10, 2) + ", P" +
-                 fixed_text(pitch_cm * 10, 2) + ") not found in selected library. Skipping Tapping.");
+        const std::string fact = "Tool for " + designation + " (" + LETTER_O_SLASH + fixed_text(nominal_cm * 10, 2) +
+                                 ", P" + fixed_text(pitch_cm * 10, 2) + ") not found in selected library";
+        b.no_tool("Warning: " + fact + ". Skipping Tapping.", fact, "Tapping");
         return;
     }
-    const object input = b.input("drill", tap, "Tap " + designation);
+    const std::string name = "Tap " + designation;
+    const object input = b.input("drill", tap, name);
+    if (!input) return;
     const object params = input.attr("parameters");
-    write(params, "cycleType", "'right-tapping'");
+    if (!b.define(params, name, defining::cycle, "cycleType", "'right-tapping'")) return;
     write(params, "holeMode", "'selection-faces'");
-    b.orient(input);
+    if (!b.orient(input, name)) return;
     select_faces(params, "holeFaces", list_of(faces));
     write(params, "bottomHeight_mode", "'from hole bottom'");
     write(params, "bottomHeight_offset", "0 mm");
     write(params, "breakThroughDepth", "0 mm");
     b.feeds(input, tap, "Tapping");
-    const object operation = b.add(input);
+    const object operation = b.create(input);
     if (!operation) {
         b.report("Failed to add Tapping operation for " + designation);
         return;
     }
-    // The pitch only exists once the operation does.
-    write_if_present(operation.attr("parameters"), "threadPitch", float_text(pitch_cm) + " cm");
+    // The pitch only exists once the operation does; a tap run at the
+    // template's pitch would strip the thread.
+    const std::string pitch = float_text(pitch_cm) + " cm";
+    if (refusing_errors([&] { return write_checked(operation.attr("parameters"), "threadPitch", pitch); }) ==
+        checked_write::taken)
+        b.keep(operation);
+    else
+        b.discard(operation, name, defining::thread_pitch);
 }
 
 }  // namespace

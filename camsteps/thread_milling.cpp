@@ -61,8 +61,8 @@ std::optional<candidate> choose_thread_mill(const builder& b, const thread_group
     const object results =
         query_tools(b.library(), {{"tool_type", text_value("thread mill")}, {"tool_threadPitch", real_value(size.pitch_cm)}});
     if (!results.truthy()) {
-        b.report("Warning: No 'thread mill' tool found for Pitch " + pitch_mm + " mm in selected library. Skipping " +
-                 size.designation + ".");
+        const std::string fact = "No 'thread mill' tool found for Pitch " + pitch_mm + " mm in selected library";
+        b.no_tool("Warning: " + fact + ". Skipping " + size.designation + ".", fact, size.designation);
         return std::nullopt;
     }
     std::vector<candidate> fitting;
@@ -74,8 +74,10 @@ std::optional<candidate> choose_thread_mill(const builder& b, const thread_group
         if (cm < size.nominal_cm && cm < core_cm) fitting.push_back({std::move(tool), cm});
     }
     if (fitting.empty()) {
-        b.report("Warning: Found tools for Pitch " + pitch_mm + " mm, but NONE are small enough to fit inside " +
-                 size.designation + " (" + LETTER_O_SLASH + fixed_text(size.nominal_cm * 10, 2) + " mm).");
+        const std::string fact = "Found tools for Pitch " + pitch_mm + " mm, but NONE are small enough to fit inside " +
+                                 size.designation + " (" + LETTER_O_SLASH + fixed_text(size.nominal_cm * 10, 2) +
+                                 " mm)";
+        b.no_tool("Warning: " + fact + ".", fact, size.designation);
         return std::nullopt;
     }
     std::stable_sort(fitting.begin(), fitting.end(),
@@ -83,14 +85,19 @@ std::optional<candidate> choose_thread_mill(const builder& b, const thread_group
     return fitting.front();
 }
 
-// Pitch and pitch-diameter offset. A strict set abandons the thread (false)
-// when the template lacks either or the table's drill is wider than the
-// thread; the other writes what it can.
-bool write_pitch(const builder& b, handle params, const thread_group_key& key) {
+// Pitch and pitch-diameter offset. Every set abandons a thread whose pitch
+// could not be written (the template's would cut another thread); a strict
+// set also one whose template lacks the offset or whose table drill is
+// wider than the thread, where the other writes what it can.
+bool write_pitch(const builder& b, handle params, const thread_group_key& key, const std::string& name) {
     const std::string& designation = key.size.designation;
     const bool strict = b.traits().strict_thread_parameters;
-    if (!write_if_present(params, "threadPitch", float_text(key.size.pitch_cm) + " cm") && strict) {
-        b.report("Could not find API parameter 'threadPitch' for " + designation);
+    const std::string pitch = float_text(key.size.pitch_cm) + " cm";
+    const checked_write pitched = refusing_errors([&] { return write_checked(params, "threadPitch", pitch); });
+    if (pitched != checked_write::taken) {
+        if (strict && pitched == checked_write::missing)
+            b.report("Could not find API parameter 'threadPitch' for " + designation);
+        b.left_out(name, defining::thread_pitch);
         return false;
     }
     const double offset_cm = key.size.nominal_cm / 2.0 - key.tap_drill_cm / 2.0;
@@ -117,12 +124,14 @@ void add_thread_milling(const builder& b, const thread_group_key& key, const thr
     const std::optional<candidate> mill = choose_thread_mill(b, key, hole.drill_cm());
     if (!mill) return;
     const std::string& designation = key.size.designation;
-    const object input = b.input("thread", mill->tool, "Thread (Mill) " + designation);
+    const std::string name = "Thread (Mill) " + designation;
+    const object input = b.input("thread", mill->tool, name);
+    if (!input) return;
     const object params = input.attr("parameters");
     write(params, "holeMode", "'selection-faces'");
-    b.orient(input);
+    if (!b.orient(input, name)) return;
     select_faces(params, "circularFaces", list_of(group.tap_faces));
-    if (!write_pitch(b, params, key)) return;
+    if (!write_pitch(b, params, key, name)) return;
     write(params, "threadingHand", "'right'");
     write(params, "bottomHeight_mode", "'from hole bottom'");
     write(params, "bottomHeight_offset", "0 mm");

@@ -11,6 +11,7 @@
 #include "run_steps.hpp"
 
 #include "camsteps/notes.hpp"
+#include "multi_axis/signatures.hpp"
 
 #include <algorithm>
 #include <array>
@@ -21,6 +22,7 @@
 namespace command_ui {
 
 using namespace pyglue;
+namespace param = multi_axis::param;
 
 namespace {
 
@@ -67,17 +69,17 @@ public:
 
     // A builder that takes its tools from the run's library.
     object call(name builder, std::vector<keyword> own) const {
-        own.push_back({"mainLib", run_.library});
+        own.push_back({param::library, run_.library});
         return without_library(builder, std::move(own));
     }
 
     // A builder whose tool comes ready, as the chamfers' spot drill.
     object without_library(name builder, std::vector<keyword> own) const {
-        for (keyword& shared : std::vector<keyword>{{"setup", run_.setup}, {"material_db", run_.material_db},
-                                                    {"ui", context_.ui()}, {"folder_ops", folder_ops_},
-                                                    {"all_bodies", all_bodies_},
-                                                    {"setup_z_axis", context_.setup_z_axis()},
-                                                    {"entry_direction", direction_}, {"notes", run_.notes}})
+        for (keyword& shared : std::vector<keyword>{{param::setup, run_.setup}, {param::material_db, run_.material_db},
+                                                    {param::ui, context_.ui()}, {param::folder_ops, folder_ops_},
+                                                    {param::all_bodies, all_bodies_},
+                                                    {param::setup_z_axis, context_.setup_z_axis()},
+                                                    {param::entry_direction, direction_}, {param::notes, run_.notes}})
             own.push_back(std::move(shared));
         return call_by_keyword(hole_3x2_.attr(builder), own);
     }
@@ -138,42 +140,43 @@ void build_direction(const addin_calls& addin, const run_parameters& run, handle
     if (run.do_normal_drilling && !lists.drilling.empty()) {
         const object list = list_of(lists.drilling);
         open_folder("Drilling Dir.");
-        created.add(build.call("create_drilling_ops_for_dir",
-                               {{"normal_holes", list}, {"_find_best_drill_fn", find_drill},
-                                {"_apply_feeds_fn", apply_feeds}}));
+        created.add(build.call(multi_axis::drilling_for_dir_sig.name,
+                               {{param::normal_holes, list}, {param::find_best_drill, find_drill},
+                                {param::apply_feeds, apply_feeds}}));
     }
     // A tapped list gets its core holes first, then its threads; the two
     // builders take the same arguments.
     const auto build_tapped = [&](const char* folder, const std::vector<object>& holes, name threads) {
         const object list = list_of(holes);
         open_folder(folder);
-        for (const name builder : {name("create_tap_drills_for_dir"), threads})
-            created.add(build.call(builder, {{"tapped_holes", list}, {"_find_best_drill_fn", find_drill},
-                                             {"_apply_feeds_fn", apply_feeds}}));
+        for (const name builder : {name(multi_axis::tap_drills_for_dir_sig.name), threads})
+            created.add(build.call(builder, {{param::tapped_holes, list}, {param::find_best_drill, find_drill},
+                                             {param::apply_feeds, apply_feeds}}));
     };
     if (run.do_tapping && !lists.tapping.empty())
-        build_tapped("Tapping Dir.", lists.tapping, "create_tapping_ops_for_dir");
+        build_tapped("Tapping Dir.", lists.tapping, multi_axis::tapping_for_dir_sig.name);
     if (run.do_thread_cut && !lists.thread_cut.empty())
-        build_tapped("Thread Cut Dir.", lists.thread_cut, "create_thread_milling_ops_for_dir");
+        build_tapped("Thread Cut Dir.", lists.thread_cut, multi_axis::thread_milling_for_dir_sig.name);
     if (run.do_bore_milling && !lists.bore_milling.empty() && has_qualifying_bore(lists.bore_milling, run.bore_min_mm)) {
         const object list = list_of(lists.bore_milling);
         open_folder("Bore Mill Dir.");
-        created.add(build.call("create_bore_milling_ops_for_dir",
-                               {{"bore_holes", list}, {"bore_min_mm", run.bore_min_mm},
-                                {"bore_max_mm", optional_number(run.bore_max_mm)},
-                                {"rough_ratio", addin.member("ROUGH_TOOL_RATIO")},
-                                {"finish_ratio", addin.member("FINISH_TOOL_RATIO")},
-                                {"stepover_ceiling", addin.member("STEPOVER_CEILING")},
-                                {"_find_best_endmill_fn", addin.find_best_endmill()},
-                                {"_apply_feeds_fn", apply_feeds}}));
+        created.add(build.call(multi_axis::bore_milling_for_dir_sig.name,
+                               {{param::bore_holes, list}, {param::bore_min_mm, run.bore_min_mm},
+                                {param::bore_max_mm, optional_number(run.bore_max_mm)},
+                                {param::rough_ratio, addin.member("ROUGH_TOOL_RATIO")},
+                                {param::finish_ratio, addin.member("FINISH_TOOL_RATIO")},
+                                {param::stepover_ceiling, addin.member("STEPOVER_CEILING")},
+                                {param::find_best_endmill, addin.find_best_endmill()},
+                                {param::apply_feeds, apply_feeds}}));
     }
     if (run.do_chamfer && group.holes.truthy()) {
         const object spot_drill = chamfer.get();
         if (spot_drill.truthy()) {
             open_folder("Chamfer Dir.");
-            created.add(build.without_library("create_chamfer_ops_for_dir",
-                                              {{"all_holes_in_dir", group.holes}, {"spot_drill_tool", spot_drill},
-                                               {"_apply_feeds_fn", apply_feeds}}));
+            created.add(build.without_library(multi_axis::chamfer_for_dir_sig.name,
+                                              {{param::all_holes_in_dir, group.holes},
+                                               {param::spot_drill_tool, spot_drill},
+                                               {param::apply_feeds, apply_feeds}}));
         }
     }
 }
@@ -187,13 +190,11 @@ run_result run_in_every_direction(handle module, const run_parameters& run) {
     const object all_bodies = hole_3x2.attr("get_all_bodies_from_models")(context.models());
 
     const object obstacles = context.obstacles();
-    const object keywords = new_dict();
-    set_item(keywords, "obstacles", obstacles);
-    set_item(keywords, "notes", run.notes);
-    const object holes = hole_3x2.attr("analyze_all_holes_3x2")
-                             .call(tuple_of(run.setup, context.models(), context.setup_z_axis(),
-                                            context.model_to_wcs(), context.ui(), addin.get_thread_db()),
-                                   keywords);
+    const object holes = call_by_keyword(
+        hole_3x2.attr(multi_axis::analyze_sig.name),
+        {{param::setup, run.setup}, {param::models, context.models()}, {param::setup_z_axis, context.setup_z_axis()},
+         {param::model_to_wcs, context.model_to_wcs()}, {param::ui, context.ui()},
+         {param::thread_ranges, addin.get_thread_db()}, {param::obstacles, obstacles}, {param::notes, run.notes}});
     if (!holes.truthy()) {
         show(run.ui, "No accessible holes found (3+2 mode)." + camsteps::notes_text(run.notes));
         return {};

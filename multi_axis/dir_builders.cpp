@@ -1,8 +1,9 @@
 // The operation builders of one tilted direction: the kit's recipes with
 // this module's policy. Tool choice and cutting data are addin_main's,
 // passed in as callables; every input's tool axis is tilted to the
-// direction before its faces are set; every created operation gets its
-// heights; each builder catches every error of its body.
+// direction before its faces are set, and an input whose axis could not be
+// tilted is not added; every created operation gets its heights; each
+// builder catches every error of its body.
 #include "builders.hpp"
 
 #include "camsteps/kit.hpp"
@@ -67,19 +68,25 @@ public:
     }
 
     // On the console, as this module speaks; a direction's builders run once
-    // per direction, so each line says which one it is about.
+    // per direction, so each line says which one it is about. (The builder
+    // also puts the warning in the run's report.)
     void warn(handle, const std::string& fact, const std::string& skipped) const override {
         console("Warning: " + fact + ". Skipping " + skipped + " for direction " + str_of(direction_.entry_direction) +
                 ".");
+    }
+
+    // The direction as its folders name it.
+    std::string place() const override {
+        return " for direction " + axis_label(items_of(direction_.entry_direction));
     }
 
     // One face for every input of the call: the first hole's, whether or
     // not that hole gets an operation.
     void begin(handle holes) override { face_ = camsteps::hole_record(get_index(holes, 0)).orientation_face(); }
 
-    void orient(handle input) const override {
-        set_tool_orientation(module_, input, direction_.all_bodies, direction_.entry_direction, direction_.setup_z_axis,
-                             face_);
+    bool orient(handle input) const override {
+        return set_tool_orientation(module_, input, direction_.all_bodies, direction_.entry_direction,
+                                    direction_.setup_z_axis, face_);
     }
 
 private:

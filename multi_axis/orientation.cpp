@@ -40,21 +40,39 @@ object find_orientation_face(handle module, handle all_bodies, handle entry_dire
     return best;
 }
 
+namespace {
+
+struct override_write {
+    const char* parameter;
+    const char* expression;
+};
+constexpr override_write TOOL_VIEW_OVERRIDE[] = {{"overrideToolView", "true"}, {"view_orientation_mode", "'axesZX'"}};
+
+void not_written(const char* parameter) {
+    console(std::string("Error setting tool orientation: parameter '") + parameter + "' could not be written");
+}
+
+}  // namespace
+
 bool set_tool_orientation(handle module, handle input, handle all_bodies, handle entry_direction, handle setup_z_axis,
                           handle orientation_face) {
     // A direction or axis that cannot be read fails the calling builder.
     const double along_setup_axis = std::abs(dot(items_of(entry_direction), xyz_of(setup_z_axis)));
     if (along_setup_axis > axis_merge_threshold(module)) return true;
+    // Every write is read back: an override half made would leave the
+    // operation along the setup's axis.
+    using camsteps::checked_write;
     bool oriented = false;
     guard(catches::ordinary_errors, [&] {
         const object params = input.attr("parameters");
-        camsteps::write_if_present(params, "overrideToolView", "true");
-        camsteps::write_if_present(params, "view_orientation_mode", "'axesZX'");
+        for (const auto& [parameter, expression] : TOOL_VIEW_OVERRIDE)
+            if (camsteps::write_checked(params, parameter, expression) != checked_write::taken)
+                return not_written(parameter);
         const object face = orientation_face.is_none() ? find_orientation_face(module, all_bodies, entry_direction)
                                                         : borrow(orientation_face);
         if (!face.truthy()) return console("Warning: No face for direction " + str_of(entry_direction));
-        const object axis_z = params.call_method("itemByName", "view_orientation_axisZ");
-        if (!axis_z.is_none()) axis_z.attr("value").set_attr("value", list_of({face}));
+        if (camsteps::select_checked(params, "view_orientation_axisZ", list_of({face})) != checked_write::taken)
+            return not_written("view_orientation_axisZ");
         oriented = true;
     }, [&](const python_error& error) { console("Error setting tool orientation: " + error.message()); });
     return oriented;

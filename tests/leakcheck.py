@@ -86,6 +86,19 @@ def a_run_on_the_sample(session, addin_main, op_cleanup):
     addin_main._helper_create_bore_milling_ops(plain, setup, lib, preset, 15.0, None, session.ui, folder)
     spot = lib.createQuery().execute()[0].tool
     addin_main._helper_create_chamfer_ops(holes, spot, setup, preset, session.ui, setup.operations)
+    # a tool, cycle or pitch that could not be written: the operation left out, or deleted, and noted
+    notes = []
+    for member, mode in (("OperationInput.tool", "falsy"), ("OperationInput.tool", "raise"),
+                         ("CAMParameters.itemByName", "falsy"), ("CAMParameter.expression", "raise")):
+        session.fail_next(member, mode=mode)
+        addin_main._helper_create_drilling_ops(plain, setup, lib, preset, session.ui, folder, notes)
+    session.omit_parameters("drill", "threadPitch")
+    addin_main._helper_create_tapping_ops(tapped, setup, lib, preset, session.ui, folder, notes)
+    session.fail_next("Operation.deleteMe")
+    addin_main._helper_create_tapping_ops(tapped, setup, lib, preset, session.ui, folder, notes)
+    session.omit_parameters("thread", "threadPitch")
+    addin_main._helper_create_thread_milling_ops(tapped, setup, lib, preset, session.ui, folder, notes)
+    assert notes
     session.omit_parameters("drill", "breakThroughDepth")
     addin_main._helper_create_drilling_ops(plain, setup, lib, preset, session.ui, folder)
     session.fail_next("SurfaceEvaluator.getNormalAtPoint")
@@ -247,15 +260,20 @@ def the_per_direction_builders(session, addin_main):
         threaded = [h for h in dir_holes if h["is_tapped"]]
         folder = addin_main._get_folder_ops_list(setup, "Dir %d" % number)
         common = (setup, lib, preset, session.ui, folder, bodies, z, direction)
+        notes = []
         ma.create_drilling_ops_for_dir(plain, *common, drill, feeds)
         ma.create_tap_drills_for_dir(threaded, *common, drill, feeds)
-        ma.create_tapping_ops_for_dir(threaded, *common, drill, feeds)
-        ma.create_thread_milling_ops_for_dir(threaded, *common, drill, feeds)
-        # a core hole too small for its thread, a bore too small for its end mill: told on the console
+        # a core hole too small for its thread, a bore too small for its end mill, a tap the library
+        # lacks: told on the console and in the run's notes
         with contextlib.redirect_stdout(io.StringIO()):
-            ma.create_tap_drills_for_dir(threaded, *common, lambda lib, cm: (spot, 0.1), feeds)
+            ma.create_tapping_ops_for_dir(threaded, *common, drill, feeds, notes)
+            ma.create_thread_milling_ops_for_dir(threaded, *common, drill, feeds, notes)
+            ma.create_tap_drills_for_dir(threaded, *common, lambda lib, cm: (spot, 0.1), feeds, notes)
             ma.create_bore_milling_ops_for_dir(plain, *common, 5.0, None, 0.7, 0.8, 0.6,
-                                               lambda lib, cm, bore=None: (spot, 100.0), feeds)
+                                               lambda lib, cm, bore=None: (spot, 100.0), feeds, notes)
+            # a tool axis dropped by the host: the operation not made, and noted
+            session.fail_next("CadObjectParameterValue.value", mode="falsy")
+            ma.create_drilling_ops_for_dir(plain, *common, drill, feeds, notes)
         ma.create_bore_milling_ops_for_dir(plain, *common, 5.0, None, 0.7, 0.8, 0.6, end_mill, feeds)
         ma.create_chamfer_ops_for_dir(dir_holes, spot, setup, preset, session.ui, folder, bodies, z, direction, feeds)
         # a search without a record's face, by the direction alone

@@ -185,12 +185,45 @@ def test_a_given_face_is_used_unsearched(side):
     assert s.session.uses("BRepBody.faces") == calls
 
 
-def test_an_input_without_the_axis_parameter(side):
+def test_an_input_without_the_axis_parameter(side, capsys):
+    # the override without its Z axis does not tilt the tool
     s = side([])
     s.session.omit_parameters("drill", "view_orientation_axisZ")
     opin = new_input(s)
-    assert s.ma.set_tool_orientation(opin, s.bodies, PLUS_X, s.z_axis, s.session.ui, s.right) is True
-    assert opin.parameters.itemByName("overrideToolView").expression == "true"
+    assert s.ma.set_tool_orientation(opin, s.bodies, PLUS_X, s.z_axis, s.session.ui, s.right) is False
+    assert capsys.readouterr().out == \
+        "[hole_3x2] Error setting tool orientation: parameter 'view_orientation_axisZ' could not be written\n"
+
+
+def test_an_input_without_a_face_for_its_direction_is_not_added(side, capsys):
+    """No face of the block faces (0.707, 0, 0.707): the operations would
+    drill along the setup's axis; they are not made, and the run's notes
+    name each."""
+    s = side([((5, 5), [(0.66, None)])])
+    notes = []
+    created = s.ma.create_drilling_ops_for_dir([s.record(0, orientation=False)], *s.common("Drilling 1")[:-1],
+                                               (0.707, 0.0, 0.707), s.addin._find_best_drill,
+                                               s.addin._apply_feeds_and_speeds, notes)
+    assert created.count == 0 and s.operations("Drilling 1") == []
+    assert notes == ["%s for direction (0.71,0.00,0.71) was left out: its tool axis could not be set." % name
+                     for name in ("Center Drill", "Drill \u23006.60mm")]
+    assert capsys.readouterr().out.count("[hole_3x2] Warning: No face for direction (0.707, 0.0, 0.707)") == 2
+
+
+@pytest.mark.parametrize("builder, strategy, designation, operation", [
+    ("create_tapping_ops_for_dir", "drill", "M8x1.25", "Tap M8x1.25"),
+    ("create_thread_milling_ops_for_dir", "thread", "M10x1.5", "Thread (Mill) M10x1.5"),
+])
+def test_a_thread_without_its_pitch_is_not_kept(side, builder, strategy, designation, operation):
+    """A template without a thread pitch would keep its own: a tapping is
+    deleted once made, a thread milling never added; the notes name them."""
+    s = side([((5, 5), [(0.68 if designation == "M8x1.25" else 0.85, None)])])
+    s.session.omit_parameters(strategy, "threadPitch")
+    notes = []
+    created = getattr(s.ma, builder)([s.record(0, designation)], *s.common("Threads 1 +X"), s.addin._find_best_drill,
+                                     s.addin._apply_feeds_and_speeds, notes)
+    assert created.count == 0 and s.operations("Threads 1 +X") == [] and s.session.message_boxes == []
+    assert notes == [operation + " for direction +X was left out: its thread pitch could not be set."]
 
 
 def test_a_refused_write_is_reported_on_the_console(side, capsys):
@@ -276,7 +309,7 @@ def test_thread_mill_narrower_than_the_core_hole(side):
 
 
 @pytest.mark.parametrize("omit, row, library, unset", [
-    ("threadPitch", None, SHOP, []),
+    ("threadPitch", None, SHOP, None),   # the template's pitch would cut another thread
     ("pitchDiameterOffset", None, SHOP, []),
     (None, [8.376, 8.676, 10.5, 10.0, 1.5], SHOP + [tools.thread_mill(6, pitch=1.5)], ["pitchDiameterOffset"]),
     (None, None, [tools.thread_mill(6, pitch=1.25)], None),

@@ -231,13 +231,18 @@ def test_the_3x2_sample_leaves_its_blind_hole_from_below(workshop):
     # the blind M6 on the block's bottom face is neither drilled nor tapped from the top
     assert shop.tree()["Tapping H6"] == ["Center Drill (Tapped Holes)", "Drill For M8x1.25 (\u23006.80mm)",
                                          "Tap M8x1.25"]
-    assert shop.texts[-1].startswith("Borvane completed") and shop.texts[-1].endswith("\n" + FROM_BELOW_ONE)
+    # its -Y side's M10x1.5 has no drill of its core in the library: the report says so
+    refused = ("Warning: Tap drill \u00f86.80 mm is too small for M10x1.5 (at least \u00f88.16 mm needed). "
+               "Skipping M10x1.5 for direction -Y.")
+    assert shop.texts[-1].startswith("Borvane completed")
+    assert shop.texts[-1].split("\n")[1:] == [FROM_BELOW_ONE, refused]
 
 
 def test_a_thread_refused_on_its_core_hole_is_told_once_by_each_family(workshop, capsys):
     """No 8.5 mm drill: the M10x1.5 holes are left in every direction. The
     setup-axis builders tell it in one message; the per-direction ones on
-    the console, once for each direction that has such a hole."""
+    the console and in the final report, once for each direction that has
+    such a hole."""
     from simhost import tools
     from borvane_user import SHOP
     m10, m8 = [(0.85, 1.5)], [(0.68, 1.5)]
@@ -250,6 +255,8 @@ def test_a_thread_refused_on_its_core_hole_is_told_once_by_each_family(workshop,
     fact = "Tap drill \u00f86.80 mm is too small for M10x1.5 (at least \u00f88.16 mm needed)"
     assert shop.texts[:-1] == ["Warning: %s. Skipping M10x1.5." % fact]
     assert shop.texts[-1].startswith("Borvane completed")
+    assert shop.texts[-1].split("\n")[1:] == [FROM_BELOW_ONE] + [
+        "Warning: %s. Skipping M10x1.5 for direction %s." % (fact, label) for label in ("-X", "+X")]
     assert capsys.readouterr().out.splitlines() == [
         "[hole_3x2] Warning: %s. Skipping M10x1.5 for direction %s." % (fact, direction)
         for direction in ((-1.0, 0.0, 0.0), (1.0, 0.0, 0.0))]

@@ -1,0 +1,180 @@
+"""An operation whose tool, cycle, thread pitch or tool axis could not be
+written would do other work than asked (a tap at the template's pitch, a
+tilted hole drilled along the setup's axis): it is left out, or deleted once
+made, and the run's report names it. The faults are the host's own: a write
+that raises, one the host drops without a word, a parameter its template
+lacks."""
+
+import pytest
+from borvane_user import M8, PLAIN, SHOP, block_in_every_direction
+from simhost import tools
+
+from adsk._cam_params import CAMParameters
+
+COMPLETED = "Borvane completed: %d operation(s) created!"
+
+
+def left_out(operation, what):
+    return "%s was left out: its %s could not be set." % (operation, what)
+
+
+def fail_after_lookup(monkeypatch, session, parameter, member, mode, nth=1):
+    """From now on, the use of `member` that follows the add-in's `nth`
+    look-up of `parameter` fails as `mode` says: the write of that parameter."""
+    look_up = CAMParameters.itemByName
+    seen = []
+
+    def item_by_name(self, name):
+        found = look_up(self, name)
+        if name == parameter:
+            seen.append(name)
+            if len(seen) == nth:
+                session.fail_next(member, mode=mode)
+        return found
+    monkeypatch.setattr(CAMParameters, "itemByName", item_by_name)
+
+
+def report_lines(shop):
+    """The final message's lines after its first."""
+    return shop.texts[-1].split("\n")[1:]
+
+
+# --- along the setup's axis ------------------------------------------------------------------------
+
+FAULT_FREE = {"drilling": {"Drilling": ["Center Drill (Normal Holes)", "Drill \u23006.60mm"]},
+              "tapping": {"Tapping H6": ["Center Drill (Tapped Holes)", "Drill For M8x1.25 (\u23006.80mm)",
+                                         "Tap M8x1.25"]}}
+
+SETUP_AXIS_FAULTS = [
+    # family, fault (parameter, member, n-th look-up) or a member failing at its next use, operation, what
+    ("drilling", "OperationInput.tool", "Center Drill (Normal Holes)", "tool"),
+    ("drilling", ("cycleType", "CAMParameter.expression", 2), "Drill \u23006.60mm", "cycle"),
+    ("tapping", "OperationInput.tool", "Center Drill (Tapped Holes)", "tool"),
+    ("tapping", ("cycleType", "CAMParameter.expression", 3), "Tap M8x1.25", "cycle"),
+    ("tapping", ("threadPitch", "CAMParameter.expression", 1), "Tap M8x1.25", "thread pitch"),
+]
+
+
+@pytest.mark.parametrize("mode", ["raise", "falsy"])
+@pytest.mark.parametrize("family, fault, operation, what", SETUP_AXIS_FAULTS)
+def test_an_operation_whose_defining_write_fails_is_left_out(workshop, monkeypatch, family, fault, operation, what,
+                                                             mode):
+    shop = workshop(holes=[PLAIN, M8])
+    dialog = shop.fill(family)
+    if isinstance(fault, tuple):
+        parameter, member, nth = fault
+        fail_after_lookup(monkeypatch, shop.session, parameter, member, mode, nth)
+    else:
+        shop.session.fail_next(fault, mode=mode)
+    dialog.ok()
+    expected = {folder: [name for name in names if name != operation]
+                for folder, names in FAULT_FREE[family].items()}
+    assert shop.tree() == expected
+    count = sum(len(names) for names in expected.values())
+    assert shop.texts == [COMPLETED % count + "\n" + left_out(operation, what)]
+    assert shop.session.handler_errors == []
+
+
+def test_a_tapping_without_its_pitch_is_deleted_and_named_once(workshop):
+    """A host whose tapping has no pitch parameter: every tap would run at
+    the template's pitch."""
+    shop = workshop(holes=[PLAIN, M8, ((14, 2), [(0.68, None)]), ((17, 2), [(0.5, None)])])
+    shop.session.omit_parameters("drill", "threadPitch")
+    shop.run("tapping")
+    assert shop.tree() == {"Tapping H6": ["Center Drill (Tapped Holes)", "Drill For M6x1 (\u23005.00mm)",
+                                          "Drill For M8x1.25 (\u23006.80mm)"]}
+    assert shop.texts == [COMPLETED % 3 + "\n" + left_out("Tap M6x1", "thread pitch") + "\n" +
+                          left_out("Tap M8x1.25", "thread pitch")]
+
+
+def test_a_tapping_that_cannot_be_deleted_is_named_for_the_user_to_delete(workshop, monkeypatch):
+    shop = workshop(holes=[M8])
+    dialog = shop.fill("tapping")
+    fail_after_lookup(monkeypatch, shop.session, "threadPitch", "CAMParameter.expression", "falsy")
+    shop.session.fail_next("Operation.deleteMe")
+    dialog.ok()
+    assert shop.tree()["Tapping H6"][-1] == "Tap M8x1.25"
+    assert report_lines(shop) == ["Tap M8x1.25 must be deleted by hand: its thread pitch could not be set."]
+    assert shop.texts[-1].startswith(COMPLETED % 2)   # neither generated nor counted
+
+
+# --- along a tilted direction ----------------------------------------------------------------------------
+
+DIRECTIONS = ["-X", "-Y", "(0.60,0.00,0.80)", "+X"]
+
+
+@pytest.fixture
+def block_shop(workshop):
+    def make(**options):
+        library = options.pop("library", SHOP)
+        shop = workshop(models=block_in_every_direction(**options), library=library)
+        if shop.addin.hole_3x2 is None:
+            pytest.skip("multi_axis is not built")
+        return shop
+    return make
+
+
+@pytest.mark.parametrize("mode", ["raise", "falsy"])
+@pytest.mark.parametrize("parameter, member", [("overrideToolView", "CAMParameter.expression"),
+                                               ("view_orientation_mode", "CAMParameter.expression"),
+                                               ("view_orientation_axisZ", "CadObjectParameterValue.value")])
+def test_an_operation_whose_tool_axis_fails_is_left_out(block_shop, monkeypatch, parameter, member, mode):
+    shop = block_shop()
+    dialog = shop.fill("drilling", every_direction=True)
+    fail_after_lookup(monkeypatch, shop.session, parameter, member, mode)
+    dialog.ok()
+    tree = shop.tree()
+    # the first direction's centre drill; the rest of the run as without the fault
+    assert tree["Drilling Dir.1 [-X]"] == ["Drill \u23006.60mm"]
+    assert all(len(tree["Drilling Dir.%d [%s]" % (n, label.strip("()"))]) == 2
+               for n, label in enumerate(DIRECTIONS[1:], 2))
+    assert report_lines(shop) == ["1 hole opens only from below the setup and needs the part turned over.",
+                                  left_out("Center Drill for direction -X", "tool axis")]
+    assert shop.session.handler_errors == []
+
+
+def test_no_tilted_operation_is_kept_without_its_tool_axis(block_shop):
+    """A host whose drilling template has no Z axis to give: nothing is made
+    in a tilted direction, and each operation is named once with its
+    direction; the setup's own holes are made as usual."""
+    shop = block_shop()
+    shop.session.omit_parameters("drill", "view_orientation_axisZ")
+    shop.run("drilling", every_direction=True)
+    assert shop.tree() == {"Drilling": ["Center Drill (Normal Holes)", "Drill \u23006.60mm"],
+                           **{"Drilling Dir.%d [%s]" % (n, label.strip("()")): []
+                              for n, label in enumerate(DIRECTIONS, 1)}}
+    assert report_lines(shop)[1:] == [left_out("%s for direction %s" % (operation, label), "tool axis")
+                                      for label in DIRECTIONS
+                                      for operation in ("Center Drill", "Drill \u23006.60mm")]
+
+
+# --- work a tilted direction leaves undone is in the report ------------------------------------------
+
+def without(kind, *diameters):
+    """The shop's library less its tools of `kind` and these diameters."""
+    return [t for t in SHOP if not (t["type"] == kind and t["geometry"]["DC"] in diameters)]
+
+
+@pytest.mark.parametrize("side, segments, library, families, values, line", [
+    # no tap of the thread: tap drilled, not tapped
+    ("front", [(0.68, 1.5)], without("tap right hand", 8), ("tapping",), {},
+     "Warning: Tool for M8x1.25 (\u00f88.00, P1.25) not found in selected library. Skipping Tapping for "
+     "direction -Y."),
+    # no thread mill of the pitch
+    ("front", [(1.02, 1.5)], without("thread mill", 10), ("thread_cut",),
+     {"thread_range": ("M12x1.75", "M12x1.75")},
+     "Warning: No 'thread mill' tool found for Pitch 1.75 mm in selected library. Skipping M12x1.75 for "
+     "direction -Y."),
+    # the only end mill is wider than the bore
+    ("right", [(1.6, 1.5)], without("flat end mill", 6, 10) + [tools.flat_end_mill(20)], ("drilling", "bore"),
+     {"bore": ("12", "")},
+     "Warning: Flat end mill \u00f820.00 mm is too wide for bore \u00f816.00 mm. Skipping Bore Rough and Bore "
+     "Finish for direction +X."),
+])
+def test_work_left_undone_in_a_direction_is_in_the_report(block_shop, capsys, side, segments, library, families,
+                                                          values, line):
+    shop = block_shop(sides={side: segments}, bevel_hole=None, library=library)
+    shop.run(*families, every_direction=True, **values)
+    assert shop.texts[-1].startswith("Borvane completed") and report_lines(shop) == [line]
+    assert shop.session.message_boxes[:-1] == []   # no box: along the setup's axis only
+    assert capsys.readouterr().out.startswith("[hole_3x2] Warning: ")
