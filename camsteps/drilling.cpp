@@ -110,9 +110,9 @@ object tap_drill_ops(const builder& b, handle holes) {
         const hole_record record(hole);
         object row = record.thread_row();
         if (!row.truthy()) continue;
-        const std::optional<double> tap_drill_mm = thread_row(row).tap_drill_mm();
-        if (!tap_drill_mm) continue;
-        tap_drill_group& group = groups[{python_round(*tap_drill_mm / 10.0, 6), record.designation()}];
+        const std::optional<double> tap_drill_cm = thread_row(row).tap_drill_cm();
+        if (!tap_drill_cm) continue;
+        tap_drill_group& group = groups[{*tap_drill_cm, record.designation()}];
         if (!group.row) group.row = std::move(row);
         for (const object& face : iterate(record.all_faces())) group.faces.push_back(face);
     }

@@ -114,6 +114,67 @@ def test_tapping_folder_in_an_inch_document(workshop):
     assert list(shop.tree()) == ["Tapping 2B"]
 
 
+# An inch shop: each thread's hole drilled with its own inch tap drill, and a
+# library that holds its tools in inches, sizes as the catalogue states them:
+# (designation, tap drill, its size in, as the operation names it, nominal in, threads per inch, thread mill in)
+INCH_THREADS = [
+    ("#6-32 UNC", "#36", 0.1065, "0.106in", 0.138, 32, 0.09),
+    ("#10-24 UNC", "#25", 0.1495, "0.149in", 0.19, 24, 0.12),
+    ("#10-32 UNF", "#21", 0.159, "0.159in", 0.19, 32, 0.13),
+    ("1/4-20 UNC", "#7", 0.201, "0.201in", 0.25, 20, 0.16),
+    ("5/16-18 UNC", "F", 0.257, "0.257in", 0.3125, 18, 0.2),
+    ("1/2-13 UNC", "27/64", 27 / 64, "0.422in", 0.5, 13, 0.31),
+]
+
+
+def inch_tool(entry, name):
+    return dict(entry, unit="inches", description=name)
+
+
+def inch_shop():
+    from simhost import tools
+    library = [inch_tool(tools.spot_drill(0.5), "1/2 spot drill")]
+    for designation, drill, drill_in, _, nominal_in, tpi, mill_in in INCH_THREADS:
+        library += [inch_tool(tools.drill(drill_in), drill + " drill"),
+                    inch_tool(tools.tap(nominal_in, 1 / tpi), designation + " tap"),
+                    inch_tool(tools.thread_mill(mill_in, 1 / tpi), designation + " thread mill")]
+    holes = [((2 + 3 * i, 3), [(drill_in * 2.54, None)]) for i, (_, _, drill_in, *_) in enumerate(INCH_THREADS)]
+    return holes, library
+
+
+@pytest.mark.parametrize("family, thread_range, folder, prefix, tool", [
+    ("tapping", None, "Tapping 2B", "Tap ", "tap"),
+    ("thread_cut", ("#4-40 UNC", "1-12 UNF"), "Thread Cutting", "Thread (Mill) ", "thread mill"),
+])
+def test_an_inch_library_taps_and_mills_every_thread_with_its_own_drill(workshop, family, thread_range, folder,
+                                                                        prefix, tool):
+    holes, library = inch_shop()
+    shop = workshop(units="in", holes=holes, library=library)
+    shop.run(family, thread_range=thread_range)
+    made = [(op.name, op.tool) for op in shop.session.operation_tree(shop.session.folder(shop.setup, folder))]
+    drilled = [("Drill For %s (\u2300%s)" % (designation, named), drill + " drill")
+               for designation, drill, _, named, *_ in sorted(INCH_THREADS, key=lambda t: t[2])]
+    threaded = [(prefix + designation, "%s %s" % (designation, tool)) for designation, *_ in sorted(INCH_THREADS)]
+    assert made == [("Center Drill (Tapped Holes)", "1/2 spot drill")] + drilled + threaded
+    assert shop.texts == [COMPLETED % len(made)]
+
+
+@pytest.mark.parametrize("drill_mm, made, told", [
+    # a metric shop's 5.1 mm drill is the nearest below #7 and takes the thread
+    (5.1, ["Drill For 1/4-20 UNC (\u23000.201in)", "Tap 1/4-20 UNC"], []),
+    # 4.5 mm is under the thread's core
+    (4.5, [], ["Warning: Tap drill \u00f84.50 mm is too small for 1/4-20 UNC (at least \u00f84.80 mm needed). "
+            "Skipping 1/4-20 UNC."]),
+])
+def test_an_inch_thread_from_a_metric_library_falls_back_to_the_smaller_drill(workshop, drill_mm, made, told):
+    from simhost import tools
+    library = [tools.spot_drill(10), tools.drill(drill_mm), tools.drill(5.2), tools.tap(6.35, 1.27)]
+    shop = workshop(units="in", holes=[((3, 3), [(0.51054, None)])], library=library)
+    shop.run("tapping")
+    assert [n for n in shop.operations() if not n.startswith("Center Drill")] == made
+    assert shop.texts == told + [COMPLETED % len(shop.operations())]
+
+
 # --- generation, progress and report ---------------------------------------------------
 
 def test_progress_runs_two_by_two_and_never_reaches_100(workshop):
