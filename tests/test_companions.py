@@ -53,7 +53,7 @@ def test_a_failed_write_keeps_the_old_file(data_dir, monkeypatch):
         raise OSError("disk full")
 
     monkeypatch.setattr(os, "replace", broken_replace)
-    with pytest.raises(OSError):
+    with pytest.raises(user_data.NotSaved, match="cannot be written: disk full"):
         manage_materials.add_preset("Copper", GOOD)
     assert presets_file(data_dir).read_bytes() == before
     assert [p.name for p in data_dir.iterdir()] == [materials.CUSTOM_PRESETS_FILE]
