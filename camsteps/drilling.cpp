@@ -52,8 +52,8 @@ void write_peck_depth(handle params, double hole_cm) {
     }, [](const python_error&) {});
 }
 
-void add_deep_drilling(const builder& b, handle drill, const std::string& name, double hole_cm, bool through,
-                       const std::vector<object>& faces) {
+object add_deep_drilling(const builder& b, handle drill, const std::string& name, double hole_cm, bool through,
+                         const std::vector<object>& faces) {
     const object input = b.input("drill", drill, name);
     const object params = input.attr("parameters");
     write(params, "cycleType", "'deep-drilling'");
@@ -66,7 +66,19 @@ void add_deep_drilling(const builder& b, handle drill, const std::string& name, 
     b.orient(input);
     select_faces(params, "holeFaces", list_of(faces));
     b.feeds(input, drill, "Drilling");
-    b.add(input);
+    return b.add(input);
+}
+
+// Whether the operation holds as many hole faces as it was given: a host
+// that let the selection drop leaves a tap drill that drills nothing, and
+// no tap may follow it. A host that cannot say counts as such.
+bool holds_faces(handle operation, size_t given) {
+    bool holds = false;
+    guard(catches::ordinary_errors, [&] {
+        const object faces = operation.attr("parameters").call_method("itemByName", "holeFaces");
+        holds = !faces.is_none() && static_cast<size_t>(length(faces.attr("value").attr("value"))) == given;
+    }, [](const python_error&) {});
+    return holds;
 }
 
 }  // namespace
@@ -125,7 +137,9 @@ object tap_drill_ops(const builder& b, handle holes) {
             continue;
         }
         const std::string name = "Drill For " + designation + " (" + DIAMETER_SIGN + b.diameter(hole.drill_cm()) + ")";
-        add_deep_drilling(b, hole.drill.tool, name, tap_drill_cm, true, group.faces);
+        const object drilling = add_deep_drilling(b, hole.drill.tool, name, tap_drill_cm, true, group.faces);
+        if (drilling && b.notes().collecting() && holds_faces(drilling, group.faces.size()))
+            b.notes().made(made_role::tap_drill, drilling, name, group.faces);
     }
     return b.result();
 }

@@ -53,7 +53,8 @@ void add_tapping(const builder& b, const std::string& designation, double nomina
                  fixed_text(pitch_cm * 10, 2) + ") not found in selected library. Skipping Tapping.");
         return;
     }
-    const object input = b.input("drill", tap, "Tap " + designation);
+    const std::string name = "Tap " + designation;
+    const object input = b.input("drill", tap, name);
     const object params = input.attr("parameters");
     write(params, "cycleType", "'right-tapping'");
     write(params, "holeMode", "'selection-faces'");
@@ -68,6 +69,7 @@ void add_tapping(const builder& b, const std::string& designation, double nomina
         b.report("Failed to add Tapping operation for " + designation);
         return;
     }
+    b.notes().made(made_role::thread, operation, name, faces);
     // The pitch only exists once the operation does.
     write_if_present(operation.attr("parameters"), "threadPitch", float_text(pitch_cm) + " cm");
 }

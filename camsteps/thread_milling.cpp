@@ -117,7 +117,8 @@ void add_thread_milling(const builder& b, const thread_group_key& key, const thr
     const std::optional<candidate> mill = choose_thread_mill(b, key, hole.drill_cm());
     if (!mill) return;
     const std::string& designation = key.size.designation;
-    const object input = b.input("thread", mill->tool, "Thread (Mill) " + designation);
+    const std::string name = "Thread (Mill) " + designation;
+    const object input = b.input("thread", mill->tool, name);
     const object params = input.attr("parameters");
     write(params, "holeMode", "'selection-faces'");
     b.orient(input);
@@ -131,7 +132,12 @@ void add_thread_milling(const builder& b, const thread_group_key& key, const thr
     write(params, "doMultiplePasses", "true");
     write(params, "stepover", "0.5 mm");
     b.feeds(input, mill->tool, "Milling");
-    if (!b.add(input)) b.report("Failed to create Thread Milling op for " + designation);
+    const object operation = b.add(input);
+    if (!operation) {
+        b.report("Failed to create Thread Milling op for " + designation);
+        return;
+    }
+    b.notes().made(made_role::thread, operation, name, group.tap_faces);
 }
 
 }  // namespace

@@ -215,8 +215,10 @@ def test_failed_operations_are_removed_and_counted(workshop):
     shop = workshop(holes=[PLAIN, COUNTERBORE, M8])
     shop.session.fail_toolpath(shop.doc, lambda op: op._name.startswith("Drill"))
     shop.run("drilling", "tapping")
-    assert shop.texts == [COMPLETED % 6 + "\n(3 error operation(s) removed automatically)"]
-    assert shop.operations() == ["Center Drill (Normal Holes)", "Center Drill (Tapped Holes)", "Tap M8x1.25"]
+    # the tap drill went with them, and the tap that would have followed it into solid stock
+    assert shop.texts == [COMPLETED % 6 + "\n(3 error operation(s) removed automatically)"
+                          "\nTap M8x1.25 removed: its tap drill failed and was removed."]
+    assert shop.operations() == ["Center Drill (Normal Holes)", "Center Drill (Tapped Holes)"]
 
 
 def test_the_users_own_failed_operations_survive(workshop):
@@ -317,3 +319,88 @@ def test_a_bore_narrower_than_every_end_mill_is_told_and_left(workshop):
     assert shop.tree() == {"Bore Milling": []}
     assert shop.texts == ["Warning: Flat end mill \u00f86.00 mm is too wide for bore \u00f85.50 mm. "
                           "Skipping Bore Rough and Bore Finish.", NOTHING]
+
+
+# --- no thread without its tap drill ---------------------------------------------------
+
+DRILL_M8, DRILL_M12 = "Drill For M8x1.25 (\u23006.80mm)", "Drill For M12x1.75 (\u230010.20mm)"
+TAP_M8, MILL_M12 = "Tap M8x1.25", "Thread (Mill) M12x1.75"
+REMOVED_WITH_DRILL = "\n%s removed: its tap drill failed and was removed."
+NOT_DRILLED = "\n%s removed: its tap drill could not be made."
+
+
+def toolpath_fails(name):
+    return lambda shop, tilted: shop.session.fail_toolpath(shop.doc, name)
+
+
+def tap_drill_not_added(mode):
+    # the run's third add: the M8 tap drill, after its folder and its centre drill
+    return lambda shop, tilted: shop.session.fail("Operations.add", nth=shop.session.uses("Operations.add") + 3,
+                                                  mode=mode)
+
+
+def tap_drill_faces_dropped(shop, tilted):
+    # the M8 tap drill's face selection, after its centre drill's, does not take; a tilted
+    # operation selects its orientation face before its hole faces
+    member = "CadObjectParameterValue.value"
+    shop.session.fail(member, nth=shop.session.uses(member) + (4 if tilted else 2), mode="falsy")
+
+
+def tap_stays_after_its_drill_failed(shop, tilted):
+    # the cleanup deletes the failed drill; the host refuses to delete the tap after it
+    toolpath_fails(DRILL_M8)(shop, tilted)
+    shop.session.fail("Operation.deleteMe", nth=shop.session.uses("Operation.deleteMe") + 2)
+
+
+# (the fault, the run's operations that are left, the report after the count)
+THREADS_WITHOUT_DRILLS = [
+    (None, [DRILL_M8, TAP_M8, DRILL_M12, MILL_M12], ""),
+    (toolpath_fails(DRILL_M8), [MILL_M12, DRILL_M12],
+     "\n(1 error operation(s) removed automatically)" + REMOVED_WITH_DRILL % TAP_M8),
+    (toolpath_fails(DRILL_M12), [DRILL_M8, TAP_M8],
+     "\n(1 error operation(s) removed automatically)" + REMOVED_WITH_DRILL % MILL_M12),
+    (tap_drill_not_added("raise"), [DRILL_M12, MILL_M12], NOT_DRILLED % TAP_M8),
+    (tap_drill_not_added("falsy"), [DRILL_M12, MILL_M12], NOT_DRILLED % TAP_M8),
+    # a tap drill over no face drills no core hole
+    (tap_drill_faces_dropped, [DRILL_M8, DRILL_M12, MILL_M12], NOT_DRILLED % TAP_M8),
+    (tap_stays_after_its_drill_failed, [MILL_M12, DRILL_M12, TAP_M8],
+     "\n(1 error operation(s) removed automatically)\nTap M8x1.25 has no tap drill before it (its tap drill failed "
+     "and was removed) and could not be removed: delete it before machining."),
+]
+
+
+@pytest.mark.parametrize("every_direction", [False, True])
+@pytest.mark.parametrize("fault, left, told", THREADS_WITHOUT_DRILLS)
+def test_no_tap_or_thread_mill_stays_without_its_tap_drill(workshop, every_direction, fault, left, told):
+    from borvane_user import block_in_every_direction
+    if every_direction:
+        # the M8 hole in direction 1 (-X), the M12 one in direction 2 (+X)
+        shop = workshop(models=block_in_every_direction({"left": [(0.68, 1.5)], "right": [(1.02, 1.5)]},
+                                                        bevel_hole=None))
+        if shop.addin.hole_3x2 is None:
+            pytest.skip("multi_axis is not built")
+    else:
+        shop = workshop(holes=[M8, M12])
+    shop.fill("tapping", "thread_cut", thread_range=("M12x1.75", "M16x2"), every_direction=every_direction)
+    if fault:
+        fault(shop, every_direction)
+    shop.session.dialog.ok()
+    assert sorted(n for n in shop.operations() if not n.startswith("Center Drill")) == sorted(left)
+    report = shop.texts[-1]
+    assert report.startswith("Borvane completed: ") and report[report.index("!") + 1:] == told
+    assert shop.session.handler_errors == []
+
+
+def test_a_thread_loses_its_tap_only_where_its_own_drill_failed(workshop):
+    from borvane_user import block_in_every_direction
+    # M8 from above along the setup's axis and from -X
+    shop = workshop(models=block_in_every_direction({"top": [(0.68, 1.5)], "left": [(0.68, 1.5)]}, bevel_hole=None))
+    if shop.addin.hole_3x2 is None:
+        pytest.skip("multi_axis is not built")
+    shop.session.fail_toolpath(shop.doc, lambda op: op._name == DRILL_M8 and op._owner._parent._name != "Tapping H6")
+    shop.run("tapping", every_direction=True)
+    tree = shop.tree()
+    assert tree["Tapping H6"] == ["Center Drill (Tapped Holes)", DRILL_M8, TAP_M8]
+    assert tree["Tapping Dir.1 [-X]"] == ["Center Drill (Tap)"]
+    assert shop.texts == [COMPLETED % 6 + "\n(1 error operation(s) removed automatically)" +
+                          REMOVED_WITH_DRILL % TAP_M8]
