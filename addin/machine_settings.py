@@ -61,7 +61,8 @@ def get_current_settings():
 
 def save_settings(changes):
     """Stores the current settings updated with `changes`; raises ValueError
-    for a bad value, gives a note when an unusable file was moved aside."""
+    for a bad value and user_data.NotSaved when they cannot be written, gives
+    a note when an unusable file was moved aside."""
     return user_data.save(SETTINGS_FILE, dict(load_settings()[0], **changes), check_settings)
 
 
@@ -110,7 +111,7 @@ def handle_input_changed(inputs, cmdInput, ui):
 def handle_execute(inputs, ui):
     try:
         note = save_settings(settings_from_texts(_dialog_texts(inputs)))
-    except ValueError as error:
+    except (ValueError, user_data.NotSaved) as error:
         ui.messageBox("The settings were not saved: %s" % error, TITLE)
         return
     if note:

@@ -1,12 +1,14 @@
 """The Manage Materials dialog page: add, edit or delete the user's own
 material presets. The dialog only gathers texts; the plain functions below
-do the work and raise ValueError with a message for the user."""
+do the work and raise ValueError with a message for the user (NotSaved when
+the presets cannot be written)."""
 
 import adsk.core
 
 from dialog_text import formatted, number_text, parse_number
 from materials import (BUILT_IN_PRESETS, check_name, check_preset, load_custom_presets, make_preset,
                        merged_with, save_custom_presets)
+from user_data import NotSaved
 
 NEW_PRESET = "<New preset>"
 TITLE = "Manage Materials"
@@ -148,6 +150,9 @@ def handle_execute(inputs, ui):
         note = _apply_dialog(inputs)
     except ValueError as error:
         ui.messageBox("Nothing was saved: %s" % error, TITLE)
+        return
+    except NotSaved as error:
+        ui.messageBox("The presets were not saved: %s" % error, TITLE)
         return
     if note:
         ui.messageBox(note, TITLE)

@@ -83,7 +83,8 @@ def load_custom_presets():
 
 def save_custom_presets(presets):
     """Stores the user's presets; gives a note when an unusable file had to
-    be moved aside first, else None. Raises ValueError for a bad preset."""
+    be moved aside first, else None. Raises ValueError for a bad preset and
+    user_data.NotSaved when the presets cannot be written."""
     return user_data.save(CUSTOM_PRESETS_FILE, presets, check_presets)
 
 

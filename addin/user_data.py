@@ -6,8 +6,14 @@ loading reports it and leaves it alone, and the next save first moves it
 aside to `<name>.corrupt-<timestamp>` and says so, so a hand-edited file is
 never lost. A run that meets such a file tells the user once for each
 state of it, not at every read.
+
+A save that cannot write (the folder is a file, the disk is full or
+read-only) raises NotSaved with the reason in the user's words; the file
+already there stays as it was, since it is only ever replaced whole.
 """
 
+import contextlib
+import errno
 import hashlib
 import json
 import os
@@ -86,15 +92,32 @@ def tell_once(name, message, title):
         pass
 
 
+class NotSaved(Exception):
+    """The data could not be written; the text says why, for the user."""
+
+
 def save(name, data, check):
     """Writes data atomically; gives a note for the user when an unsound
-    file had to be moved aside first, else None."""
+    file had to be moved aside first, else None. Raises NotSaved when the
+    folder cannot be written."""
     check(data)
     folder = data_dir()
-    folder.mkdir(parents=True, exist_ok=True)
     path = folder / name
-    note = _set_aside_if_unsound(path, check)
-    _write_atomically(path, json.dumps(data, indent=2, sort_keys=True) + "\n")
+    text = json.dumps(data, indent=2, sort_keys=True) + "\n"
+    note = None
+    try:
+        folder.mkdir(parents=True, exist_ok=True)
+        # Written and synced in full before anything is moved: a full disk
+        # or a read-only folder stops the save with every file as it was.
+        temp_name = _written_beside(path, text)
+        try:
+            note = _set_aside_if_unsound(path, check)
+            os.replace(temp_name, path)
+        except BaseException:
+            _remove_quietly(temp_name)
+            raise
+    except OSError as error:
+        raise NotSaved(_why_not_written(folder, error) + (" " + note if note else "")) from None
     return note
 
 
@@ -126,14 +149,37 @@ def _free_aside_name(path):
     return candidate
 
 
-def _write_atomically(path, text):
+def _written_beside(path, text):
+    """A new file in path's folder holding text, on disk; gives its name."""
     handle, temp_name = tempfile.mkstemp(dir=path.parent, prefix=path.name + ".", suffix=".tmp")
     try:
         with os.fdopen(handle, "w", encoding="utf-8") as stream:
             stream.write(text)
             stream.flush()
             os.fsync(stream.fileno())
-        os.replace(temp_name, path)
     except BaseException:
-        os.unlink(temp_name)
+        _remove_quietly(temp_name)
         raise
+    return temp_name
+
+
+def _remove_quietly(name):
+    # The error that stopped the save is the one to tell.
+    with contextlib.suppress(OSError):
+        os.unlink(name)
+
+
+def _why_not_written(folder, error):
+    named = " (named by %s)" % DATA_DIR_VARIABLE if os.environ.get(DATA_DIR_VARIABLE) else ""
+    for place in (folder, *folder.parents):
+        if place.exists() and not place.is_dir():
+            if place == folder:
+                return "the data folder %s%s is a file, not a folder." % (folder, named)
+            return "the data folder %s%s lies under %s, which is a file, not a folder." % (folder, named, place)
+    if error.errno in (errno.ENOSPC, errno.EDQUOT):
+        return "the disk that holds the data folder %s%s is full." % (folder, named)
+    if error.errno == errno.EROFS:
+        return "the data folder %s%s is on a read-only disk." % (folder, named)
+    if error.errno in (errno.EACCES, errno.EPERM):
+        return "you may not write in the data folder %s%s." % (folder, named)
+    return "the data folder %s%s cannot be written: %s." % (folder, named, error.strerror or error)

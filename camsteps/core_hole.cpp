@@ -11,7 +11,7 @@ double core_hole::drill_cm() const { return to_double(drill.diameter_cm); }
 core_hole choose_core_hole(const builder& b, const thread_row& row) {
     const double nominal_mm = row.nominal_mm(), pitch_mm = row.pitch_mm();
     const double smallest_mm = smallest_core_drill_mm(nominal_mm, pitch_mm);
-    core_hole hole{b.drill(python_round(*row.tap_drill_mm() / 10.0, 6)), false, smallest_mm};
+    core_hole hole{b.drill(*row.tap_drill_cm()), false, smallest_mm};
     // A library without the table's drill gives a smaller one, however much
     // smaller: a tap or thread mill would be forced into it.
     hole.takes_thread =

@@ -53,22 +53,34 @@ void write_peck_depth(handle params, double hole_cm) {
     }, [](const python_error&) {});
 }
 
-void add_deep_drilling(const builder& b, handle drill, const std::string& name, double hole_cm, bool through,
-                       const std::vector<object>& faces) {
+object add_deep_drilling(const builder& b, handle drill, const std::string& name, double hole_cm, bool through,
+                         const std::vector<object>& faces) {
     const object input = b.input("drill", drill, name);
-    if (!input) return;
+    if (!input) return object();
     const object params = input.attr("parameters");
-    if (!b.define(params, name, defining::cycle, "cycleType", "'deep-drilling'")) return;
+    if (!b.define(params, name, defining::cycle, "cycleType", "'deep-drilling'")) return object();
     write_peck_depth(params, hole_cm);
     write(params, "holeMode", "'selection-faces'");
     write(params, "autoMergeHoleSegments", "true");
     write(params, "bottomHeight_mode", "'from hole bottom'");
     write(params, "drillTipThroughBottom", through ? "true" : "false");
     write(params, "breakThroughDepth", "0 mm");
-    if (!b.orient(input, name)) return;
+    if (!b.orient(input, name)) return object();
     select_faces(params, "holeFaces", list_of(faces));
     b.feeds(input, drill, "Drilling");
-    b.add(input);
+    return b.add(input);
+}
+
+// Whether the operation holds as many hole faces as it was given: a host
+// that let the selection drop leaves a tap drill that drills nothing, and
+// no tap may follow it. A host that cannot say counts as such.
+bool holds_faces(handle operation, size_t given) {
+    bool holds = false;
+    guard(catches::ordinary_errors, [&] {
+        const object faces = operation.attr("parameters").call_method("itemByName", "holeFaces");
+        holds = !faces.is_none() && static_cast<size_t>(length(faces.attr("value").attr("value"))) == given;
+    }, [](const python_error&) {});
+    return holds;
 }
 
 }  // namespace
@@ -112,9 +124,9 @@ object tap_drill_ops(const builder& b, handle holes) {
         const hole_record record(hole);
         object row = record.thread_row();
         if (!row.truthy()) continue;
-        const std::optional<double> tap_drill_mm = thread_row(row).tap_drill_mm();
-        if (!tap_drill_mm) continue;
-        tap_drill_group& group = groups[{python_round(*tap_drill_mm / 10.0, 6), record.designation()}];
+        const std::optional<double> tap_drill_cm = thread_row(row).tap_drill_cm();
+        if (!tap_drill_cm) continue;
+        tap_drill_group& group = groups[{*tap_drill_cm, record.designation()}];
         if (!group.row) group.row = std::move(row);
         for (const object& face : iterate(record.all_faces())) group.faces.push_back(face);
     }
@@ -127,7 +139,9 @@ object tap_drill_ops(const builder& b, handle holes) {
             continue;
         }
         const std::string name = "Drill For " + designation + " (" + DIAMETER_SIGN + b.diameter(hole.drill_cm()) + ")";
-        add_deep_drilling(b, hole.drill.tool, name, tap_drill_cm, true, group.faces);
+        const object drilling = add_deep_drilling(b, hole.drill.tool, name, tap_drill_cm, true, group.faces);
+        if (drilling && b.notes().collecting() && holds_faces(drilling, group.faces.size()))
+            b.notes().made(made_role::tap_drill, drilling, name, group.faces);
     }
     return b.result();
 }

@@ -153,7 +153,7 @@ private:
 };
 
 // The core hole of a thread as the tap-drill builder drills it: the drill
-// the library gives for the table's tap drill (asked for in cm to 6
+// the library gives for the table's tap drill (asked for in cm to 7
 // decimals), and whether a tap or a thread mill may follow it. The
 // tap-drill, tapping and thread-milling builders all decide by this, so a
 // thread refused here gets none of the three.

@@ -20,6 +20,22 @@ void run_notes::tell(const std::string& line) const {
     if (list_) append(list_, string(line));
 }
 
+void run_notes::made(made_role role, handle operation, const std::string& name,
+                     const std::vector<object>& faces) const {
+    if (list_) append(list_, tuple_of(static_cast<long long>(role), operation, name, list_of(faces)));
+}
+
+std::vector<made_operation> made_operations(handle notes) {
+    std::vector<made_operation> made;
+    if (!notes || notes.is_none()) return made;
+    for (const object& note : iterate(notes)) {
+        if (!is_tuple(note)) continue;
+        auto [role, operation, name, faces] = unpack<4>(note);
+        made.push_back({static_cast<made_role>(to_long(role)), std::move(operation), to_string(name), std::move(faces)});
+    }
+    return made;
+}
+
 namespace {
 
 struct counted_words {
@@ -44,6 +60,7 @@ std::string notes_text(handle notes) {
     std::vector<std::string> sentences;
     std::unordered_set<std::string> told;
     for (const object& note : iterate(notes)) {
+        if (is_tuple(note)) continue;  // an operation made: nothing left undone
         if (is_str(note)) {
             std::string line = to_string(note);
             if (told.insert(line).second) sentences.push_back(std::move(line));

@@ -3,11 +3,15 @@
 // adds to it what it left out, and the report counts and names what the list
 // holds, each once. A function called on its own, without a list, keeps its
 // notes to itself: its other ways of telling stay as they are.
+// The tapped families' builders also note there each operation they made
+// and its faces, so that the run knows, without asking the host, which
+// threads have their core holes drilled.
 #pragma once
 
 #include "pyglue/pyglue.hpp"
 
 #include <string>
+#include <vector>
 
 namespace camsteps {
 
@@ -21,6 +25,21 @@ enum class left_out : long {
     unchecked = 3,        // its line of approach could not be tested
 };
 
+// What a tapped family's builder made, for the run's last look at which
+// faces its tap drills drill.
+enum class made_role : long {
+    tap_drill = 1,  // drills the core holes of its faces
+    thread = 2,     // a tap or thread mill, which needs those core holes
+};
+
+// One operation a builder made, as it told the run.
+struct made_operation {
+    made_role role;
+    object operation;
+    std::string name;  // the name it was given
+    object faces;      // the very face objects it was given, a list
+};
+
 class run_notes {
 public:
     run_notes() = default;
@@ -31,6 +50,8 @@ public:
     void count(left_out kind) const;
     // A whole sentence the report shows once, however often it is told.
     void tell(const std::string& line) const;
+    // An operation a tapped family's builder added over `faces`.
+    void made(made_role role, handle operation, const std::string& name, const std::vector<object>& faces) const;
 
 private:
     object list_;
@@ -39,5 +60,8 @@ private:
 // The report's lines for what `notes` holds, each after a line break:
 // the counts in the order of `left_out`, then the sentences as first told.
 std::string notes_text(handle notes);
+
+// The operations the builders told `notes` they made, in the order told.
+std::vector<made_operation> made_operations(handle notes);
 
 }  // namespace camsteps

@@ -75,6 +75,12 @@ std::optional<double> thread_row::tap_drill_mm() const {
     return to_double(drill);
 }
 
+std::optional<double> thread_row::tap_drill_cm() const {
+    const std::optional<double> drill_mm = tap_drill_mm();
+    if (!drill_mm) return std::nullopt;
+    return python_round(*drill_mm / 10.0, 7);
+}
+
 double thread_row::nominal_mm() const { return to_double(get_index(row_, 3)); }
 double thread_row::pitch_mm() const { return to_double(get_index(row_, 4)); }
 

@@ -66,6 +66,10 @@ public:
     double band_low_mm() const;
     double band_high_mm() const;
     std::optional<double> tap_drill_mm() const;  // none when the row names no standard drill
+    // The table drill as the library is asked for it, in cm to 7 decimals:
+    // every metric drill and every inch drill (to 1/64" or 0.0001") is
+    // exact there, where 6 would turn 27/64" into a smaller drill.
+    std::optional<double> tap_drill_cm() const;
     double nominal_mm() const;
     double pitch_mm() const;
 

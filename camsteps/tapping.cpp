@@ -74,11 +74,13 @@ void add_tapping(const builder& b, const std::string& designation, double nomina
     // The pitch only exists once the operation does; a tap run at the
     // template's pitch would strip the thread.
     const std::string pitch = float_text(pitch_cm) + " cm";
-    if (refusing_errors([&] { return write_checked(operation.attr("parameters"), "threadPitch", pitch); }) ==
-        checked_write::taken)
-        b.keep(operation);
-    else
+    if (refusing_errors([&] { return write_checked(operation.attr("parameters"), "threadPitch", pitch); }) !=
+        checked_write::taken) {
         b.discard(operation, name, defining::thread_pitch);
+        return;
+    }
+    b.keep(operation);
+    b.notes().made(made_role::thread, operation, name, faces);
 }
 
 }  // namespace

@@ -140,7 +140,12 @@ void add_thread_milling(const builder& b, const thread_group_key& key, const thr
     write(params, "doMultiplePasses", "true");
     write(params, "stepover", "0.5 mm");
     b.feeds(input, mill->tool, "Milling");
-    if (!b.add(input)) b.report("Failed to create Thread Milling op for " + designation);
+    const object operation = b.add(input);
+    if (!operation) {
+        b.report("Failed to create Thread Milling op for " + designation);
+        return;
+    }
+    b.notes().made(made_role::thread, operation, name, group.tap_faces);
 }
 
 }  // namespace

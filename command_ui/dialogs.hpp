@@ -40,14 +40,16 @@ struct kept_input {
     pyglue::name id;
 };
 // A text kept in `_commandInputs` under its key; no input of the dialog.
+// Read with `fallback` where the key is missing.
 struct kept_text {
     pyglue::name key;
+    const char* fallback;
 };
 
 // The Borvane dialog: every input in the order of creation, and the texts
 // kept beside them.
 struct borvane_dialog_table {
-    kept_text display_units{"_display_units"};
+    kept_text display_units{"_display_units", "mm"};
     shown_input logo{"logoImage"};
     // In place of every input below when there is no document to work on.
     shown_input what_is_missing{"whatIsMissing"};
@@ -57,7 +59,9 @@ struct borvane_dialog_table {
     found_input thread_cutting{"createThreadCuttingOps"};
     kept_input min_thread{"minThreadCut"};
     kept_input max_thread{"maxThreadCut"};
-    kept_text tapping_label{"_tapping_label"};
+    // A dialog built whole but for this text names the folder by the metric
+    // label, as every run before the text was kept did.
+    kept_text tapping_label{"_tapping_label", "Tapping (H6)"};
     found_input tapping{"createTappingOps"};
     found_input bore_milling{"createBoreMillingOps"};
     kept_input bore_min{"boreMinDiaInput"};
@@ -66,11 +70,13 @@ struct borvane_dialog_table {
     kept_input chamfer_dia{"chamferSpotDrillDia"};
     found_input every_direction{"enable3plus2"};  // only when multi_axis loaded
 
-    // Every key of `_commandInputs` in the order the dialog keeps them: a
-    // dialog cut short holds those before the stop.
-    constexpr std::array<pyglue::name, 9> kept_keys() const {
+    // The keys of `_commandInputs` a dialog built whole holds, in the order
+    // the dialog keeps them: a dialog cut short holds those before the stop.
+    // The tapping label is kept between them but not needed: a dialog cut
+    // short before it lacks the keys after it as well.
+    constexpr std::array<pyglue::name, 8> needed_keys() const {
         return {display_units.key, material.id, library.id, min_thread.id, max_thread.id,
-                tapping_label.key, bore_min.id, bore_max.id, chamfer_dia.id};
+                bore_min.id, bore_max.id, chamfer_dia.id};
     }
 };
 inline constexpr borvane_dialog_table BORVANE;

@@ -36,9 +36,7 @@ public:
 
     object kept(kept_input input) const { return get_item(kept_, input.id); }
     bool has_kept(name key) const { return contains(kept_, key.get()); }
-    object kept_or(kept_text text, const char* fallback) const {
-        return kept_.call_method("get", text.key.get(), fallback);
-    }
+    object kept(kept_text text) const { return kept_.call_method("get", text.key.get(), text.fallback); }
     bool check_box(found_input box) const { return item_by_id(inputs_, box.id).attr("value").truthy(); }
     handle addin() const { return addin_; }
     handle module() const { return module_; }
@@ -65,7 +63,7 @@ void say_again_if_cut_short(const dialog_reader& in, handle app) {
     if (!in.has_kept(BORVANE.display_units.key)) in.refuse(missing_for_borvane(app).value_or(NOT_BUILT_TEXT));
     if (!in.has_kept(BORVANE.material.id)) in.refuse(MATERIAL_TABLE_EMPTY_TEXT);
     if (!in.has_kept(BORVANE.library.id)) in.refuse(NO_TOOL_LIBRARY_TEXT);
-    for (const name key : BORVANE.kept_keys())
+    for (const name key : BORVANE.needed_keys())
         if (!in.has_kept(key)) in.refuse(NOT_BUILT_TEXT);
 }
 
@@ -151,7 +149,7 @@ std::optional<run_parameters> read_dialog(handle module, handle inputs, handle a
         read_options(in, run);
         read_thread_range(in, run);
         run.bore_min_mm = to_double(global(in.addin(), "BORE_MIN_DIA_MM"));
-        run.du = in.kept_or(BORVANE.display_units, "mm");
+        run.du = in.kept(BORVANE.display_units);
         const bool inch = equal(run.du, string("in"));
         read_bore_limits(in, run, inch);
         read_chamfer(in, run, inch);

@@ -1,7 +1,7 @@
 // The last stage of every Borvane run: the toolpaths of all created
 // operations in one request, a progress dialog the user can cancel while
-// Fusion generates, then the deletion of the run's failed operations and
-// the report.
+// Fusion generates, then the deletion of the run's failed operations and of
+// the threads left without their tap drills, and the report.
 #include "run.hpp"
 
 #include "camsteps/notes.hpp"
@@ -64,10 +64,10 @@ std::string removed_note(handle module, const run_parameters& run, handle create
 
 void generate_and_report(handle module, const run_parameters& run, const run_result& result) {
     const handle created = result.created;
-    const std::string left_over = camsteps::notes_text(run.notes);
     const object count = created.attr("count");
     if (to_long(count) == 0) {
-        show(run.ui, "No operations created. Check selections, hole types, and tool availability." + left_over);
+        show(run.ui, "No operations created. Check selections, hole types, and tool availability." +
+                         camsteps::notes_text(run.notes));
         return;
     }
     const object future = get_item(run.context, "cam").call_method("generateToolpath", created);
@@ -78,7 +78,9 @@ void generate_and_report(handle module, const run_parameters& run, const run_res
     if (!wait_then_hide(module, future, progress)) return;
 
     const std::string note = removed_note(module, run, created);
-    show(run.ui, "Borvane completed: " + str_of(created.attr("count")) + " operation(s) created!" + note + left_over);
+    remove_threads_without_core_holes(run);
+    show(run.ui, "Borvane completed: " + str_of(created.attr("count")) + " operation(s) created!" + note +
+                     camsteps::notes_text(run.notes));
 }
 
 }  // namespace command_ui

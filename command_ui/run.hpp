@@ -45,8 +45,13 @@ run_result run_along_setup_axis(handle module, const run_parameters& run);
 // The run in every direction (3+2 mode).
 run_result run_in_every_direction(handle module, const run_parameters& run);
 
+// Deletes every tap and thread mill the run made over a face that no tap
+// drill of the run still drills, and tells each in the run's notes.
+void remove_threads_without_core_holes(const run_parameters& run);
+
 // Generates the created operations' toolpaths under a progress dialog,
-// deletes the run's failed ones and reports.
+// deletes the run's failed ones and the threads left without their tap
+// drills, and reports.
 void generate_and_report(handle module, const run_parameters& run, const run_result& result);
 
 }  // namespace command_ui

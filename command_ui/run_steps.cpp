@@ -1,5 +1,7 @@
 #include "run_steps.hpp"
 
+#include "dialogs.hpp"
+
 #include "pyglue/numbers.hpp"
 
 #include "camsteps/records.hpp"
@@ -36,7 +38,7 @@ object run_context::obstacles() const {
 
 std::string run_context::tapping_label() const {
     const object kept = global(addin_main_of(module_), "_commandInputs");
-    return to_string(kept.call_method("get", "_tapping_label", "Tapping (H6)"));
+    return to_string(kept.call_method("get", BORVANE.tapping_label.key.get(), BORVANE.tapping_label.fallback));
 }
 
 builder_call run_context::into(object folder_ops) const {

@@ -101,6 +101,8 @@ bool is_instance(handle obj, handle cls) {
 
 bool is_str(handle obj) { return PyUnicode_Check(obj.ptr()) != 0; }
 
+bool is_tuple(handle obj) { return PyTuple_Check(obj.ptr()) != 0; }
+
 object list_from(handle iterable) { return checked(PySequence_List(iterable.ptr())); }
 
 }  // namespace pyglue

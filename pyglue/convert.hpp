@@ -55,6 +55,7 @@ bool equal(handle a, handle b);
 bool less_or_equal(handle a, handle b);     // a <= b, Python's comparison (TypeError across kinds)
 bool is_instance(handle obj, handle cls);
 bool is_str(handle obj);                    // a str (or subclass), as isinstance(obj, str)
+bool is_tuple(handle obj);                  // a tuple (or subclass), as isinstance(obj, tuple)
 object list_from(handle iterable);          // list(iterable)
 
 template <class... Args>

@@ -137,9 +137,12 @@ def borvane_commands(addin_main):
     from borvane_user import DRILL, MATERIAL, PLATE, SEARCH, SETTINGS, Workshop, block_in_every_direction
     session = simhost.new_session()
     shop = Workshop(session, addin_main, os.environ["APPDATA"], holes=PLATE)
-    session.fail_toolpath(shop.doc, "Drill \u23006.60mm")
+    session.fail_toolpath(shop.doc, lambda op: op._name in ("Drill \u23006.60mm", "Drill For M8x1.25 (\u23006.80mm)"))
     every = ("drilling", "thread_cut", "tapping", "bore", "chamfer")
     shop.run(*every, thread_range=("M12x1.75", "M16x2"), bore=("15", ""), chamfer="10")
+    # the tap that lost its tap drill cannot be removed: told instead
+    session.fail("Operation.deleteMe", nth=session.uses("Operation.deleteMe") + 2)
+    shop.run("tapping")
     session.cancel_progress_after(3)
     shop.run("drilling", "tapping")
     shop.run("bore", bore=("x", ""))

@@ -53,7 +53,7 @@ def test_a_failed_write_keeps_the_old_file(data_dir, monkeypatch):
         raise OSError("disk full")
 
     monkeypatch.setattr(os, "replace", broken_replace)
-    with pytest.raises(OSError):
+    with pytest.raises(user_data.NotSaved, match="cannot be written: disk full"):
         manage_materials.add_preset("Copper", GOOD)
     assert presets_file(data_dir).read_bytes() == before
     assert [p.name for p in data_dir.iterdir()] == [materials.CUSTOM_PRESETS_FILE]
@@ -286,12 +286,43 @@ def test_thread_rows_are_consistent(table, designation_pattern):
     (iso_threads.ISO_THREAD_RANGES, "M6x1", [4.917, 5.153, 5.0, 6.0, 1.0]),
     (iso_threads.ISO_THREAD_RANGES, "M8x1.25", [6.647, 6.912, 6.8, 8.0, 1.25]),
     (iso_threads.ISO_THREAD_RANGES, "M12x1.5", [10.376, 10.676, 10.5, 12.0, 1.5]),
-    (un_threads.UN_THREAD_RANGES, "1/4-20 UNC", [0.196 * 25.4, 0.207 * 25.4, 5.1, 6.35, 1.27]),
-    (un_threads.UN_THREAD_RANGES, "1/2-13 UNC", [0.417 * 25.4, 0.434 * 25.4, 10.8, 12.7, 1.9538]),
-    (un_threads.UN_THREAD_RANGES, "#10-32 UNF", [0.1562 * 25.4, 0.1641 * 25.4, 4.1, 4.826, 0.7937]),
+    (un_threads.UN_THREAD_RANGES, "1/4-20 UNC", [0.196 * 25.4, 0.207 * 25.4, 0.201 * 25.4, 6.35, 1.27]),
+    (un_threads.UN_THREAD_RANGES, "1/2-13 UNC", [0.417 * 25.4, 0.434 * 25.4, 27 / 64 * 25.4, 12.7, 1.9538]),
+    (un_threads.UN_THREAD_RANGES, "#10-32 UNF", [0.1562 * 25.4, 0.1641 * 25.4, 0.159 * 25.4, 4.826, 0.7937]),
 ])
 def test_known_thread_rows(table, designation, row):
     assert table[designation] == pytest.approx(row, abs=0.015)
+
+
+# An inch library states its taps, thread mills and drills in inches: the
+# table holds the very same sizes, so that a query for them finds them.
+INCH_SIZES = [
+    ("#4-40 UNC", 0.112, 40, 0.089), ("#5-40 UNC", 0.125, 40, 0.1015), ("#6-32 UNC", 0.138, 32, 0.1065),
+    ("#8-32 UNC", 0.164, 32, 0.136), ("#10-24 UNC", 0.19, 24, 0.1495), ("#12-24 UNC", 0.216, 24, 0.177),
+    ("1/4-20 UNC", 0.25, 20, 0.201), ("5/16-18 UNC", 5 / 16, 18, 0.257), ("3/8-16 UNC", 3 / 8, 16, 5 / 16),
+    ("7/16-14 UNC", 7 / 16, 14, 0.368), ("1/2-13 UNC", 1 / 2, 13, 27 / 64), ("9/16-12 UNC", 9 / 16, 12, 31 / 64),
+    ("5/8-11 UNC", 5 / 8, 11, 17 / 32), ("3/4-10 UNC", 3 / 4, 10, 21 / 32), ("7/8-9 UNC", 7 / 8, 9, 49 / 64),
+    ("1-8 UNC", 1, 8, 7 / 8),
+    ("#4-48 UNF", 0.112, 48, 0.0935), ("#5-44 UNF", 0.125, 44, 0.104), ("#6-40 UNF", 0.138, 40, 0.113),
+    ("#8-36 UNF", 0.164, 36, 0.136), ("#10-32 UNF", 0.19, 32, 0.159), ("#12-28 UNF", 0.216, 28, 0.182),
+    ("1/4-28 UNF", 0.25, 28, 0.213), ("5/16-24 UNF", 5 / 16, 24, 0.272), ("3/8-24 UNF", 3 / 8, 24, 0.332),
+    ("7/16-20 UNF", 7 / 16, 20, 25 / 64), ("1/2-20 UNF", 1 / 2, 20, 29 / 64),
+    # no inch drill lies in these two bands (33/64" and 37/64" lie above them): metric ones do
+    ("9/16-18 UNF", 9 / 16, 18, 12.9 / 25.4), ("5/8-18 UNF", 5 / 8, 18, 14.5 / 25.4),
+    ("3/4-16 UNF", 3 / 4, 16, 11 / 16), ("7/8-14 UNF", 7 / 8, 14, 13 / 16), ("1-12 UNF", 1, 12, 59 / 64),
+]
+
+
+@pytest.mark.parametrize("designation, nominal_in, tpi, tap_drill_in", INCH_SIZES)
+def test_inch_rows_hold_the_inch_sizes_exactly(designation, nominal_in, tpi, tap_drill_in):
+    smallest, largest, tap_drill, nominal, pitch = un_threads.UN_THREAD_RANGES[designation]
+    assert (nominal, pitch) == (pytest.approx(nominal_in * 25.4, abs=1e-12), pytest.approx(25.4 / tpi, abs=1e-12))
+    assert tap_drill == pytest.approx(tap_drill_in * 25.4, abs=1e-12)
+    assert smallest <= tap_drill <= largest
+
+
+def test_every_inch_row_is_checked():
+    assert set(un_threads.UN_THREAD_RANGES) == {designation for designation, *_ in INCH_SIZES}
 
 
 def first_match(table, diameter_mm):

@@ -186,6 +186,10 @@ def fail_the_bore_fields(shop, monkeypatch):
     shop.session.fail_next("CommandInputs.addStringValueInput")
 
 
+def fail_the_first_check_box(shop, monkeypatch):
+    shop.session.fail_next("CommandInputs.addBoolValueInput")
+
+
 # (before the dialog opens, between opening and OK, the ids the dialog shows, what the
 # user is told at opening, and again on OK)
 CUT_SHORT = [
@@ -197,6 +201,8 @@ CUT_SHORT = [
     # failures while the dialog was built: reported then, and OK only asks to start again
     (fail_the_unit, None, [], [COMMAND_CREATED_FAILED], NOT_BUILT),
     (fail_the_bore_fields, None, None, [COMMAND_CREATED_FAILED], NOT_BUILT),
+    # before the tapping label was kept: its default does not make the dialog whole
+    (fail_the_first_check_box, None, None, [COMMAND_CREATED_FAILED], NOT_BUILT),
 ]
 
 
@@ -220,6 +226,21 @@ def test_ok_in_a_dialog_cut_short_says_again_why(workshop, monkeypatch, before, 
     assert [text[:len(start)] for text, start in zip(told, at_opening)] == at_opening
     assert told[len(at_opening):] == [on_ok]
     assert shop.session.handler_errors == [] and shop.session.operation_tree(shop.setup) == []
+
+
+@pytest.mark.parametrize("units, thread", [("mm", "M8x1.25 (\u23006.80mm)"), ("in", "1/4-20 UNC (\u23000.201in)")])
+@pytest.mark.parametrize("every_direction", [False, True])
+def test_a_dialog_without_its_tapping_label_taps_into_the_default_folder(workshop, units, thread, every_direction):
+    from borvane_user import M8
+    shop = workshop(holes=[M8] if units == "mm" else [((3, 3), [(0.51054, None)])], units=units,
+                    library=[tools.spot_drill(10), tools.drill(6.8), tools.tap(8, 1.25),
+                             tools.drill(5.1054), tools.tap(6.35, 1.27)])
+    dialog = shop.fill("tapping", every_direction=every_direction)
+    del shop.addin._commandInputs["_tapping_label"]
+    dialog.ok()
+    tapped = thread.split(" (")[0]
+    assert shop.tree() == {"Tapping H6": ["Center Drill (Tapped Holes)", "Drill For " + thread, "Tap " + tapped]}
+    assert shop.texts == ["Borvane completed: 3 operation(s) created!"]
 
 
 def test_a_dialog_without_a_document_keeps_nothing_of_the_one_before(workshop):

@@ -349,6 +349,70 @@ def test_an_unusable_presets_file_is_shown_and_set_aside_on_save(session, open_p
     assert list(json.loads(presets_file(user_data_dir).read_text())) == ["Copper"]
 
 
+# --- a data folder that cannot be written ----------------------------------------
+
+def change_settings(dialog):
+    dialog.type("maxSpindleRpm", "12000")
+
+
+def add_bronze(dialog):
+    dialog.type("newPresetName", "Bronze")
+    fill(dialog, **BRONZE_TEXTS)
+
+
+# page -> (how the user changes something, the file it keeps, what is said first, the title)
+SAVING_PAGES = {
+    "machine_settings": (change_settings, "machine_settings.json", "The settings were not saved: ", "Machine Settings"),
+    "manage_materials": (add_bronze, "custom_materials.json", "The presets were not saved: ", "Manage Materials"),
+}
+
+
+def full_disk(monkeypatch):
+    import errno
+    import os
+
+    def no_space(fd):
+        raise OSError(errno.ENOSPC, os.strerror(errno.ENOSPC))
+    monkeypatch.setattr(os, "fsync", no_space)
+
+
+@pytest.mark.parametrize("page", SAVING_PAGES)
+@pytest.mark.parametrize("where, why", [
+    ("a file", "the data folder {folder} (named by BORVANE_DATA_DIR) is a file, not a folder."),
+    ("under a file", "the data folder {folder} (named by BORVANE_DATA_DIR) lies under {data}, which is a file, "
+                     "not a folder."),
+])
+def test_a_data_folder_that_is_a_file_is_told_and_kept(session, open_page, user_data_dir, monkeypatch, page,
+                                                       where, why):
+    change, _, said, title = SAVING_PAGES[page]
+    user_data_dir.write_text("the user's own notes")
+    folder = user_data_dir if where == "a file" else user_data_dir / "Borvane"
+    monkeypatch.setenv("BORVANE_DATA_DIR", str(folder))
+    dialog = open_page(page)
+    change(dialog)
+    dialog.ok()
+    assert session.message_boxes == [(said + why.format(folder=folder, data=user_data_dir), title)]
+    assert user_data_dir.read_text() == "the user's own notes"
+
+
+@pytest.mark.parametrize("page", SAVING_PAGES)
+@pytest.mark.parametrize("before", ["{}", "{broken"])
+def test_a_full_disk_leaves_the_saved_file_as_it_was(session, open_page, user_data_dir, monkeypatch, page, before):
+    change, name, said, _ = SAVING_PAGES[page]
+    user_data_dir.mkdir(parents=True, exist_ok=True)
+    (user_data_dir / name).write_text(before)
+    dialog = open_page(page)
+    change(dialog)
+    full_disk(monkeypatch)
+    dialog.ok()
+    [(text, _)] = session.message_boxes
+    assert text == said + "the disk that holds the data folder %s (named by BORVANE_DATA_DIR) is full." % (
+        user_data_dir)
+    # neither replaced nor set aside, and no half-written file beside it
+    assert [p.name for p in user_data_dir.iterdir()] == [name]
+    assert (user_data_dir / name).read_text() == before
+
+
 # --- hole searcher -----------------------------------------------------------
 
 def test_hole_searcher_lists_the_holes_of_the_active_setup(session, open_page):

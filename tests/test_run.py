@@ -114,6 +114,67 @@ def test_tapping_folder_in_an_inch_document(workshop):
     assert list(shop.tree()) == ["Tapping 2B"]
 
 
+# An inch shop: each thread's hole drilled with its own inch tap drill, and a
+# library that holds its tools in inches, sizes as the catalogue states them:
+# (designation, tap drill, its size in, as the operation names it, nominal in, threads per inch, thread mill in)
+INCH_THREADS = [
+    ("#6-32 UNC", "#36", 0.1065, "0.106in", 0.138, 32, 0.09),
+    ("#10-24 UNC", "#25", 0.1495, "0.149in", 0.19, 24, 0.12),
+    ("#10-32 UNF", "#21", 0.159, "0.159in", 0.19, 32, 0.13),
+    ("1/4-20 UNC", "#7", 0.201, "0.201in", 0.25, 20, 0.16),
+    ("5/16-18 UNC", "F", 0.257, "0.257in", 0.3125, 18, 0.2),
+    ("1/2-13 UNC", "27/64", 27 / 64, "0.422in", 0.5, 13, 0.31),
+]
+
+
+def inch_tool(entry, name):
+    return dict(entry, unit="inches", description=name)
+
+
+def inch_shop():
+    from simhost import tools
+    library = [inch_tool(tools.spot_drill(0.5), "1/2 spot drill")]
+    for designation, drill, drill_in, _, nominal_in, tpi, mill_in in INCH_THREADS:
+        library += [inch_tool(tools.drill(drill_in), drill + " drill"),
+                    inch_tool(tools.tap(nominal_in, 1 / tpi), designation + " tap"),
+                    inch_tool(tools.thread_mill(mill_in, 1 / tpi), designation + " thread mill")]
+    holes = [((2 + 3 * i, 3), [(drill_in * 2.54, None)]) for i, (_, _, drill_in, *_) in enumerate(INCH_THREADS)]
+    return holes, library
+
+
+@pytest.mark.parametrize("family, thread_range, folder, prefix, tool", [
+    ("tapping", None, "Tapping 2B", "Tap ", "tap"),
+    ("thread_cut", ("#4-40 UNC", "1-12 UNF"), "Thread Cutting", "Thread (Mill) ", "thread mill"),
+])
+def test_an_inch_library_taps_and_mills_every_thread_with_its_own_drill(workshop, family, thread_range, folder,
+                                                                        prefix, tool):
+    holes, library = inch_shop()
+    shop = workshop(units="in", holes=holes, library=library)
+    shop.run(family, thread_range=thread_range)
+    made = [(op.name, op.tool) for op in shop.session.operation_tree(shop.session.folder(shop.setup, folder))]
+    drilled = [("Drill For %s (\u2300%s)" % (designation, named), drill + " drill")
+               for designation, drill, _, named, *_ in sorted(INCH_THREADS, key=lambda t: t[2])]
+    threaded = [(prefix + designation, "%s %s" % (designation, tool)) for designation, *_ in sorted(INCH_THREADS)]
+    assert made == [("Center Drill (Tapped Holes)", "1/2 spot drill")] + drilled + threaded
+    assert shop.texts == [COMPLETED % len(made)]
+
+
+@pytest.mark.parametrize("drill_mm, made, told", [
+    # a metric shop's 5.1 mm drill is the nearest below #7 and takes the thread
+    (5.1, ["Drill For 1/4-20 UNC (\u23000.201in)", "Tap 1/4-20 UNC"], []),
+    # 4.5 mm is under the thread's core
+    (4.5, [], ["Warning: Tap drill \u00f84.50 mm is too small for 1/4-20 UNC (at least \u00f84.80 mm needed). "
+            "Skipping 1/4-20 UNC."]),
+])
+def test_an_inch_thread_from_a_metric_library_falls_back_to_the_smaller_drill(workshop, drill_mm, made, told):
+    from simhost import tools
+    library = [tools.spot_drill(10), tools.drill(drill_mm), tools.drill(5.2), tools.tap(6.35, 1.27)]
+    shop = workshop(units="in", holes=[((3, 3), [(0.51054, None)])], library=library)
+    shop.run("tapping")
+    assert [n for n in shop.operations() if not n.startswith("Center Drill")] == made
+    assert shop.texts == told + [COMPLETED % len(shop.operations())]
+
+
 # --- generation, progress and report ---------------------------------------------------
 
 def test_progress_runs_two_by_two_and_never_reaches_100(workshop):
@@ -154,8 +215,10 @@ def test_failed_operations_are_removed_and_counted(workshop):
     shop = workshop(holes=[PLAIN, COUNTERBORE, M8])
     shop.session.fail_toolpath(shop.doc, lambda op: op._name.startswith("Drill"))
     shop.run("drilling", "tapping")
-    assert shop.texts == [COMPLETED % 6 + "\n(3 error operation(s) removed automatically)"]
-    assert shop.operations() == ["Center Drill (Normal Holes)", "Center Drill (Tapped Holes)", "Tap M8x1.25"]
+    # the tap drill went with them, and the tap that would have followed it into solid stock
+    assert shop.texts == [COMPLETED % 6 + "\n(3 error operation(s) removed automatically)"
+                          "\nTap M8x1.25 removed: its tap drill failed and was removed."]
+    assert shop.operations() == ["Center Drill (Normal Holes)", "Center Drill (Tapped Holes)"]
 
 
 def test_the_users_own_failed_operations_survive(workshop):
@@ -289,3 +352,88 @@ def test_nothing_left_but_a_hole_that_could_not_be_read(workshop):
     shop.session.fail_next("Cylinder.radius")
     dialog.ok()
     assert shop.tree() == {} and shop.texts == ["No accessible holes found.\n" + UNREADABLE]
+
+
+# --- no thread without its tap drill ---------------------------------------------------
+
+DRILL_M8, DRILL_M12 = "Drill For M8x1.25 (\u23006.80mm)", "Drill For M12x1.75 (\u230010.20mm)"
+TAP_M8, MILL_M12 = "Tap M8x1.25", "Thread (Mill) M12x1.75"
+REMOVED_WITH_DRILL = "\n%s removed: its tap drill failed and was removed."
+NOT_DRILLED = "\n%s removed: its tap drill could not be made."
+
+
+def toolpath_fails(name):
+    return lambda shop, tilted: shop.session.fail_toolpath(shop.doc, name)
+
+
+def tap_drill_not_added(mode):
+    # the run's third add: the M8 tap drill, after its folder and its centre drill
+    return lambda shop, tilted: shop.session.fail("Operations.add", nth=shop.session.uses("Operations.add") + 3,
+                                                  mode=mode)
+
+
+def tap_drill_faces_dropped(shop, tilted):
+    # the M8 tap drill's face selection, after its centre drill's, does not take; a tilted
+    # operation selects its orientation face, and reads it back, before its hole faces
+    member = "CadObjectParameterValue.value"
+    shop.session.fail(member, nth=shop.session.uses(member) + (6 if tilted else 2), mode="falsy")
+
+
+def tap_stays_after_its_drill_failed(shop, tilted):
+    # the cleanup deletes the failed drill; the host refuses to delete the tap after it
+    toolpath_fails(DRILL_M8)(shop, tilted)
+    shop.session.fail("Operation.deleteMe", nth=shop.session.uses("Operation.deleteMe") + 2)
+
+
+# (the fault, the run's operations that are left, the report after the count)
+THREADS_WITHOUT_DRILLS = [
+    (None, [DRILL_M8, TAP_M8, DRILL_M12, MILL_M12], ""),
+    (toolpath_fails(DRILL_M8), [MILL_M12, DRILL_M12],
+     "\n(1 error operation(s) removed automatically)" + REMOVED_WITH_DRILL % TAP_M8),
+    (toolpath_fails(DRILL_M12), [DRILL_M8, TAP_M8],
+     "\n(1 error operation(s) removed automatically)" + REMOVED_WITH_DRILL % MILL_M12),
+    (tap_drill_not_added("raise"), [DRILL_M12, MILL_M12], NOT_DRILLED % TAP_M8),
+    (tap_drill_not_added("falsy"), [DRILL_M12, MILL_M12], NOT_DRILLED % TAP_M8),
+    # a tap drill over no face drills no core hole
+    (tap_drill_faces_dropped, [DRILL_M8, DRILL_M12, MILL_M12], NOT_DRILLED % TAP_M8),
+    (tap_stays_after_its_drill_failed, [MILL_M12, DRILL_M12, TAP_M8],
+     "\n(1 error operation(s) removed automatically)\nTap M8x1.25 has no tap drill before it (its tap drill failed "
+     "and was removed) and could not be removed: delete it before machining."),
+]
+
+
+@pytest.mark.parametrize("every_direction", [False, True])
+@pytest.mark.parametrize("fault, left, told", THREADS_WITHOUT_DRILLS)
+def test_no_tap_or_thread_mill_stays_without_its_tap_drill(workshop, every_direction, fault, left, told):
+    from borvane_user import block_in_every_direction
+    if every_direction:
+        # the M8 hole in direction 1 (-X), the M12 one in direction 2 (+X)
+        shop = workshop(models=block_in_every_direction({"left": [(0.68, 1.5)], "right": [(1.02, 1.5)]},
+                                                        bevel_hole=None))
+        if shop.addin.hole_3x2 is None:
+            pytest.skip("multi_axis is not built")
+    else:
+        shop = workshop(holes=[M8, M12])
+    shop.fill("tapping", "thread_cut", thread_range=("M12x1.75", "M16x2"), every_direction=every_direction)
+    if fault:
+        fault(shop, every_direction)
+    shop.session.dialog.ok()
+    assert sorted(n for n in shop.operations() if not n.startswith("Center Drill")) == sorted(left)
+    report = shop.texts[-1]
+    assert report.startswith("Borvane completed: ") and report[report.index("!") + 1:] == told
+    assert shop.session.handler_errors == []
+
+
+def test_a_thread_loses_its_tap_only_where_its_own_drill_failed(workshop):
+    from borvane_user import block_in_every_direction
+    # M8 from above along the setup's axis and from -X
+    shop = workshop(models=block_in_every_direction({"top": [(0.68, 1.5)], "left": [(0.68, 1.5)]}, bevel_hole=None))
+    if shop.addin.hole_3x2 is None:
+        pytest.skip("multi_axis is not built")
+    shop.session.fail_toolpath(shop.doc, lambda op: op._name == DRILL_M8 and op._owner._parent._name != "Tapping H6")
+    shop.run("tapping", every_direction=True)
+    tree = shop.tree()
+    assert tree["Tapping H6"] == ["Center Drill (Tapped Holes)", DRILL_M8, TAP_M8]
+    assert tree["Tapping Dir.1 [-X]"] == ["Center Drill (Tap)"]
+    assert shop.texts == [COMPLETED % 6 + "\n(1 error operation(s) removed automatically)" +
+                          REMOVED_WITH_DRILL % TAP_M8]
