@@ -55,6 +55,7 @@ bool equal(handle a, handle b);
 bool less_or_equal(handle a, handle b);     // a <= b, Python's comparison (TypeError across kinds)
 bool is_instance(handle obj, handle cls);
 bool is_str(handle obj);                    // a str (or subclass), as isinstance(obj, str)
+bool is_real(handle obj);                   // an int or a float, not a bool
 object list_from(handle iterable);          // list(iterable)
 
 template <class... Args>
