@@ -2,6 +2,7 @@
 // the tool and the machine's limits.
 #include "addin.hpp"
 
+#include "camsteps/holes.hpp"
 #include "camsteps/steps.hpp"
 
 #include <numbers>
@@ -29,12 +30,16 @@ struct machine_limits {
     py_number spindle_rpm;
     object max_feed;
 
+    // Empty when the settings hold no number.
+    std::optional<py_number> feed_limit() const {
+        std::optional<py_number> limit;
+        guard(catches::ordinary_errors, [&] { limit = to_number(max_feed); }, [](const python_error&) {});
+        return limit;
+    }
     py_number feed_cap() const {
-        py_number cap;
-        guard(catches::ordinary_errors, [&] { cap = to_number(max_feed); }, [&](const python_error&) {
-            throw std::invalid_argument("the machine's max_feed_mmpm is not a number: " + str_of(max_feed));
-        });
-        return cap;
+        const std::optional<py_number> cap = feed_limit();
+        if (!cap) throw std::invalid_argument("the machine's max_feed_mmpm is not a number: " + str_of(max_feed));
+        return *cap;
     }
 };
 
@@ -127,8 +132,24 @@ void milling_feeds(handle params, handle cutting, handle tool, handle ui, const 
                      text(smaller_of(true_divide(cutting_feed, py_number::of_float(3.0)), m.feed_cap())) + " mm/min");
 }
 
+// A tap advances one pitch per turn: its feed is the speed times the pitch,
+// and a machine that clamps that feed loses the synchronisation and breaks
+// the tap. So the speed is held to what the feed limit allows at the tap's
+// own pitch; a tool that states no pitch is not held, nor is any tap by a
+// feed limit that is no number (told once the speed is written).
+py_number tapping_speed(handle tool_params, const machine_limits& m) {
+    const std::optional<py_number> max_feed = m.feed_limit();
+    if (!max_feed) return m.spindle_rpm;
+    const object pitch = tool_params.call_method("itemByName", "tool_threadPitch");
+    if (pitch.is_none()) return m.spindle_rpm;
+    const double pitch_mm = to_double(pitch.attr("value").attr("value")) * 10.0;
+    const std::optional<double> limit = camsteps::tapping_rpm_limit(max_feed->value, pitch_mm);
+    return limit ? smaller_of(m.spindle_rpm, py_number::of_float(*limit)) : m.spindle_rpm;
+}
+
 void apply_cutting_data(handle input, handle tool, handle material_db, handle operation_type, handle ui) {
-    const object diameter = tool.attr("parameters").call_method("itemByName", "tool_diameter");
+    const object tool_params = tool.attr("parameters");
+    const object diameter = tool_params.call_method("itemByName", "tool_diameter");
     if (diameter.is_none())
         return show(ui, "Error: Tool '" + str_of(tool.attr("name")) + "' is missing 'tool_diameter' parameter.");
     const double tool_mm = to_double(diameter.attr("value").attr("value")) * 10.0;
@@ -138,13 +159,18 @@ void apply_cutting_data(handle input, handle tool, handle material_db, handle op
     if (vc.value <= 0 || tool_mm <= 0) return;
 
     const double rpm = python_round(vc.value * 1000 / (std::numbers::pi * tool_mm), 0);
-    const machine_limits limits = limit_by_machine(py_number::of_float(rpm));
+    machine_limits limits = limit_by_machine(py_number::of_float(rpm));
+    if (is_str(operation_type) && to_string(operation_type) == "Tapping")
+        limits.spindle_rpm = tapping_speed(tool_params, limits);
     const object params = input.attr("parameters");
     write_if_present(params, "tool_spindleSpeed", text(limits.spindle_rpm));
 
     const std::string type = to_string(operation_type);
     if (type == "Drilling") drilling_feeds(params, cutting, tool_mm, limits);
     if (type == "Milling") milling_feeds(params, cutting, tool, ui, limits);
+    // The tap's speed was held by the feed limit: one that is no number is
+    // told here, as for the feeds of the other types.
+    if (type == "Tapping") limits.feed_cap();
 }
 
 }  // namespace

@@ -3,14 +3,15 @@
 
 #include "camsteps/steps.hpp"
 
+#include <algorithm>
 #include <limits>
+#include <optional>
+#include <vector>
 
 namespace addin {
 
 using namespace pyglue;
-using camsteps::query_tools;
-using camsteps::real_value;
-using camsteps::text_value;
+using camsteps::tool_query;
 
 namespace {
 
@@ -22,46 +23,62 @@ object diameter_of(handle tool) {
     return parameter.is_none() ? object() : parameter.attr("value").attr("value");
 }
 
-tool_choice best_drill(handle library, handle target_cm, handle max_cm) {
-    const object exact = query_tools(library, {{"tool_type", text_value("drill")}, {"tool_diameter", real_value(to_double(target_cm))}});
-    if (exact.truthy()) return {get_index(exact, 0).attr("tool"), borrow(target_cm)};
-    // No exact drill: the widest one not above the limit.
-    tool_choice best = no_tool();
-    double best_cm = 0;
-    const double limit_cm = to_double(max_cm);
-    for (const object& result : iterate(query_tools(library, {{"tool_type", text_value("drill")}}))) {
+struct sized_tool {
+    object tool;
+    object diameter;
+    double cm;
+};
+
+// The results' tools that have a diameter, in the query's order.
+std::vector<sized_tool> sized_tools(const tool_query& query) {
+    std::vector<sized_tool> sized;
+    for (const object& result : iterate(query.results())) {
         object tool = result.attr("tool");
         object diameter = diameter_of(tool);
         if (!diameter) continue;
         const double cm = to_double(diameter);
-        if (cm <= limit_cm && cm > best_cm) {
-            best_cm = cm;
-            best = {std::move(tool), std::move(diameter)};
-        }
+        sized.push_back({std::move(tool), std::move(diameter), cm});
     }
-    return best;
+    return sized;
+}
+
+// Those up to `limit_cm` and wider than nothing, widest first; the first of
+// equals stays first.
+std::vector<sized_tool> widest_first(const std::vector<sized_tool>& tools, double limit_cm) {
+    std::vector<sized_tool> fitting;
+    for (const sized_tool& t : tools)
+        if (t.cm <= limit_cm && t.cm > 0) fitting.push_back(t);
+    std::stable_sort(fitting.begin(), fitting.end(), [](const sized_tool& a, const sized_tool& b) { return a.cm > b.cm; });
+    return fitting;
+}
+
+// The first in the order of preference that is what the query asked for:
+// only it is checked when the host kept the criteria.
+std::optional<tool_choice> first_asked(const tool_query& query, const std::vector<sized_tool>& preferred) {
+    const sized_tool* chosen = query.first_asked(preferred);
+    if (!chosen) return std::nullopt;
+    return tool_choice{chosen->tool, chosen->diameter};
+}
+
+tool_choice best_drill(handle library, handle target_cm, handle max_cm) {
+    const tool_query exact(library, {{"tool_type", "drill"}, {"tool_diameter", to_double(target_cm)}});
+    if (object tool = exact.first_tool()) return {std::move(tool), borrow(target_cm)};
+    // No exact drill: the widest one not above the limit.
+    const tool_query drills(library, {{"tool_type", "drill"}});
+    return first_asked(drills, widest_first(sized_tools(drills), to_double(max_cm))).value_or(no_tool());
 }
 
 tool_choice best_endmill(handle library, handle max_dia_cm) {
-    tool_choice best = no_tool(), smallest = no_tool();
-    double best_cm = 0, smallest_cm = std::numeric_limits<double>::infinity();
-    const double limit_cm = to_double(max_dia_cm);
-    for (const object& result : iterate(query_tools(library, {{"tool_type", text_value("flat end mill")}}))) {
-        const object tool = result.attr("tool");
-        const object diameter = diameter_of(tool);
-        if (!diameter) continue;
-        const double cm = to_double(diameter);
-        if (cm < smallest_cm) {
-            smallest_cm = cm;
-            smallest = {tool, diameter};
-        }
-        if (cm <= limit_cm && cm > best_cm) {
-            best_cm = cm;
-            best = {tool, diameter};
-        }
-    }
+    const tool_query end_mills(library, {{"tool_type", "flat end mill"}});
+    const std::vector<sized_tool> sized = sized_tools(end_mills);
+    if (auto best = first_asked(end_mills, widest_first(sized, to_double(max_dia_cm)))) return *best;
     // Better a small end mill that needs more passes than no bore at all.
-    return best.tool.is_none() ? smallest : best;
+    std::vector<sized_tool> smallest_first;
+    for (const sized_tool& t : sized)
+        if (t.cm < std::numeric_limits<double>::infinity()) smallest_first.push_back(t);
+    std::stable_sort(smallest_first.begin(), smallest_first.end(),
+                     [](const sized_tool& a, const sized_tool& b) { return a.cm < b.cm; });
+    return first_asked(end_mills, smallest_first).value_or(no_tool());
 }
 
 template <class Choose>

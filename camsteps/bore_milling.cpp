@@ -4,6 +4,7 @@
 
 #include "holes.hpp"
 
+#include <cmath>
 #include <limits>
 #include <map>
 #include <vector>
@@ -18,17 +19,28 @@ struct ratios {
     double rough, finish, stepover_ceiling;
 };
 
-// Entry faces of the holes whose entry diameter (mm, one decimal) lies in
-// the window, by that diameter. No upper limit is an infinite one.
-groups_by<double, std::vector<object>> bores_in_window(handle holes, double min_mm, double max_mm) {
-    groups_by<double, std::vector<object>> groups;
+// The holes of one bore diameter (mm, one decimal): their entry faces, and
+// the narrowest of their real diameters, which a tool has to enter.
+struct bore_group {
+    std::vector<object> faces;
+    double narrowest_mm = std::numeric_limits<double>::infinity();
+};
+
+// The holes whose entry diameter (mm, one decimal) lies in the window, by
+// that diameter. No upper limit is an infinite one.
+groups_by<double, bore_group> bores_in_window(handle holes, double min_mm, double max_mm) {
+    groups_by<double, bore_group> groups;
     for (const object& hole : iterate(holes)) {
         std::optional<entry_face> entry = hole_record(hole).entry();
         if (!entry) continue;
         const double mm = python_round(entry->diameter_mm, 1);
         if (mm < min_mm - bore_window_tolerance_mm) continue;
         if (mm > max_mm + bore_window_tolerance_mm) continue;
-        groups[mm].push_back(std::move(entry->face));
+        bore_group& group = groups[mm];
+        group.faces.push_back(std::move(entry->face));
+        // A diameter that reads as no number stays the narrowest: no tool fits it.
+        if (!std::isnan(group.narrowest_mm) && !(entry->diameter_mm >= group.narrowest_mm))
+            group.narrowest_mm = entry->diameter_mm;
     }
     return groups;
 }
@@ -53,17 +65,18 @@ object bore_input(const builder& b, handle tool, const std::string& name, const 
 
 // A bore is milled only by an end mill narrower than it: the tool choice
 // falls back to the library's smallest end mill whatever its size, and a
-// wider one would only plunge into the bore's wall. One warning per tool
-// refused, naming the passes it leaves unmade.
+// wider one would only plunge into the bore's wall. The group's diameter is
+// rounded, so the tool is held against the narrowest hole of the group as
+// it is. One warning per tool refused, naming the passes it leaves unmade.
 struct bore_tools {
     bool rough_fits, finish_fits;
 };
 
-bore_tools check_bore_tools(const builder& b, double bore_mm, double rough_mm, double finish_mm) {
-    const bore_tools fits{rough_mm < bore_mm, finish_mm < bore_mm};
+bore_tools check_bore_tools(const builder& b, double narrowest_mm, double rough_mm, double finish_mm) {
+    const bore_tools fits{rough_mm < narrowest_mm, finish_mm < narrowest_mm};
     const auto refuse = [&](double tool_mm, const char* passes) {
         b.warn("Flat end mill " + std::string(LETTER_O_SLASH) + fixed_text(tool_mm, 2) + " mm is too wide for bore " +
-                   LETTER_O_SLASH + fixed_text(bore_mm, 2) + " mm",
+                   LETTER_O_SLASH + fixed_text(narrowest_mm, 2) + " mm",
                passes);
     };
     if (!fits.rough_fits && !fits.finish_fits && rough_mm == finish_mm) {
@@ -86,7 +99,7 @@ void add_roughing(const builder& b, double bore_mm, const tool_choice& rough, co
     if (passes.count > 1) {
         write(params, "doMultiplePasses", "true");
         write(params, "numberOfStepovers", std::to_string(passes.count));
-        write(params, "stepover", std::to_string(passes.stepover_mm) + " mm");
+        write(params, "stepover", text(passes.stepover_mm) + " mm");
     }
     b.feeds(roughing, rough.tool, "Milling");
     b.add(roughing);
@@ -103,15 +116,15 @@ void add_finishing(const builder& b, double bore_mm, const tool_choice& finish, 
     b.add(finishing);
 }
 
-void add_bore_pair(const builder& b, double bore_mm, const std::vector<object>& entry_faces, const ratios& r) {
+void add_bore_pair(const builder& b, double bore_mm, const bore_group& group, const ratios& r) {
     const tool_choice rough = b.end_mill(bore_mm * r.rough / 10.0, bore_mm / 10.0);
     if (!rough.tool.truthy()) return;
     const double rough_mm = to_double(rough.diameter_cm) * 10.0;
     tool_choice finish = b.end_mill(rough_mm * r.finish / 10.0, std::nullopt);
     if (!finish.tool.truthy()) finish = rough;
     const bore_passes passes = plan_bore_passes(bore_mm, rough_mm, r.stepover_ceiling);
-    const bore_tools fits = check_bore_tools(b, bore_mm, rough_mm, to_double(finish.diameter_cm) * 10.0);
-    const object faces = list_of(entry_faces);
+    const bore_tools fits = check_bore_tools(b, group.narrowest_mm, rough_mm, to_double(finish.diameter_cm) * 10.0);
+    const object faces = list_of(group.faces);
 
     if (fits.rough_fits) add_roughing(b, bore_mm, rough, passes, faces);
     if (fits.finish_fits) add_finishing(b, bore_mm, finish, faces);
@@ -126,7 +139,7 @@ object bore_milling_ops(const builder& b, handle holes, const bore_limits& limit
     const auto groups = bores_in_window(holes, to_double(limits.min_mm), max_mm);
     if (groups.empty()) return b.result();
     const ratios r{to_double(limits.rough_ratio), to_double(limits.finish_ratio), to_double(limits.stepover_ceiling)};
-    for (const auto& [bore_mm, faces] : groups) add_bore_pair(b, bore_mm, faces, r);
+    for (const auto& [bore_mm, group] : groups) add_bore_pair(b, bore_mm, group, r);
     return b.result();
 }
 

@@ -28,7 +28,7 @@ std::vector<object> all_faces_of(handle holes) {
 // first spot drill; none when the library has none.
 void add_centre_drill(const builder& b, const std::vector<object>& faces, const char* name) {
     if (faces.empty()) return;
-    const object spot_drill = first_tool(query_tools(b.library(), {{"tool_type", text_value("spot drill")}}));
+    const object spot_drill = tool_query(b.library(), {{"tool_type", "spot drill"}}).first_tool();
     if (!spot_drill) return;
     const object input = b.input("drill", spot_drill, name);
     if (!input) return;
@@ -114,20 +114,15 @@ object tap_drill_ops(const builder& b, handle holes) {
     b.begin(holes);
     add_centre_drill(b, all_faces_of(holes), b.traits().centre_drill_tapped);
 
-    // The first hole's row stands for its group: a designation names one row.
-    struct tap_drill_group {
-        object row;
-        std::vector<object> faces;
-    };
-    groups_by<std::pair<double, std::string>, tap_drill_group> groups;
+    groups_by<std::pair<double, std::string>, thread_group> groups;
     for (const object& hole : iterate(holes)) {
         const hole_record record(hole);
         object row = record.thread_row();
         if (!row.truthy()) continue;
         const std::optional<double> tap_drill_cm = thread_row(row).tap_drill_cm();
         if (!tap_drill_cm) continue;
-        tap_drill_group& group = groups[{*tap_drill_cm, record.designation()}];
-        if (!group.row) group.row = std::move(row);
+        thread_group& group = groups[{*tap_drill_cm, record.designation()}];
+        group.join(std::move(row));
         for (const object& face : iterate(record.all_faces())) group.faces.push_back(face);
     }
     std::set<std::string> refused;

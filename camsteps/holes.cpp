@@ -94,7 +94,16 @@ bore_passes plan_bore_passes(double bore_mm, double tool_mm, double stepover_cei
     const double stock = bore_mm / 2.0 - tool_mm / 2.0;
     const double largest_step = tool_mm * stepover_ceiling;
     const long long count = stock <= largest_step ? 1 : whole_up(stock / largest_step, bore_mm, tool_mm);
-    return {count, whole_up(stock / static_cast<double>(count), bore_mm, tool_mm)};
+    const double per_pass = stock / static_cast<double>(count);
+    const long long whole_mm = whole_up(per_pass, bore_mm, tool_mm);
+    if (count > 1 && static_cast<double>(whole_mm) > largest_step) return {count, pyglue::py_number::of_float(per_pass)};
+    return {count, pyglue::py_number::of_int(whole_mm)};
+}
+
+std::optional<double> tapping_rpm_limit(double max_feed_mmpm, double pitch_mm) {
+    if (!(std::isfinite(pitch_mm) && pitch_mm > 0)) return std::nullopt;
+    // Down, never up: a speed rounded to the nearest turn could feed past the limit.
+    return std::floor(max_feed_mmpm / pitch_mm);
 }
 
 }  // namespace camsteps

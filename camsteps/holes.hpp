@@ -1,7 +1,9 @@
 // Plain computations both hole analyses and the builders share: the walk
-// down a hole's segments, the tap face, thread sizes from designations and
-// the passes of a bore.
+// down a hole's segments, the tap face, thread sizes from designations, the
+// passes of a bore and the speed a tap can feed at.
 #pragma once
+
+#include "pyglue/numbers.hpp"
 
 #include <cmath>
 #include <cstddef>
@@ -97,15 +99,23 @@ bool core_hole_takes_thread(double drill_mm, double nominal_mm, double pitch_mm)
 double smallest_core_drill_mm(double nominal_mm, double pitch_mm);
 
 // Radial passes of a bore of diameter `bore_mm` with a roughing tool of
-// `tool_mm`: how many (a whole number) and the stepover (whole mm), each
-// pass at most `stepover_ceiling` of the tool. A tool that cannot make
-// passes (a diameter of 0, negative, NaN or infinite, or a step so small
-// that the count is past any whole number) throws std::domain_error, so
-// the builder fails before it creates anything for that bore.
+// `tool_mm`: how many (a whole number) and the stepover, each pass at most
+// `stepover_ceiling` of the tool. The stepover is the stock per pass rounded
+// up to whole millimetres, unless that would step wider than the ceiling
+// (tools under about 2 mm): then it is the stock per pass itself, so no
+// ring is left uncut between passes. A tool that cannot make passes (a
+// diameter of 0, negative, NaN or infinite, or a step so small that the
+// count is past any whole number) throws std::domain_error, so the builder
+// fails before it creates anything for that bore.
 struct bore_passes {
     long long count;
-    long long stepover_mm;
+    pyglue::py_number stepover_mm;  // an int in whole millimetres, else a float
 };
 bore_passes plan_bore_passes(double bore_mm, double tool_mm, double stepover_ceiling);
+
+// The fastest whole spindle speed (rev/min) at which a tap of `pitch_mm`,
+// advancing one pitch per turn, feeds within `max_feed_mmpm`. None for a
+// pitch that is no positive length: nothing to hold the speed to.
+std::optional<double> tapping_rpm_limit(double max_feed_mmpm, double pitch_mm);
 
 }  // namespace camsteps

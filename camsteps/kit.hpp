@@ -14,6 +14,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace camsteps {
 
@@ -169,6 +171,18 @@ core_hole choose_core_hole(const builder& b, const thread_row& row);
 // once per designation, and the tapping and thread-milling builders that
 // follow it with the same holes pass over the thread in silence.
 void warn_refused_thread(const builder& b, const std::string& designation, const core_hole& hole);
+
+// The holes of one thread in a builder's groups: their faces, and the row
+// that stands for them.
+struct thread_group {
+    object row;
+    std::vector<object> faces;
+    // A hole joins with its row; the first one's stands for the group, as a
+    // designation names one row.
+    void join(object hole_row) {
+        if (!row) row = std::move(hole_row);
+    }
+};
 
 // The recipes. Each takes the holes of one call and gives the builder's
 // result; none catches anything (see run_builder).

@@ -1,5 +1,7 @@
 #include "steps.hpp"
 
+#include <cmath>
+
 namespace camsteps {
 
 using namespace pyglue;
@@ -10,20 +12,53 @@ object core() { return import("adsk.core"); }
 
 object new_collection() { return core().attr("ObjectCollection").attr("create")(); }
 
-object text_value(std::string_view text) { return core().attr("ValueInput").attr("createByString")(text); }
+namespace {
 
-object real_value(double value) { return core().attr("ValueInput").attr("createByReal")(value); }
-
-object query_tools(handle library, std::initializer_list<criterion> criteria) {
-    const object query = library.call_method("createQuery");
-    const object query_criteria = query.attr("criteria");
-    for (const criterion& c : criteria) query_criteria.call_method("add", c.name, c.value);
-    return query.call_method("execute");
+object value_input(const criterion& c) {
+    const object value_inputs = core().attr("ValueInput");
+    if (const auto* text = std::get_if<std::string_view>(&c.value)) return value_inputs.attr("createByString")(*text);
+    return value_inputs.attr("createByReal")(std::get<double>(c.value));
 }
 
-object first_tool(handle results) {
-    if (!results.truthy()) return object();
-    return get_index(results, 0).attr("tool");
+bool meets(const criterion& c, handle have) {
+    if (const auto* text = std::get_if<std::string_view>(&c.value)) return is_str(have) && to_string(have) == *text;
+    return is_real(have) && std::abs(to_double(have) - std::get<double>(c.value)) <= query_tolerance;
+}
+
+}  // namespace
+
+tool_query::tool_query(handle library, std::initializer_list<criterion> criteria) : criteria_(criteria) {
+    const object query = library.call_method("createQuery");
+    const object query_criteria = query.attr("criteria");
+    for (const criterion& c : criteria_) query_criteria.call_method("add", c.name, value_input(c));
+    results_ = query.call_method("execute");
+}
+
+tool_query::fit tool_query::fit_of(handle tool) const {
+    if (!tool || tool.is_none()) return fit::unread;
+    const object params = tool.attr("parameters");
+    if (params.is_none()) return fit::unread;
+    for (const criterion& c : criteria_) {
+        const object parameter = params.call_method("itemByName", c.name);
+        if (parameter.is_none()) return fit::unread;
+        const object value = parameter.attr("value");
+        if (value.is_none()) return fit::unread;
+        const object have = value.attr("value");
+        if (have.is_none()) return fit::unread;
+        if (!meets(c, have)) return fit::other;
+    }
+    return fit::asked;
+}
+
+object tool_query::first_tool() const {
+    if (!results_.truthy()) return object();
+    for (const object& result : iterate(results_)) {
+        object tool = result.attr("tool");
+        const fit f = fit_of(tool);
+        if (f == fit::asked) return tool;
+        if (f == fit::unread) break;
+    }
+    return object();
 }
 
 bool set_tool(handle input, handle tool) {

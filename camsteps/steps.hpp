@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
+#include <vector>
 
 namespace camsteps {
 
@@ -30,16 +32,58 @@ struct tool_choice {
 // adsk.core.ObjectCollection.create()
 object new_collection();
 
+// What a tool query asks of one tool parameter: a text, or a number in the
+// parameter's internal unit (cm for lengths).
 struct criterion {
     const char* name;
-    object value;  // a ValueInput
+    std::variant<std::string_view, double> value;
 };
-object text_value(std::string_view text);  // ValueInput.createByString
-object real_value(double value);            // ValueInput.createByReal
-// One query on the library with the criteria in order; the host's results.
-object query_tools(handle library, std::initializer_list<criterion> criteria);
-// The first result's tool, or an empty object when the query found nothing.
-object first_tool(handle results);
+
+// Numbers the host's query compares match within this much, in the
+// parameter's internal unit: a diameter computed as 0.7 / 10 finds the tool
+// of 0.07 cm.
+inline constexpr double query_tolerance = 1e-9;
+
+// One query on the library with the criteria in order, and what it asked.
+// Adding a criterion can fail quietly (the host gives nothing, or a host
+// version ignores it), and the query then finds more than was asked, the
+// whole library at worst: a tool is taken from its results only when it is
+// what was asked.
+class tool_query {
+public:
+    tool_query(handle library, std::initializer_list<criterion> criteria);
+
+    // What a tool is to the query: what it asked for; another tool (its
+    // parameters read, and one not as asked); or unread (a read gave
+    // nothing, so it may well be the tool asked for).
+    enum class fit { asked, other, unread };
+
+    // The host's results, in its order.
+    const object& results() const { return results_; }
+    // Texts must be equal, numbers within `query_tolerance`. No tool, or a
+    // tool without a parameter asked about, is unread.
+    fit fit_of(handle tool) const;
+    // Of `preferred` (each with its `tool`, best first), the first that was
+    // asked for; none when none was, or when one before it is unread: a
+    // tool that may be the right one is never passed over for the next.
+    template <class Item>
+    const Item* first_asked(const std::vector<Item>& preferred) const {
+        for (const Item& item : preferred) {
+            const fit f = fit_of(item.tool);
+            if (f == fit::asked) return &item;
+            if (f == fit::unread) return nullptr;
+        }
+        return nullptr;
+    }
+    // The tool of the first result that was asked for, found as first_asked
+    // finds it (the first result itself when the host kept every
+    // criterion); an empty object when there is none.
+    object first_tool() const;
+
+private:
+    std::vector<criterion> criteria_;
+    object results_;
+};
 
 // input.tool = tool, read back: a host can drop the write without a word.
 // An error of the write itself propagates.

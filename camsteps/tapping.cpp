@@ -14,12 +14,6 @@ namespace {
 
 using thread_key = std::tuple<std::string, double, double>;
 
-// The first hole's row stands for its group: a designation names one row.
-struct thread_group {
-    object row;
-    std::vector<object> tap_faces;
-};
-
 groups_by<thread_key, thread_group> group_by_thread(const builder& b, handle holes) {
     groups_by<thread_key, thread_group> groups;
     for (const object& hole : iterate(holes)) {
@@ -29,8 +23,8 @@ groups_by<thread_key, thread_group> group_by_thread(const builder& b, handle hol
         if (!row.truthy() || !tap_face.truthy()) continue;
         thread_size size = thread_size_of(record, row, b.traits().nominal_from_designation);
         thread_group& group = groups[{std::move(size.designation), size.nominal_cm, size.pitch_cm}];
-        if (!group.row) group.row = std::move(row);
-        group.tap_faces.push_back(std::move(tap_face));
+        group.join(std::move(row));
+        group.faces.push_back(std::move(tap_face));
     }
     return groups;
 }
@@ -45,9 +39,10 @@ bool core_hole_refused(const builder& b, handle row) {
 
 void add_tapping(const builder& b, const std::string& designation, double nominal_cm, double pitch_cm,
                  const std::vector<object>& faces) {
-    const object tap = first_tool(query_tools(b.library(), {{"tool_type", text_value("tap right hand")},
-                                                            {"tool_diameter", real_value(nominal_cm)},
-                                                            {"tool_threadPitch", real_value(pitch_cm)}}));
+    const object tap = tool_query(b.library(), {{"tool_type", "tap right hand"},
+                                                {"tool_diameter", nominal_cm},
+                                                {"tool_threadPitch", pitch_cm}})
+                           .first_tool();
     if (!tap) {
         const std::string fact = "Tool for " + designation + " (" + LETTER_O_SLASH + fixed_text(nominal_cm * 10, 2) +
                                  ", P" + fixed_text(pitch_cm * 10, 2) + ") not found in selected library";
@@ -91,7 +86,7 @@ object tapping_ops(const builder& b, handle holes) {
     for (const auto& [key, group] : group_by_thread(b, holes)) {
         const auto& [designation, nominal_cm, pitch_cm] = key;
         if (core_hole_refused(b, group.row)) continue;
-        add_tapping(b, designation, nominal_cm, pitch_cm, group.tap_faces);
+        add_tapping(b, designation, nominal_cm, pitch_cm, group.faces);
     }
     return b.result();
 }

@@ -27,12 +27,6 @@ struct candidate {
     double diameter_cm;
 };
 
-// The first hole's row stands for its group: a designation names one row.
-struct thread_group {
-    object row;
-    std::vector<object> tap_faces;
-};
-
 groups_by<thread_group_key, thread_group> group_by_thread(const builder& b, handle holes) {
     groups_by<thread_group_key, thread_group> groups;
     const bool needs_tap_face = b.traits().thread_milling_needs_tap_face;
@@ -46,8 +40,8 @@ groups_by<thread_group_key, thread_group> group_by_thread(const builder& b, hand
         if (needs_tap_face && !tap_face.truthy()) continue;
         thread_group& group =
             groups[{thread_size_of(record, row, b.traits().nominal_from_designation), *tap_drill_mm / 10.0}];
-        if (!group.row) group.row = std::move(row);
-        group.tap_faces.push_back(std::move(tap_face));
+        group.join(std::move(row));
+        group.faces.push_back(std::move(tap_face));
     }
     return groups;
 }
@@ -58,31 +52,30 @@ groups_by<thread_group_key, thread_group> group_by_thread(const builder& b, hand
 std::optional<candidate> choose_thread_mill(const builder& b, const thread_group_key& key, double core_cm) {
     const thread_size& size = key.size;
     const std::string pitch_mm = fixed_text(size.pitch_cm * 10, 2);
-    const object results =
-        query_tools(b.library(), {{"tool_type", text_value("thread mill")}, {"tool_threadPitch", real_value(size.pitch_cm)}});
-    if (!results.truthy()) {
+    const tool_query query(b.library(), {{"tool_type", "thread mill"}, {"tool_threadPitch", size.pitch_cm}});
+    const auto none_of_the_pitch = [&] {
         const std::string fact = "No 'thread mill' tool found for Pitch " + pitch_mm + " mm in selected library";
         b.no_tool("Warning: " + fact + ". Skipping " + size.designation + ".", fact, size.designation);
         return std::nullopt;
-    }
+    };
+    if (!query.results().truthy()) return none_of_the_pitch();
     std::vector<candidate> fitting;
-    for (const object& result : iterate(results)) {
+    for (const object& result : iterate(query.results())) {
         object tool = result.attr("tool");
         const object diameter = tool.attr("parameters").call_method("itemByName", "tool_diameter");
         if (diameter.is_none()) continue;
         const double cm = to_double(diameter.attr("value").attr("value"));
         if (cm < size.nominal_cm && cm < core_cm) fitting.push_back({std::move(tool), cm});
     }
-    if (fitting.empty()) {
-        const std::string fact = "Found tools for Pitch " + pitch_mm + " mm, but NONE are small enough to fit inside " +
-                                 size.designation + " (" + LETTER_O_SLASH + fixed_text(size.nominal_cm * 10, 2) +
-                                 " mm)";
-        b.no_tool("Warning: " + fact + ".", fact, size.designation);
-        return std::nullopt;
-    }
     std::stable_sort(fitting.begin(), fitting.end(),
                      [](const candidate& a, const candidate& b) { return a.diameter_cm > b.diameter_cm; });
-    return fitting.front();
+    if (const candidate* chosen = query.first_asked(fitting)) return *chosen;
+    // What the host found may not even be thread mills of the pitch.
+    if (!query.first_tool()) return none_of_the_pitch();
+    const std::string fact = "Found tools for Pitch " + pitch_mm + " mm, but NONE are small enough to fit inside " +
+                             size.designation + " (" + LETTER_O_SLASH + fixed_text(size.nominal_cm * 10, 2) + " mm)";
+    b.no_tool("Warning: " + fact + ".", fact, size.designation);
+    return std::nullopt;
 }
 
 // Pitch and pitch-diameter offset. Every set abandons a thread whose pitch
@@ -130,7 +123,7 @@ void add_thread_milling(const builder& b, const thread_group_key& key, const thr
     const object params = input.attr("parameters");
     write(params, "holeMode", "'selection-faces'");
     if (!b.orient(input, name)) return;
-    select_faces(params, "circularFaces", list_of(group.tap_faces));
+    select_faces(params, "circularFaces", list_of(group.faces));
     if (!write_pitch(b, params, key, name)) return;
     write(params, "threadingHand", "'right'");
     write(params, "bottomHeight_mode", "'from hole bottom'");
@@ -145,7 +138,7 @@ void add_thread_milling(const builder& b, const thread_group_key& key, const thr
         b.report("Failed to create Thread Milling op for " + designation);
         return;
     }
-    b.notes().made(made_role::thread, operation, name, group.tap_faces);
+    b.notes().made(made_role::thread, operation, name, group.faces);
 }
 
 }  // namespace

@@ -31,14 +31,14 @@ namespace {
 // without one is told once, as in the run along the setup's axis.
 class chamfer_tool {
 public:
-    chamfer_tool(handle module, const run_parameters& run) : module_(module), run_(run) {}
+    explicit chamfer_tool(const run_parameters& run) : run_(run) {}
 
     // The tool, or None when the run has no chamfers or the library no
     // fitting spot drill.
     object get() {
         if (!looked_up_) {
             looked_up_ = true;
-            tool_ = chamfer_spot_drill(module_, run_);
+            tool_ = chamfer_spot_drill(run_);
             if (!tool_) {
                 show(run_.ui, chamfer_warning(run_.chamfer_dia_mm));
                 tool_ = borrow(none());
@@ -48,7 +48,6 @@ public:
     }
 
 private:
-    handle module_;
     const run_parameters& run_;
     bool looked_up_ = false;
     object tool_;
@@ -203,7 +202,7 @@ run_result run_in_every_direction(handle module, const run_parameters& run) {
         unpack<2>(hole_3x2.attr("split_by_direction")(holes, context.setup_z_axis()));
     const object from_top = reachable_from_top(module, wcs_holes, context, obstacles, run.notes);
     collected_operations created(module);
-    chamfer_tool chamfer(module, run);
+    chamfer_tool chamfer(run);
 
     if (from_top.truthy()) build_setup_axis_holes(addin, run, context, from_top, chamfer, created);
     if (tilted_directions.truthy()) {

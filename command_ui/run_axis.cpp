@@ -26,7 +26,7 @@ run_result run_along_setup_axis(handle module, const run_parameters& run) {
 
     // Chamfers over every analysed hole, whatever family took it.
     if (run.do_chamfer) {
-        const object spot_drill = chamfer_spot_drill(module, run);
+        const object spot_drill = chamfer_spot_drill(run);
         if (!spot_drill) {
             show(run.ui, chamfer_warning(run.chamfer_dia_mm));
         } else if (spot_drill.truthy()) {

@@ -92,15 +92,9 @@ void build_setup_axis_families(const addin_calls& addin, const run_parameters& r
     }
 }
 
-object chamfer_spot_drill(handle module, const run_parameters& run) {
-    const object value_input = global(module, "ValueInput");
-    const object query = run.library.call_method("createQuery");
-    const object criteria = query.attr("criteria");
-    criteria.call_method("add", "tool_type", value_input.attr("createByString")("spot drill"));
-    criteria.call_method("add", "tool_diameter", value_input.attr("createByReal")(run.chamfer_dia_mm / 10.0));
-    const object results = query.call_method("execute");
-    if (!results.truthy()) return object();
-    return get_index(results, 0).attr("tool");
+object chamfer_spot_drill(const run_parameters& run) {
+    return camsteps::tool_query(run.library, {{"tool_type", "spot drill"}, {"tool_diameter", run.chamfer_dia_mm / 10.0}})
+        .first_tool();
 }
 
 std::string chamfer_warning(double chamfer_dia_mm) {

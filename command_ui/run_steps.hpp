@@ -60,7 +60,7 @@ void build_setup_axis_families(const addin_calls& addin, const run_parameters& r
 
 // The tool of the library's first spot drill of the chamfer diameter, or
 // an empty object when the query found none.
-object chamfer_spot_drill(handle module, const run_parameters& run);
+object chamfer_spot_drill(const run_parameters& run);
 // "Warning: Spot Drill ø... mm (for Chamfer) not found ..." (always mm).
 std::string chamfer_warning(double chamfer_dia_mm);
 

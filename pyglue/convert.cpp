@@ -102,6 +102,9 @@ bool is_instance(handle obj, handle cls) {
 bool is_str(handle obj) { return PyUnicode_Check(obj.ptr()) != 0; }
 
 bool is_tuple(handle obj) { return PyTuple_Check(obj.ptr()) != 0; }
+bool is_real(handle obj) {
+    return (PyLong_Check(obj.ptr()) || PyFloat_Check(obj.ptr())) && !PyBool_Check(obj.ptr());
+}
 
 object list_from(handle iterable) { return checked(PySequence_List(iterable.ptr())); }
 

@@ -56,6 +56,7 @@ bool less_or_equal(handle a, handle b);     // a <= b, Python's comparison (Type
 bool is_instance(handle obj, handle cls);
 bool is_str(handle obj);                    // a str (or subclass), as isinstance(obj, str)
 bool is_tuple(handle obj);                  // a tuple (or subclass), as isinstance(obj, tuple)
+bool is_real(handle obj);                   // an int or a float, not a bool
 object list_from(handle iterable);          // list(iterable)
 
 template <class... Args>

@@ -99,6 +99,21 @@ def a_run_on_the_sample(session, addin_main, op_cleanup):
     session.omit_parameters("thread", "threadPitch")
     addin_main._helper_create_thread_milling_ops(tapped, setup, lib, preset, session.ui, folder, notes)
     assert notes
+    # criteria the host drops: what the queries find is held against what they asked
+    add = "ToolQueryCriteria.add"
+    for dropped in range(1, 4):
+        for builder in ("_helper_create_drilling_ops", "_helper_create_tapping_ops",
+                        "_helper_create_thread_milling_ops"):
+            session.fail(add, nth=session.uses(add) + dropped, mode="falsy")
+            getattr(addin_main, builder)(plain if builder == "_helper_create_drilling_ops" else tapped,
+                                         setup, lib, preset, session.ui, folder)
+        session.fail(add, nth=session.uses(add) + dropped, mode="falsy")
+        addin_main._helper_create_bore_milling_ops(plain, setup, lib, preset, 15.0, None, session.ui, folder)
+    # an end mill under 2 mm steps by the stock per pass
+    tools.write_library(tools.local_libraries_folder(os.environ["APPDATA"]), "Small.json", [tools.flat_end_mill(0.8)])
+    small = adsk.cam.CAMManager.get().libraryManager.toolLibraries.toolLibraryAtURL(
+        adsk.core.URL.create("toollibraryroot://Local/Small.json"))
+    addin_main._helper_create_bore_milling_ops(plain, setup, small, preset, 1.0, None, session.ui, folder)
     session.omit_parameters("drill", "breakThroughDepth")
     addin_main._helper_create_drilling_ops(plain, setup, lib, preset, session.ui, folder)
     session.fail_next("SurfaceEvaluator.getNormalAtPoint")

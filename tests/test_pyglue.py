@@ -204,14 +204,34 @@ def test_every_function_has_a_signature_and_a_one_line_doc(addin):
 def python_bore_passes(bore_mm, tool_mm, ceiling):
     stock, largest_step = bore_mm / 2.0 - tool_mm / 2.0, tool_mm * ceiling
     count = 1 if stock <= largest_step else math.ceil(stock / largest_step)
-    return count, math.ceil(stock / count)
+    step = math.ceil(stock / count)
+    return count, stock / count if count > 1 and step > largest_step else step
 
 
 def test_bore_passes_are_pythons(probe):
     rng = random.Random(3)
-    cases = [(40.0, 10.0, 0.6), (40.0, 28.0, 0.6), (20.0, 20.0, 0.6), (15.0, 30.0, 0.6), (40.0, 0.001, 0.6)]
+    cases = [(40.0, 10.0, 0.6), (40.0, 28.0, 0.6), (20.0, 20.0, 0.6), (15.0, 30.0, 0.6), (40.0, 0.001, 0.6),
+             (5.0, 0.8, 0.6), (5.0, 1.8, 0.6), (6.0, 1.8, 0.6)]
     cases += [(rng.uniform(1, 200), rng.uniform(0.1, 60), rng.choice([0.6, 0.5, 0.35])) for _ in range(2000)]
-    assert [probe.bore_passes(*case) for case in cases] == [python_bore_passes(*case) for case in cases]
+    cases += [(rng.uniform(1, 20), rng.uniform(0.1, 3), 0.6) for _ in range(1000)]
+    got, expected = [probe.bore_passes(*case) for case in cases], [python_bore_passes(*case) for case in cases]
+    assert [(n, type(step), step) for n, step in got] == [(n, type(step), step) for n, step in expected]
+
+
+def python_tapping_rpm(max_feed_mmpm, pitch_mm):
+    if not (math.isfinite(pitch_mm) and pitch_mm > 0):
+        return None
+    return float(math.floor(max_feed_mmpm / pitch_mm))
+
+
+def test_tapping_speeds_are_pythons(probe):
+    rng = random.Random(5)
+    cases = [(400, 1.25), (400, 1.5), (999999, 0.35), (100, 25.4 / 20), (400, 0.0), (400, -1.25),
+             (400, float("nan")), (400, float("inf"))]
+    cases += [(rng.choice([rng.uniform(1, 1000000), rng.randint(1, 1000000)]), rng.uniform(0.2, 6)) for _ in range(2000)]
+    assert [probe.tapping_rpm(*case) for case in cases] == [python_tapping_rpm(*case) for case in cases]
+    for max_feed, pitch in cases[8:]:
+        assert probe.tapping_rpm(max_feed, pitch) * pitch <= max_feed
 
 
 @pytest.mark.parametrize("bore_mm, tool_mm, ceiling", [

@@ -1,8 +1,8 @@
 """No tool into a hole it cannot enter, in both builder families alike: a
 tap or thread mill only into a core hole drilled at least to the thread's
 core, a thread mill only narrower than the drill that made that hole, an
-end mill only narrower than the bore; and thread milling at the machine's
-safe heights. Each case runs along the setup's axis (holes on a block's
+end mill only narrower than the bore, and no tool at all that is not what
+its query asked for; and thread milling at the machine's safe heights. Each case runs along the setup's axis (holes on a block's
 top) and along a tilted direction (the same holes on its +X side)."""
 
 import pytest
@@ -18,9 +18,9 @@ FAMILIES = ["axis", "direction"]
 
 # The builders of each family: tap drills, then what follows them in the same folder.
 BUILDERS = {
-    "axis": {"tap_drills": "_helper_create_tap_drills", "tapping": "_helper_create_tapping_ops",
+    "axis": {"drilling": "_helper_create_drilling_ops", "tap_drills": "_helper_create_tap_drills", "tapping": "_helper_create_tapping_ops",
              "thread_milling": "_helper_create_thread_milling_ops", "bores": "_helper_create_bore_milling_ops"},
-    "direction": {"tap_drills": "create_tap_drills_for_dir", "tapping": "create_tapping_ops_for_dir",
+    "direction": {"drilling": "create_drilling_ops_for_dir", "tap_drills": "create_tap_drills_for_dir", "tapping": "create_tapping_ops_for_dir",
                   "thread_milling": "create_thread_milling_ops_for_dir",
                   "bores": "create_bore_milling_ops_for_dir"},
 }
@@ -217,3 +217,114 @@ def test_thread_milling_at_the_machines_heights(bench, family):
     assert [op.parameters[p] for p in ("clearanceHeight_mode", "clearanceHeight_offset", "retractHeight_mode",
                                        "retractHeight_offset")] == \
         ["'from stock top'", "80 mm", "'from stock top'", "20 mm"]
+
+
+# --- the real bore, and steps no wider than the ceiling -------------------------------------
+
+@pytest.mark.parametrize("family", FAMILIES)
+@pytest.mark.parametrize("bores, tool_mm, made, warned", [
+    # a group rounds to 16.0 mm, but a tool has to enter the bore as it is
+    ([1.596], 15.99, [], ["\u00f815.96"]),
+    ([1.604], 16.02, ["Bore Rough \u230016.00mm (T16.02mm)", "Bore Finish \u230016.00mm (T16.02mm)"], []),
+    # the narrowest hole of the group decides for all of them
+    ([1.604, 1.596], 16.02, [], ["\u00f815.96"]),
+    ([1.604, 1.596], 15.9, ["Bore Rough \u230016.00mm (T15.90mm)", "Bore Finish \u230016.00mm (T15.90mm)"], []),
+])
+def test_an_end_mill_is_held_against_the_narrowest_real_bore(bench, capsys, family, bores, tool_mm, made, warned):
+    b = bench(family, [[(cm, 1.0)] for cm in bores], [tools.flat_end_mill(tool_mm)])
+    created = b.build("bores", 15.0, None)
+    assert [op.name for op in b.operations()] == made and created.count == len(made)
+    assert b.warnings(capsys.readouterr().out) == [
+        b.said("Flat end mill \u00f8%.2f mm is too wide for bore %s mm" % (tool_mm, bore), "Bore Rough and Bore Finish")
+        for bore in warned]
+
+
+@pytest.mark.parametrize("family", FAMILIES)
+@pytest.mark.parametrize("bore_cm, tool_mm, passes", [
+    # whole millimetres would step wider than 0.6 of the tool, and past the tool itself
+    (0.5, 0.8, ("5", str((2.5 - 0.4) / 5) + " mm")),
+    (0.6, 1.8, ("2", "1.05 mm")),
+    # the whole millimetre fits under the ceiling: as before
+    (0.5, 1.8, ("2", "1 mm")),
+    (4.0, 10, ("3", "5 mm")),
+])
+def test_bore_steps_never_wider_than_the_ceiling(bench, family, bore_cm, tool_mm, passes):
+    b = bench(family, [[(bore_cm, 1.0)]], [tools.flat_end_mill(tool_mm)])
+    b.build("bores", 4.0, None)
+    rough = b.operations()[0]
+    assert rough.name.startswith("Bore Rough")
+    assert tuple(rough.parameters[p] for p in ("doMultiplePasses", "numberOfStepovers", "stepover")) == \
+        ("true",) + passes
+
+
+# --- a tool from a query only when it is what the query asked for ---------------------------
+
+# Adding a criterion can fail quietly (the host gives nothing); the query then
+# finds more than was asked, the whole library at worst. Each library puts
+# first the tools such a query would find.
+ADD = "ToolQueryCriteria.add"
+SPOT_DRILL = (None, "10 spot drill")   # the centre drill, named by its family
+
+QUERIES = [
+    # the 8 mm tap, then the 4.2 mm drill, before the 8 mm drill; the spot drill last
+    ([[(0.8, 1.0)]], [tools.tap(8, 1.25), tools.drill(4.2), tools.drill(8), SPOT], [("drilling",)],
+     [SPOT_DRILL, ("Drill \u23008.00mm", "8 drill")]),
+    # no 8 mm drill: the widest below it is a drill, not the 8 mm tap
+    ([[(0.8, 1.0)]], [tools.tap(8, 1.25), tools.drill(4.2), tools.drill(6.8), SPOT], [("drilling",)],
+     [SPOT_DRILL, ("Drill \u23008.00mm (Tool 6.80mm)", "6.8 drill")]),
+    # M8x1.25: a 10 mm tap of the pitch and an 8 mm tap of another pitch come first
+    ([M8], [SPOT, tools.drill(6.8), tools.tap(10, 1.25), tools.tap(8, 1.0, description="M8x1 tap"),
+            tools.tap(8, 1.25, description="M8x1.25 tap")], [("tap_drills",), ("tapping",)],
+     [SPOT_DRILL, ("Drill For M8x1.25 (\u23006.80mm)", "6.8 drill"), ("Tap M8x1.25", "M8x1.25 tap")]),
+    # M16x2: a tap of the pitch and a thread mill of another pitch fit, and are wider
+    ([M16], [SPOT, tools.drill(14.0), tools.tap(12, 2.0), tools.thread_mill(12, pitch=1.5),
+             tools.thread_mill(10, pitch=2.0)], [("tap_drills",), ("thread_milling",)],
+     [SPOT_DRILL, ("Drill For M16x2 (\u230014.00mm)", "14 drill"), ("Thread (Mill) M16x2", "10 thread mill")]),
+    # a 16 mm bore: drills of 11 and 8 mm fit the roughing and finishing limits better
+    ([[(1.6, 1.0)]], [tools.drill(11.0), tools.drill(8.0), tools.flat_end_mill(6), tools.flat_end_mill(10)],
+     [("bores", 15.0, None)],
+     [("Bore Rough \u230016.00mm (T10.00mm)", "10 flat end mill"), ("Bore Finish \u230016.00mm (T6.00mm)", "6 flat end mill")]),
+    # no end mill under the limit: the smallest end mill, not the smaller drill
+    ([[(0.55, 1.0)]], [tools.drill(3.0), tools.flat_end_mill(5)], [("bores", 5.0, None)],
+     [("Bore Rough \u23005.50mm (T5.00mm)", "5 flat end mill"), ("Bore Finish \u23005.50mm (T5.00mm)", "5 flat end mill")]),
+]
+
+
+@pytest.mark.parametrize("family", FAMILIES)
+@pytest.mark.parametrize("holes, library, steps, made", QUERIES)
+def test_a_tool_is_taken_from_a_query_only_when_it_is_what_was_asked(bench, capsys, family, holes, library, steps,
+                                                                     made):
+    """Without a fault, and then with each criterion the builders add to a
+    query dropped in turn: the same operations with the same tools, and the
+    same warnings."""
+    def run(dropped=None):
+        b = bench(family, holes, library)
+        boxes, first = len(b.session.message_boxes), b.session.uses(ADD)
+        capsys.readouterr()
+        if dropped:
+            b.session.fail(ADD, nth=first + dropped, mode="falsy")
+        for step, *extra in steps:
+            b.build(step, *extra)
+        [folder] = [n for n in b.session.operation_tree(b.setup) if n.name == "Ops"]
+        ops = [(None if op.name.startswith("Center Drill") else op.name, op.tool) for op in folder.children]
+        said = [text for text, _ in b.session.message_boxes[boxes:]] + capsys.readouterr().out.splitlines()
+        return ops, said, b.session.uses(ADD) - first
+
+    ops, said, adds = run()
+    assert ops == made
+    for dropped in range(1, adds + 1):
+        assert run(dropped)[:2] == (ops, said), "criterion %d dropped" % dropped
+
+
+@pytest.mark.parametrize("family", FAMILIES)
+@pytest.mark.parametrize("member", ["ToolQueryResult.tool", "CAMParameters.itemByName", "CAMParameter.value",
+                                    "StringParameterValue.value"])
+def test_a_tool_that_cannot_be_read_is_not_passed_over_for_the_next(bench, family, member):
+    """The first spot drill cannot be read: it may be the one asked for, so
+    no other is taken in its place, and the run has no centre drill."""
+    b = bench(family, [[(0.8, 1.0)]], [tools.spot_drill(10, description="first spot drill"),
+                                       tools.spot_drill(10, description="second spot drill"), tools.drill(8)])
+    b.session.fail_next(member, mode="falsy")
+    b.build("drilling")
+    [folder] = [n for n in b.session.operation_tree(b.setup) if n.name == "Ops"]
+    assert [(op.name, op.tool) for op in folder.children] == [("Drill \u23008.00mm", "8 drill")]

@@ -217,6 +217,34 @@ def test_cutting_data(session, addin_folder, make_library, settings, operation_t
     assert session.message_boxes == []
 
 
+def without_pitch(entry):
+    del entry["geometry"]["thread-pitch"]
+    return entry
+
+
+# A tap feeds one pitch per turn: its speed is held to what the machine's
+# feed limit allows at its pitch. Vc 10: an 8 mm tap turns at 398.0 rpm, a
+# 10 mm one at 318.0.
+@pytest.mark.parametrize("settings, tool_entry, unit, speed", [
+    (None, tools.tap(8, 1.25), "millimeters", "398.0"),                       # the default limits hold nothing
+    ({"max_feed_mmpm": 400}, tools.tap(8, 1.25), "millimeters", "320.0"),     # 320 x 1.25 = 400
+    ({"max_feed_mmpm": 400.0}, tools.tap(8, 1.25), "millimeters", "320.0"),
+    ({"max_feed_mmpm": 400}, tools.tap(10, 1.5), "millimeters", "266.0"),     # down: 267 x 1.5 is past 400
+    ({"max_feed_mmpm": 600}, tools.tap(8, 1.25), "millimeters", "398.0"),     # 398 x 1.25 is within
+    ({"max_feed_mmpm": 400, "max_spindle_rpm": 300}, tools.tap(8, 1.25), "millimeters", "300"),
+    ({"max_feed_mmpm": 400, "max_spindle_rpm": 350}, tools.tap(8, 1.25), "millimeters", "320.0"),
+    ({"max_feed_mmpm": 100}, tools.tap(0.25, 1 / 20), "inches", "78.0"),     # 1/4-20: 1.27 mm a turn
+    ({"max_feed_mmpm": 400}, without_pitch(tools.tap(8, 1.25)), "millimeters", "398.0"),
+])
+def test_a_tap_turns_no_faster_than_the_feed_limit_lets_it_feed(session, addin_folder, make_library, settings,
+                                                                 tool_entry, unit, speed):
+    addin = addin_folder.load(extra={"machine_settings": settings_module(settings)})
+    setup = session.add_setup(session.new_document(), "Setup1")
+    tap = make_library([tool_entry], unit=unit).createQuery().execute()[0].tool
+    assert feeds_on(addin, session, setup, tap, "Tapping") == {"tool_spindleSpeed": speed}
+    assert session.message_boxes == []
+
+
 def test_feeds_past_a_64_bit_int_read_as_python_writes_them(session, addin_folder, make_library):
     """A spindle limit of 1000 rpm, no feed limit to speak of (1e30) and a
     feed tier of a whole 10^16 mm/rev: the int plunge feed 1000 * 10^16 is
@@ -237,7 +265,7 @@ def test_feeds_past_a_64_bit_int_read_as_python_writes_them(session, addin_folde
 @pytest.mark.parametrize("operation_type, tool_entry, written", [
     ("Drilling", tools.drill(10), {"tool_spindleSpeed": "2000"}),
     ("Milling", tools.flat_end_mill(10, flutes=4), {"tool_spindleSpeed": "2000"}),
-    ("Tapping", tools.tap(10, 1.5), {"tool_spindleSpeed": "318.0"}),     # no feed, so no feed limit read
+    ("Tapping", tools.tap(10, 1.5), {"tool_spindleSpeed": "318.0"}),     # not held by a limit it cannot read
 ])
 def test_a_feed_limit_that_is_no_number_fails_after_the_speed_is_capped(
         session, addin_folder, make_library, max_feed, operation_type, tool_entry, written):
@@ -245,12 +273,9 @@ def test_a_feed_limit_that_is_no_number_fails_after_the_speed_is_capped(
     addin = addin_folder.load(extra=extra)
     setup = session.add_setup(session.new_document(), "Setup1")
     assert feeds_on(addin, session, setup, a_tool(make_library, tool_entry), operation_type) == written
-    if operation_type == "Tapping":
-        assert session.message_boxes == []
-    else:
-        [(text, _)] = session.message_boxes
-        assert text.startswith("CAM Operation (Apply Feeds/Speeds) Failed:\n")
-        assert "max_feed_mmpm is not a number: %s" % (max_feed,) in text
+    [(text, _)] = session.message_boxes
+    assert text.startswith("CAM Operation (Apply Feeds/Speeds) Failed:\n")
+    assert "max_feed_mmpm is not a number: %s" % (max_feed,) in text
 
 
 def test_a_speed_limit_that_cannot_be_compared_caps_nothing(session, addin_folder, make_library):

@@ -49,7 +49,8 @@ object bore_passes_of(handle, const arguments<3>& a) {
     const auto& [bore_mm, tool_mm, stepover_ceiling] = a;
     const camsteps::bore_passes passes =
         camsteps::plan_bore_passes(to_double(bore_mm), to_double(tool_mm), to_double(stepover_ceiling));
-    return tuple_of(passes.count, passes.stepover_mm);
+    const py_number& step = passes.stepover_mm;
+    return tuple_of(passes.count, step.whole ? integer(*step.whole) : number(step.value));
 }
 
 object core_hole_of(handle, const arguments<3>& a) {
@@ -57,6 +58,12 @@ object core_hole_of(handle, const arguments<3>& a) {
     const double nominal = to_double(nominal_mm), pitch = to_double(pitch_mm);
     return tuple_of(boolean(camsteps::core_hole_takes_thread(to_double(drill_mm), nominal, pitch)),
                     number(camsteps::smallest_core_drill_mm(nominal, pitch)));
+}
+
+object tapping_rpm_of(handle, const arguments<2>& a) {
+    const auto& [max_feed_mmpm, pitch_mm] = a;
+    const std::optional<double> limit = camsteps::tapping_rpm_limit(to_double(max_feed_mmpm), to_double(pitch_mm));
+    return limit ? number(*limit) : borrow(none());
 }
 
 constexpr signature<1> float_text_sig{"float_text", {"x"}, 1};
@@ -68,6 +75,7 @@ constexpr signature<2> guarded_sig{"guarded_call", {"fn", "catch_everything"}, 2
 constexpr signature<1> throw_sig{"throw_cpp", {"bad_alloc"}, 1};
 constexpr signature<3> echo_sig{"echo", {"a", "b", "c"}, 1};
 constexpr signature<3> bore_passes_sig{"bore_passes", {"bore_mm", "tool_mm", "stepover_ceiling"}, 3};
+constexpr signature<2> tapping_rpm_sig{"tapping_rpm", {"max_feed_mmpm", "pitch_mm"}, 2};
 constexpr signature<3> core_hole_sig{"core_hole", {"drill_mm", "nominal_mm", "pitch_mm"}, 3};
 
 method_def methods[] = {
@@ -79,8 +87,9 @@ method_def methods[] = {
     method<guarded_sig, guarded_call>("Calls fn under a guard; gives (ordinary, traceback text) of its error."),
     method<throw_sig, throw_cpp>("Throws a C++ exception across the boundary."),
     method<echo_sig, echo>("Gives its three arguments back as a tuple."),
-    method<bore_passes_sig, bore_passes_of>("(count, stepover in whole mm) of the radial passes of a bore."),
+    method<bore_passes_sig, bore_passes_of>("(count, stepover in mm) of the radial passes of a bore."),
     method<core_hole_sig, core_hole_of>("(whether a core hole of drill_mm takes the thread, smallest drill that does) in mm."),
+    method<tapping_rpm_sig, tapping_rpm_of>("The fastest whole rev/min at which a tap of pitch_mm feeds within max_feed_mmpm, or None."),
     end_of_methods,
 };
 
