@@ -1,6 +1,9 @@
 #include "reach.hpp"
 
 #include <cstring>
+#include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace camsteps {
 
@@ -16,16 +19,24 @@ void add_bodies_of(handle owner, std::vector<object>& bodies) {
     for (const object& body : iterate(owner.attr("bRepBodies"))) bodies.push_back(body);
 }
 
+// The host's in-place operations tell by their result whether they were
+// made: a point or matrix left as it was must not aim a ray.
+template <class... Args>
+void change_in_place(handle target, name operation, Args&&... args) {
+    if (!target.call_method(operation, std::forward<Args>(args)...).truthy())
+        throw std::runtime_error(std::string("the host did not ") + operation.text() + " a point, vector or matrix");
+}
+
 object inverse_of(handle placement) {
     object inverse = placement.call_method("copy");
-    inverse.call_method("invert");
+    change_in_place(inverse, "invert");
     return inverse;
 }
 
 // A copy of a point or vector, moved into a placed component's coordinates.
 object placed_copy(handle point_or_vector, handle inverse) {
     object local = point_or_vector.call_method("copy");
-    local.call_method("transformBy", inverse);
+    change_in_place(local, "transformBy", inverse);
     return local;
 }
 
@@ -63,7 +74,7 @@ reach_test::aim reach_test::aim_along(const direction_components& direction) con
     object unit = vector_create_(x, y, z);
     unit.call_method("normalize");
     object offset = unit.call_method("copy");
-    offset.call_method("scaleBy", start_offset_cm);
+    change_in_place(offset, "scaleBy", start_offset_cm);
     return {std::move(unit), std::move(offset)};
 }
 
@@ -122,7 +133,7 @@ std::vector<ray_target> reach_test::resolve(const ray_targets& targets) const {
 bool reach_test::free_of(handle mouth, const direction_components& direction, const ray_targets& targets) const {
     const aim a = aim_along(direction);
     const object start = mouth.call_method("copy");
-    start.call_method("translateBy", a.offset);
+    change_in_place(start, "translateBy", a.offset);
 
     if (targets.bodies)
         for (const object& body : iterate(targets.bodies))
@@ -200,7 +211,7 @@ const reach_plan::ray* reach_plan::ray_along(const direction_key& key, const dir
 }
 
 bool reach_plan::free_of(handle mouth, const ray& r) const {
-    mouth.call_method("translateBy", r.aim.offset);
+    change_in_place(mouth, "translateBy", r.aim.offset);
     for (size_t i = 0; i < resolved_.size(); ++i) {
         const ray_target& target = resolved_[i];
         const bool met = target.inverse ? test_.meets(target, placed_copy(mouth, target.inverse), r.local_directions[i])
