@@ -1,6 +1,9 @@
 #include "reach.hpp"
 
 #include <cstring>
+#include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace camsteps {
 

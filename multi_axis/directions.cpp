@@ -59,6 +59,16 @@ vec3 project_on_plane(const vec3& p, const vec3& axis) {
     return rounded({p[0] - d * axis[0], p[1] - d * axis[1], p[2] - d * axis[2]}, 4);
 }
 
+bool same_line(const axis_line& a, const axis_line& b) {
+    // Coaxial faces of one hole agree to far better than a micrometre and
+    // a second of arc.
+    constexpr double apart_cm = 1e-05;
+    constexpr double sine_apart = 1e-06;
+    if (length(without_part_along(b.unit, a.unit)) > sine_apart) return false;
+    const vec3 between{b.point[0] - a.point[0], b.point[1] - a.point[1], b.point[2] - a.point[2]};
+    return length(without_part_along(between, a.unit)) <= apart_cm;
+}
+
 vec3 normalized(const vec3& v) {
     const double n = length(v);
     return n == 0.0 ? v : vec3{v[0] / n, v[1] / n, v[2] / n};

@@ -4,6 +4,7 @@
 #include "multi_axis.hpp"
 
 #include <cmath>
+#include <stdexcept>
 
 namespace multi_axis {
 
@@ -32,13 +33,19 @@ bool entry_search::examine(handle edge, object& point_on_edge, handle face, hand
     if (decided_) return true;
     if (equal(token, own_token_) || is_known_cylinder(token)) return false;
     const object surface_type = face.attr("geometry").attr("surfaceType");
+    if (strict_ && surface_type.is_none()) throw std::runtime_error("the host gave no surface type");
     if (equal(surface_type, cylinder_type_)) return false;
     if (!point_on_edge) point_on_edge = edge.attr("pointOnEdge");
+    if (strict_ && point_on_edge.is_none()) throw std::runtime_error("the host gave no point on a rim");
     const object normal = get_index(face.attr("evaluator").call_method("getNormalAtPoint", point_on_edge), 1);
-    if (normal.is_none()) return false;
+    if (normal.is_none()) {
+        if (strict_) throw std::runtime_error("the host gave no normal at a rim");
+        return false;
+    }
     const double d = dot(xyz_of(normal), axis_);
     if (std::abs(d) < deciding_dot) return false;
-    entry_found found{entry_direction(axis_, d > 0), borrow(face)};
+    if (side_ && (d > 0) != *side_) return false;
+    entry_found found{entry_direction(axis_, d > 0), borrow(face), borrow(edge)};
     if (equal(surface_type, plane_type_)) {
         answer_ = std::move(found);
         decided_ = true;

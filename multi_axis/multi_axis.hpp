@@ -13,6 +13,7 @@
 namespace camsteps {
 class reach_test;
 class reach_plan;
+enum class reach;
 }
 
 namespace multi_axis {
@@ -37,10 +38,12 @@ struct neighbour {
     object token;
 };
 
-// The direction a tool enters a hole segment and the face that said so.
+// The direction a tool enters a hole segment, the face that said so and
+// the circular rim of the segment where that face meets it.
 struct entry_found {
     vec3 direction;
     object face;
+    object rim;
 };
 
 // Decides a segment's entry direction from the faces at its circular rims,
@@ -56,6 +59,13 @@ public:
     bool examine(handle edge, const std::vector<neighbour>& faces);
     // Faces known to be cylinders need no question to the host.
     void know_cylinders(const std::unordered_set<std::string>* tokens) { known_cylinders_ = tokens; }
+    // A face whose kind, rim point or normal the host does not give is an
+    // error rather than a face passed over: the caller cannot tell which
+    // way the hole opens without it.
+    void read_strictly() { strict_ = true; }
+    // Only faces facing along the axis (true) or against it (false) count:
+    // the search for a hole's other mouth.
+    void only_facing(bool along_axis) { side_ = along_axis; }
     const std::optional<entry_found>& answer() const noexcept { return answer_; }
 
 private:
@@ -66,6 +76,8 @@ private:
     vec3 axis_;
     object own_token_;
     const std::unordered_set<std::string>* known_cylinders_ = nullptr;
+    bool strict_ = false;
+    std::optional<bool> side_;
     std::optional<entry_found> answer_;
     bool decided_ = false;
 };
@@ -82,10 +94,10 @@ object bodies_from_models(handle module, handle models);
 // be made.
 bool is_accessible(const camsteps::reach_test& reach, handle top_center, handle direction_tuple, handle models,
                    handle obstacles);
-// The same within one analysis, whose targets the plan holds; `direction`
-// is the tuple's value, `top_center` a point of the caller's own, which the
-// test moves.
-bool is_accessible(camsteps::reach_plan& reach, handle top_center, const vec3& direction, handle direction_tuple);
+// The same within one analysis, whose targets the plan holds, telling a
+// test that could not be made from a free line; `direction` is the tuple's
+// value, `mouth` a point of the caller's own, which the test moves.
+camsteps::reach reach_from(camsteps::reach_plan& reach, handle mouth, const vec3& direction, handle direction_tuple);
 
 // Module functions, as the method table lists them.
 object fmt_dia(handle module, const arguments<1>& args);

@@ -36,8 +36,8 @@ bool is_accessible(const camsteps::reach_test& reach, handle top_center, handle 
     return reach.line_is_free(top_center, components_of(direction_tuple), {handle(), models, obstacles});
 }
 
-bool is_accessible(camsteps::reach_plan& reach, handle top_center, const vec3& direction, handle direction_tuple) {
-    return reach.line_is_free(top_center, direction, components_of(direction_tuple));
+camsteps::reach reach_from(camsteps::reach_plan& reach, handle mouth, const vec3& direction, handle direction_tuple) {
+    return reach.reach_along(mouth, direction, components_of(direction_tuple));
 }
 
 object is_hole_accessible(handle module, const arguments<4>& args) {

@@ -8,7 +8,9 @@ report) and the folder tree with each operation's tool, spindle speed and
 feeds. Then the same command with the 3+2 option on the 3+2 sample part
 (holes on every side of a block and on bevels): its report, which tells of
 the blind hole in the block's bottom face left for the part turned over,
-and its per-direction folders with each operation's tool axis.
+and its per-direction folders with each operation's tool axis. A side
+counterbore is drilled as one hole, its steps without a thread; a through
+hole with a clamp over its front mouth is drilled from the back.
 
     BORVANE_BUILD=build/release python3 scripts/sample_run.py
 """

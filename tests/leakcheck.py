@@ -198,6 +198,8 @@ def the_3x2_analysis(session, addin_main):
     import adsk.core
     import iso_threads
     ma = addin_main.hole_3x2
+    # the commands before started hosts of their own: the faults below are for the current one
+    session = simhost.new_session()
     doc = session.new_document()
     design = parts.Design()
     block = design.root.box(0, 0, 0, 10, 8, 6)
@@ -228,6 +230,7 @@ def the_3x2_analysis(session, addin_main):
     ma.analyze_all_holes_3x2(setup, setup.models, z, None, session.ui, iso_threads.ISO_THREAD_RANGES)
     session.fail_next("BRepEdge.faces")
     ma._find_entry_direction(face, face.geometry)
+    faults_in_the_3x2_analysis(session, ma, setup, z)
     for bad in ([{"all_faces": []}], [{"entry_direction": (1.0,)}]):
         try:
             ma.split_by_direction(bad, z)
@@ -240,6 +243,36 @@ def the_3x2_analysis(session, addin_main):
     assert bodies and wcs and tilted
 
 
+def faults_in_the_3x2_analysis(session, ma, setup, z):
+    """A through hole entered from its free side, and holes left out and
+    counted for a face, a floor, a rim or a ray the host cannot give."""
+    from simhost import parts
+    import iso_threads
+    notes = []
+
+    def analyse(models, obstacles=()):
+        ma.analyze_all_holes_3x2(setup, models, z, None, session.ui, iso_threads.ISO_THREAD_RANGES,
+                                 obstacles=list(obstacles), notes=notes)
+
+    plate = parts.Design().root.box(20, 0, 0, 30, 8, 2)
+    plate.hole(at=(22, 3), face="top", segments=[(0.8, None)])
+    plate.hole(at=(26, 3), face="top", segments=[(1.3, 0.5), (0.8, None)])
+    clamp = parts.Part("Clamp")
+    clamp.box(-0.8, -0.8, 0, 0.8, 0.8, 1)
+    over_the_first = parts.Part("Fixtures").occurrence(clamp, parts.translation(22, 3, 2.5))
+    analyse([plate.brep], [over_the_first])
+    planes_of_the_faces = 7                                   # the box's and the counterbore's floor
+    session.fail("Plane.surfaceType", nth=session.uses("Plane.surfaceType") + planes_of_the_faces + 1)
+    analyse([plate.brep])                                     # the floor, when the walls are joined
+    for member, mode in (("Plane.surfaceType", "falsy"), ("SurfaceEvaluator.getNormalAtPoint", "raise"),
+                         ("Cylinder.axis", "raise"), ("BRepFaces.item", "falsy"), ("BRepEdge.faces", "raise"),
+                         ("Cylinder.radius", "falsy"), ("Point3D.transformBy", "falsy"),
+                         ("Component.findBRepUsingRay", "raise")):
+        session.fail_next(member, mode=mode)
+        analyse(setup.models, setup.fixtures)
+    assert notes
+
+
 def the_per_direction_builders(session, addin_main):
     """Every per-direction builder on the directions of a block drilled from
     its sides: the tilt by the records' faces and by a face searched on the
@@ -249,6 +282,8 @@ def the_per_direction_builders(session, addin_main):
     import adsk.core
     import iso_threads
     ma = addin_main.hole_3x2
+    # the commands before started hosts of their own: the faults below are for the current one
+    session = simhost.new_session()
     doc = session.new_document()
     design = parts.Design()
     block = design.root.box(0, 0, 0, 10, 8, 6)

@@ -46,12 +46,32 @@ def signs(direction):
     return tuple(math.copysign(1, c) for c in direction)
 
 
-def analyse(ma, models, obstacles=None, threads=None, ui=None):
+def analyse(ma, models, obstacles=None, threads=None, ui=None, notes=None):
     import iso_threads
     ui = ui or adsk.core.Application.get().userInterface
     return ma.analyze_all_holes_3x2(None, models, v(0, 0, 1), adsk.core.Matrix3D.create(), ui,
                                     iso_threads.ISO_THREAD_RANGES if threads is None else threads,
-                                    obstacles=obstacles)
+                                    obstacles=obstacles, notes=notes)
+
+
+# What the analysis adds to the run's notes for a hole it leaves out: the
+# report counts these as "could not be read whole" and "could not be
+# checked for a free approach".
+UNREADABLE, UNCHECKED = 2, 3
+
+
+def clamp_at(*where):
+    """A fixture the reach test sees only as an obstacle: a 1.6 cm cube
+    whose bottom face is centred at `where`."""
+    clamp = parts.Part("Clamp")
+    clamp.box(-0.8, -0.8, 0, 0.8, 0.8, 1)
+    return parts.Part("Fixtures").occurrence(clamp, parts.translation(*where))
+
+
+def described(record):
+    """What a record says of its hole, by face tokens."""
+    return (tuple(token(f) for f in record["all_faces"]), tuple(s["is_through"] for s in record["is_through_segments"]),
+            record["entry_direction"], token(record["orientation_face"]), record["report_type_str"])
 
 
 def plate():
@@ -362,20 +382,97 @@ def test_holes_in_every_direction(ma):
     assert token(plain["orientation_face"]) == token(body.face("top"))
 
 
-def test_counterbores_give_a_record_per_cylinder_and_split_faces_one(ma):
+def test_a_counterbore_is_one_stepped_record_and_split_faces_one(ma):
     _, body = plate()
     cbore = body.hole(at=(3, 3), face="top", segments=[(1.3, 0.6), (0.68, None)])
     split = body.hole(at=(7, 3), face="top", segments=[(0.6, 0.5), (0.6, 0.5)], bottom="flat")
     records = analyse(ma, [body.brep, body.brep])                # a body listed twice counts once
     by_face = {token(r["all_faces"][0]): r for r in records}
-    assert len(records) == 3
-    wide, narrow = by_face[token(cbore.faces[0])], by_face[token(cbore.faces[1])]
-    assert wide["entry_direction"] == (0.0, 0.0, 1.0) and wide["report_type_str"] == "Simple Hole"
-    assert narrow["report_type_str"] == "Simple Hole (Thread: M8x1.25)"
-    assert narrow["entry_direction"] == (0.0, 0.0, 1.0)           # its top rim meets the shoulder
-    assert token(wide["orientation_face"]) == token(body.face("top")) and kind(narrow["orientation_face"]) == PLANE
+    assert len(records) == 2
+    stepped = by_face[token(cbore.faces[0])]
+    wide, narrow = cbore.faces
+    assert [token(f) for f in stepped["all_faces"]] == [token(wide), token(narrow)]
+    assert [(token(s["face"]), s["is_through"]) for s in stepped["is_through_segments"]] == \
+        [(token(wide), False), (token(narrow), True)]
+    assert stepped["actual_diameters_cm"] == stepped["report_diameters"] == [1.3, 0.68]
+    # the thread of the narrowest step; the counterbore is no thread of its own
+    assert (stepped["thread_designation"], stepped["report_type_str"]) == ("M8x1.25", "Counterbore (Thread: M8x1.25)")
+    assert token(stepped["tap_face"]) == token(narrow)
+    assert stepped["entry_direction"] == (0.0, 0.0, 1.0) and kind(stepped["orientation_face"]) == PLANE
     assert token(by_face[token(split.faces[0])]["all_faces"][0]) == token(split.faces[0])
     assert token(split.faces[1]) not in by_face
+
+
+@pytest.mark.parametrize("face, at, direction", [("top", (3, 3), (0.0, 0.0, 1.0)), ("bottom", (3, 3), (0.0, 0.0, -1.0)),
+                                                 ("left", (3, 3), (-1.0, 0.0, 0.0)), ("back", (3, 3), (0.0, 1.0, 0.0))])
+@pytest.mark.parametrize("axis", ["out", "in"])
+@pytest.mark.parametrize("edge_order", ["top_first", "bottom_first"])
+@pytest.mark.parametrize("bottom", ["through", "cone"])
+def test_a_counterbore_is_entered_at_its_widest_end_whatever_the_host_lists_first(ma, face, at, direction, axis,
+                                                                                edge_order, bottom):
+    design = parts.Design()
+    body = design.root.box(0, 0, 0, 10, 8, 6)
+    lengths = [(1.5, 0.5), (1.02, 0.6), (0.5, None if bottom == "through" else 1.0)]
+    hole = body.hole(at=at, face=face, segments=lengths, bottom=bottom, axis=axis, edge_order=edge_order)
+    [record] = analyse(ma, [body.brep])
+    assert [token(f) for f in record["all_faces"]] == [token(f) for f in hole.faces]
+    assert [s["is_through"] for s in record["is_through_segments"]] == [False, False, True]
+    assert record["actual_diameters_cm"] == [1.5, 1.02, 0.5]
+    assert record["report_type_str"] == "Counterbore (Thread: M6x1)" and token(record["tap_face"]) == \
+        token(hole.faces[-1])
+    assert record["entry_direction"] == direction
+
+
+def test_coaxial_holes_that_meet_at_no_floor_stay_apart(ma):
+    # one axis line through the plate, a blind hole from each side
+    _, body = plate()
+    upper = body.hole(at=(3, 3), face="top", segments=[(1.02, 0.6)], bottom="flat")
+    lower = body.hole(at=(3, 3), face="bottom", segments=[(0.66, 0.6)], bottom="flat")
+    records = analyse(ma, [body.brep])
+    assert sorted((r["entry_direction"], r["report_type_str"], token(r["all_faces"][0])) for r in records) == sorted([
+        ((0.0, 0.0, 1.0), "Simple Hole (Thread: M12x1.75)", token(upper.faces[0])),
+        ((0.0, 0.0, -1.0), "Simple Hole", token(lower.faces[0]))])
+
+
+# --- a side blocked -------------------------------------------------------
+
+@pytest.mark.parametrize("edge_order", ["top_first", "bottom_first"])
+@pytest.mark.parametrize("clamped, entered", [("right", (-1.0, 0.0, 0.0)), ("left", (1.0, 0.0, 0.0))])
+def test_a_through_hole_blocked_on_one_side_is_entered_from_the_other(ma, edge_order, clamped, entered):
+    """Whichever rim the face lists first, the hole is machined from its
+    free side, with that side's face for the tool axis."""
+    _, body = plate()
+    hole = body.hole(at=(3, 1), face="right", segments=[(0.8, None)], edge_order=edge_order)
+    clamp = clamp_at(10.9, 3, 0.2) if clamped == "right" else clamp_at(-1.9, 3, 0.2)
+    [record] = analyse(ma, [body.brep], obstacles=[clamp])
+    assert record["entry_direction"] == entered and token(record["all_faces"][0]) == token(hole.faces[0])
+    free_side = "left" if clamped == "right" else "right"
+    assert token(record["orientation_face"]) == token(body.face(free_side))
+    # without the clamp the part keeps the side its face lists first
+    [record] = analyse(ma, [body.brep])
+    assert record["entry_direction"] == ((1.0, 0.0, 0.0) if edge_order == "top_first" else (-1.0, 0.0, 0.0))
+
+
+def test_a_split_through_hole_entered_from_its_far_end_keeps_that_ends_face(ma):
+    _, body = plate()
+    hole = body.hole(at=(3, 3), face="top", segments=[(0.6, 1.0), (0.6, None)])
+    [record] = analyse(ma, [body.brep], obstacles=[clamp_at(3, 3, 2.5)])
+    assert record["entry_direction"] == (0.0, 0.0, -1.0) and [token(f) for f in record["all_faces"]] == \
+        [token(hole.faces[1])]
+    assert token(record["orientation_face"]) == token(body.face("bottom"))
+
+
+@pytest.mark.parametrize("segments, bottom, clamps", [
+    ([(0.8, None)], "through", [(3, 3, 2.5), (3, 3, -1.5)]),           # both sides
+    ([(0.8, 1.0)], "flat", [(3, 3, 2.5)]),                             # blind: no other side
+    ([(1.3, 0.6), (0.68, None)], "through", [(3, 3, 2.5)]),            # from the narrow end no counterbore
+], ids=["through, both sides", "blind", "counterbore"])
+def test_a_hole_blocked_where_it_can_be_made_is_left_out(ma, session, segments, bottom, clamps):
+    _, body = plate()
+    body.hole(at=(3, 3), face="top", segments=segments, bottom=bottom)
+    notes = []
+    assert analyse(ma, [body.brep], obstacles=[clamp_at(*c) for c in clamps], notes=notes) is None
+    assert notes == [] and session.message_boxes == []
 
 
 @pytest.mark.parametrize("build", [
@@ -390,12 +487,114 @@ def test_what_is_never_a_hole(ma, session, build):
     assert analyse(ma, [body.brep]) is None and session.message_boxes == []
 
 
-def test_one_face_the_host_cannot_describe_is_skipped(ma, session):
+def test_a_hole_with_a_face_the_host_cannot_describe_is_left_out_and_counted(ma, session):
     _, body = plate()
     body.hole(at=(3, 3), face="top", segments=[(0.6, 1.0)], bottom="flat")
     body.hole(at=(7, 3), face="top", segments=[(0.6, 1.0)], bottom="flat")
     session.fail_next("SurfaceEvaluator.getNormalAtPoint")
-    assert len(analyse(ma, [body.brep])) == 1 and session.message_boxes == []
+    notes = []
+    assert len(analyse(ma, [body.brep], notes=notes)) == 1 and session.message_boxes == []
+    assert notes == [UNREADABLE]
+
+
+# Faults while the analysis reads a counterbore (three steps, the last
+# through and tapped), its faces the body's 7th to 11th: a wall, a floor or a
+# rim the host cannot give. (member, which use, mode)
+COUNTERBORE_FAULTS = [
+    ("SurfaceEvaluator.getNormalAtPoint", 1, "raise"),  # the widest wall: a hole wall or a boss?
+    ("SurfaceEvaluator.getNormalAtPoint", 2, "falsy"),  # the middle wall
+    ("Cylinder.axis", 1, "raise"),                      # the widest wall, not even placed: its circles place it
+    ("Plane.surfaceType", 7, "raise"),                  # the first floor, of a kind not known
+    ("Plane.surfaceType", 7, "falsy"),
+    ("Plane.surfaceType", 9, "raise"),                  # the first floor again, when it joins the walls
+    ("BRepEdge.faces", 1, "raise"),                     # a rim of the widest wall, when the walls are joined
+]
+
+
+@pytest.mark.parametrize("member, nth, mode", COUNTERBORE_FAULTS)
+def test_a_fault_never_makes_a_counterbore_a_different_hole(ma, session, member, nth, mode):
+    """The counterbore is left out whole and counted; without the wall or
+    floor it would be a simple hole, drilled through its seat."""
+    _, body = plate()
+    body.hole(at=(3, 3), face="top", segments=[(1.5, 0.5), (1.02, 0.6), (0.5, None)])
+    plain = body.hole(at=(7, 3), face="top", segments=[(0.8, None)])
+    whole = analyse(ma, [body.brep])
+    assert sorted(r["report_type_str"] for r in whole) == ["Counterbore (Thread: M6x1)", "Simple Hole"]
+    session.fail(member, nth=session.uses(member) + nth, mode=mode)
+    notes = []
+    [record] = analyse(ma, [body.brep], notes=notes)
+    assert described(record) == described(next(r for r in whole if token(r["all_faces"][0]) == token(plain.faces[0])))
+    assert notes.count(UNREADABLE) >= 1 and session.message_boxes == []
+
+
+def test_a_face_missing_from_its_body_leaves_every_hole_of_the_body_out(ma, session):
+    # nothing tells where the face lay, nor whether it was a hole wall
+    _, body = plate()
+    body.hole(at=(3, 3), face="top", segments=[(1.5, 0.5), (1.02, 0.6), (0.5, None)])
+    body.hole(at=(7, 3), face="top", segments=[(0.8, None)])
+    other = parts.Design().root.box(20, 0, 0, 30, 8, 2)
+    other.hole(at=(23, 3), face="top", segments=[(0.8, None)])
+    session.fail("BRepFaces.item", nth=session.uses("BRepFaces.item") + 7, mode="falsy")   # the widest wall
+    notes = []
+    [record] = analyse(ma, [body.brep, other.brep], notes=notes)
+    assert record["all_faces"][0].body.entityToken == other.brep.entityToken
+    # the body's two holes, and the face that may have been a third
+    assert notes == [UNREADABLE] * 3
+
+
+def test_every_single_fault_leaves_holes_out_and_never_changes_them(ma, session):
+    """A sweep: each use of each member the analysis makes, raising and
+    giving nothing, one at a time."""
+    _, body = plate()
+    body.hole(at=(2, 3), face="top", segments=[(1.02, 0.6), (0.66, None)])
+    body.hole(at=(5, 3), face="top", segments=[(1.1, 0.6), (0.66, 0.8)], bottom="cone", axis="in",
+              edge_order="bottom_first")
+    body.hole(at=(8, 3), face="top", segments=[(0.8, None)], edge_order="bottom_first")
+    body.hole(at=(4, 1), face="front", segments=[(0.68, 1.0)], bottom="flat")
+    import iso_threads
+    arguments = (None, [body.brep], v(0, 0, 1), adsk.core.Matrix3D.create(), session.ui, iso_threads.ISO_THREAD_RANGES)
+    obstacles = [clamp_at(8, 3, -1.5)]
+
+    def records(notes=None):
+        found = ma.analyze_all_holes_3x2(*arguments, obstacles=obstacles, notes=notes) or []
+        return found, session.host.calls.copy()
+
+    before = session.host.calls.copy()
+    found, after = records()
+    used = after - before
+    whole = {described(r) for r in found}
+    assert len(whole) == 4
+    different = []
+    for member, uses in sorted(used.items()):
+        for nth in range(1, uses + 1):
+            for mode in ("raise", "falsy"):
+                boxes = len(session.message_boxes)
+                session.fail(member, nth=session.uses(member) + nth, mode=mode)
+                notes = []
+                made = {described(r) for r in records(notes)[0]}
+                ended = len(session.message_boxes) > boxes              # the analysis' own failure box
+                if not made <= whole or not (ended or len(notes) >= len(whole - made)):
+                    different.append((member, nth, mode))
+    assert different == []
+
+
+def test_a_hole_whose_reach_cannot_be_tested_is_left_out_and_counted(ma, session):
+    _, body = plate()
+    body.hole(at=(3, 3), face="top", segments=[(0.6, 1.0)], bottom="flat")
+    body.hole(at=(7, 3), face="top", segments=[(0.6, 1.0)], bottom="flat")
+    session.fail_next("Component.findBRepUsingRay")
+    notes = []
+    assert len(analyse(ma, [body.brep], notes=notes)) == 1 and notes == [UNCHECKED]
+
+
+@pytest.mark.parametrize("member", ["Point3D.transformBy", "Point3D.translateBy"])
+def test_a_ray_that_could_not_be_aimed_tests_nothing(ma, session, member):
+    # a start left in the model's coordinates, or not moved off the mouth, would cast the ray elsewhere
+    _, body = plate()
+    body.hole(at=(3, 3), face="top", segments=[(0.6, 1.0)], bottom="flat")
+    session.fail_next(member, mode="falsy")
+    notes = []
+    assert analyse(ma, [body.brep], obstacles=[clamp_at(3, 3, 2.5)], notes=notes) is None and notes == [UNCHECKED]
 
 
 @pytest.mark.parametrize("threads, reason", [({"M1": (1.0,)}, "IndexError"), (object(), "AttributeError")])
@@ -451,9 +650,12 @@ def test_the_3x2_sample(ma, session, addin):
     records = ma.analyze_all_holes_3x2(setup, setup.models, context["setup_z_axis"], context["modelToWcsTransform"],
                                        session.ui, addin.get_thread_db(), obstacles=list(setup.fixtures))
     wcs, tilted = ma.split_by_direction(records, context["setup_z_axis"])
-    assert sorted(ma.axis_label(r["entry_direction"]) for r in wcs) == ["+Z"] * 6 + ["-Z"]
+    # the counterbores are one hole each; the through hole behind a clamp is entered from +Y
+    assert sorted(ma.axis_label(r["entry_direction"]) for r in wcs) == ["+Z"] * 5 + ["-Z"]
     assert [(ma.axis_label(k), len(v)) for k, v in sorted(tilted.items())] == [
-        ("-X", 2), ("-Y", 1), ("+Y", 3), ("(0.61,0.35,0.71)", 2), ("(0.71,0.00,0.71)", 4), ("+X", 2)]
+        ("-X", 3), ("-Y", 1), ("+Y", 3), ("(0.61,0.35,0.71)", 2), ("(0.71,0.00,0.71)", 4), ("+X", 2)]
+    assert sorted(r["report_type_str"] for r in tilted[(-1.0, 0.0, 0.0)]) == [
+        "Counterbore", "Simple Hole", "Simple Hole (Thread: M8x1.25)"]
     # the turned copy's holes joined the first wedge's direction, whose first hole gave the key
     assert {r["entry_direction"] for r in tilted[(0.707, 0.0, 0.707)]} == {(0.707, 0.0, 0.707), (0.707, 0.012, 0.707)}
     assert session.message_boxes == []

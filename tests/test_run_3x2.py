@@ -6,7 +6,7 @@ import inspect
 
 import pytest
 from borvane_user import block_in_every_direction
-from simhost import parts
+from simhost import parts, tools
 
 COMPLETED = "Borvane completed: %d operation(s) created!"
 NOTHING_CREATED = "No operations created. Check selections, hole types, and tool availability."
@@ -164,11 +164,13 @@ def report(operations, holes_left):
     ([((4, 4), [(0.5, 1.5)], "cone")], False, EVERY_FAMILY, {}, 1),
     ([((4, 4), [(0.66, 1.5)], "flat"), ((9, 4), THROUGH, "through"), ((14, 4), [(0.66, 2.0)], "cone")], False,
      DRILLING, {"Drilling": DRILLED}, 2),
-    # counterbored from below: the through hole is drilled from the top, the counterbore waits
-    ([((4, 4), [(1.1, 0.6), (0.66, None)], "through")], False, DRILLING, {"Drilling": DRILLED}, 1),
+    # counterbored from below, through or blind: one hole, which waits whole for the other side
+    ([((4, 4), [(1.1, 0.6), (0.66, None)], "through")], False, DRILLING, {}, 1),
+    ([((4, 4), [(1.1, 0.6), (0.66, 1.2)], "cone")], False, EVERY_FAMILY, {}, 1),
     # through, but a clamp lies over its top: the line from +Z is not free
     ([((4, 4), THROUGH, "through")], True, DRILLING, {}, 1),
-], ids=["through", "blind", "blind M6, every family", "two blind and a through", "counterbored", "clamped on top"])
+], ids=["through", "blind", "blind M6, every family", "two blind and a through", "counterbored",
+        "blind counterbored, every family", "clamped on top"])
 def test_holes_entered_from_below(workshop, monkeypatch, holes, clamp, job, tree, left):
     models, fixtures = from_below(holes, clamp)
     shop = workshop(models=models, fixtures=fixtures)
@@ -293,3 +295,101 @@ def test_every_builder_is_called_by_parameter_name(block_shop, monkeypatch):
     assert sorted(set(called)) == sorted(BUILDERS)
     assert shop.tree() == expected.tree() and shop.texts == expected.texts
     assert shop.session.handler_errors == []
+
+
+# --- counterbores, blocked sides and faults in every direction ----------------
+
+UNREADABLE_ONE = "1 hole could not be read whole and was left out."
+UNCHECKED_ONE = "1 hole could not be checked for a free approach and was left out."
+NO_HOLES = "No accessible holes found (3+2 mode)."
+
+
+def block(*holes):
+    """A block with `holes` ([(face, at, segments, bottom, options)]); gives
+    the block's Body."""
+    made = parts.Design().root.box(0, 0, 0, 20, 14, 8, name="Block")
+    for face, at, segments, bottom, options in holes:
+        made.hole(at=at, face=face, segments=segments, bottom=bottom, **options)
+    return made
+
+
+def work(shop):
+    """Every operation of the run as a machinist compares them, whatever its
+    folder and name: its tool, whether the drill's tip goes through, and the
+    diameters (mm) of the faces it works on."""
+    made = []
+    for node in shop.session.operation_tree(shop.setup):
+        for operation in getattr(node, "children", [node]):
+            faces = operation.parameters.get("holeFaces") or []
+            made.append((operation.tool, operation.parameters.get("drillTipThroughBottom"),
+                         sorted(round(face.geometry.radius * 20, 4) for face in faces)))
+    return sorted(made, key=repr)
+
+
+@pytest.mark.parametrize("units, segments, shop_threads, chamfer, spot_mm", [
+    ("mm", [(1.02, 0.6), (0.66, 1.5)], [tools.tap(12, 1.75)], "12", 12),
+    ("in", [(0.79375, 0.6), (0.56134, 1.5)], [tools.drill(7.9375), tools.drill(5.6134), tools.tap(9.525, 1.5875)],
+     "0.5", 12.7),
+], ids=["10.2 mm over 6.6 mm", "5/16 in over 0.221 in"])
+def test_a_counterbore_in_a_tap_band_is_drilled_as_a_counterbore_in_every_direction(
+        workshop, units, segments, shop_threads, chamfer, spot_mm):
+    """As along the setup's axis without 3+2: each step drilled with its own
+    drill, the tip through the last step only; no tap drill and no tap for
+    the counterbore's diameter; the chamfer on the counterbore's mouth."""
+    from borvane_user import SHOP
+
+    def run(face, every_direction):
+        body = block((face, (4, 4), segments, "flat", {}))
+        shop = workshop(models=[body.brep], units=units, library=SHOP + [tools.spot_drill(spot_mm)] + shop_threads)
+        shop.run("drilling", "tapping", "chamfer", chamfer=chamfer, every_direction=every_direction)
+        return shop
+
+    along_the_axis, tilted = run("top", False), run("left", True)
+    assert list(tilted.tree()) == ["Drilling Dir.1 [-X]", "Chamfer Dir.1 [-X]"]
+    assert work(tilted) == work(along_the_axis)
+    counterbore_mm, hole_mm = (round(d * 10, 4) for d, _ in segments)
+    assert work(tilted) == sorted([
+        ("10 spot drill", "false", [hole_mm, counterbore_mm]),           # the centre drill over both steps
+        ("%g drill" % hole_mm, "true", [hole_mm]), ("%g drill" % counterbore_mm, "false", [counterbore_mm]),
+        ("%g spot drill" % spot_mm, "false", [counterbore_mm])], key=repr)
+    # the same session heard both runs
+    assert tilted.texts == [COMPLETED % 4] * 2 and tilted.session.handler_errors == []
+
+
+@pytest.mark.parametrize("edge_order", ["top_first", "bottom_first"])
+def test_a_through_hole_with_a_clamp_over_one_mouth_is_drilled_from_the_other(workshop, edge_order):
+    body = block(("right", (4, 4), THROUGH, "through", {"edge_order": edge_order}))
+    clamp = parts.Design("Fixtures").root.box(20.5, 3, 3, 21.5, 5, 5, name="Clamp").brep
+    shop = workshop(models=[body.brep], fixtures=[clamp])
+    shop.run("drilling", every_direction=True)
+    assert shop.tree() == {"Drilling Dir.1 [-X]": ["Center Drill", "Drill \u23006.60mm"]}
+    for operation in shop.session.operation_tree(shop.setup)[0].children:
+        override, [face] = tool_axis(operation)
+        assert override == "true" and face.entityToken == body.face("left").entityToken
+    assert shop.texts == [COMPLETED % 2]
+
+
+def test_a_through_hole_clamped_on_both_sides_is_left_out(workshop):
+    body = block(("right", (4, 4), THROUGH, "through", {}))
+    clamps = parts.Design("Fixtures").root
+    fixtures = [clamps.box(20.5, 3, 3, 21.5, 5, 5).brep, clamps.box(-1.5, 3, 3, -0.5, 5, 5).brep]
+    shop = workshop(models=[body.brep], fixtures=fixtures)
+    shop.run("drilling", every_direction=True)
+    assert shop.tree() == {} and shop.texts == [NO_HOLES]
+
+
+@pytest.mark.parametrize("member, told", [
+    ("SurfaceEvaluator.getNormalAtPoint", UNREADABLE_ONE),   # is the first wall a hole wall?
+    ("Component.findBRepUsingRay", UNCHECKED_ONE),           # is the first hole's line free?
+])
+@pytest.mark.parametrize("sides, first_line", [
+    # one direction is drilled, the other hole is left out and counted
+    ([("left", (4, 4), THROUGH, "through", {}), ("front", (6, 4), [(0.66, 1.5)], "flat", {})], COMPLETED % 2),
+    ([("left", (4, 4), THROUGH, "through", {})], NO_HOLES),
+], ids=["two holes", "one hole"])
+def test_a_hole_left_out_for_a_fault_is_told_in_the_report(workshop, member, told, sides, first_line):
+    shop = workshop(models=[block(*sides).brep])
+    shop.session.fail_next(member)
+    shop.run("drilling", every_direction=True)
+    assert len(shop.tree()) == len(sides) - 1
+    assert shop.texts == [first_line + "\n" + told] and shop.session.handler_errors == []

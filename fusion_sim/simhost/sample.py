@@ -70,17 +70,21 @@ SIDE_HOLES = [
     ("top", (16, 4), [(1.1, 0.65), (0.66, 2.0)], "cone", {}),
     # -Z: a blind M6 tap hole from below, left for the part turned over
     ("bottom", (4, 10), [(0.5, 1.5)], "cone", {}),
-    # +X and -X: plain and tapped M6, a 16 mm bore
+    # +X and -X: plain and tapped M6, a 16 mm bore, a through counterbore whose 10.2 mm
+    # counterbore lies in the M12 tap-hole band (a counterbore all the same)
     ("right", (3, 3), [(0.8, 1.5)], "flat", {}),
     ("right", (7, 3), [(0.5, 1.5)], "cone", {}),
     ("left", (4, 4), [(1.6, 1.5)], "flat", {}),
     ("left", (9, 3), [(0.68, 1.5)], "cone", {}),
+    ("left", (11, 5), [(1.02, 0.6), (0.66, None)], "through", {}),
     # +Y and -Y: plain, a counterbore, tapped M10
     ("back", (5, 3), [(0.66, 1.5)], "cone", {}),
     ("back", (10, 4), [(1.1, 0.5), (0.66, 1.0)], "flat", {}),
     ("front", (6, 4), [(0.85, 1.5)], "cone", {}),
-    # under the clamp on the +Y side
+    # under the clamp on the -Y side
     ("front", (14, 4), [(0.66, 1.5)], "cone", {}),
+    # through along Y, a second clamp over its front mouth: drilled from the back
+    ("front", (17, 5), [(0.55, None)], "through", {}),
 ]
 
 
@@ -89,7 +93,8 @@ def build_multi_axis():
     with holes in the six axis directions, a wedge whose bevel faces
     (0.71, 0, 0.71), a second one turned 1 deg about z whose holes merge
     with the first's direction, a third turned 30 deg (a compound angle),
-    and a clamp in front of one side hole."""
+    and two clamps: one in front of a blind side hole, one in front of a
+    through hole, which is open at the back."""
     design = parts.Design("Sample 3+2")
     block = design.root.box(0, 0, 0, 20, 14, 8, name="Block")
     for face, at, segments, bottom, options in SIDE_HOLES:
@@ -107,5 +112,6 @@ def build_multi_axis():
     clamps = parts.Design("Fixtures 3+2")
     clamp = parts.Part("Clamp")
     clamp.box(-1, -1, -1, 1, 1, 1)
-    fixtures = [clamps.root.occurrence(clamp, parts.translation(14, -3, 4))]
+    fixtures = [clamps.root.occurrence(clamp, parts.translation(14, -3, 4)),
+                clamps.root.occurrence(clamp, parts.translation(17, -2, 5))]
     return design, [block.brep] + [w.brep for w in wedges], fixtures
