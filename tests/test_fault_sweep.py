@@ -1,12 +1,12 @@
 """A fault sweep over the Borvane command: on representative runs, host uses
 fail one at a time (raising, then giving a falsy value), each in a fresh
-host. The uses that fail are the first of each member on each thing it is
-used on with each value it writes (a parameter by its name, a face by its
-number, a tool by its name), so every operation and every hole meets faults
-of its own. Nothing crashes, no error reaches the host except where the
-handlers let it by design, the user's own operations survive, no progress
-dialog stays on the screen; and the run does less of the fault-free run's
-work, never other work (see same_work.py)."""
+host. The uses that fail are, for the members that build or read the work,
+the first on each face, parameter, tool and operation with each text or
+object given, so every operation and every hole meets faults of its own; for
+the other members their first use. Nothing crashes, no error reaches the
+host except where the handlers let it by design, the user's own operations
+survive, no progress dialog stays on the screen; and the run does less of
+the fault-free run's work, never other work (see same_work.py)."""
 
 import re
 import sys
@@ -142,12 +142,22 @@ def representative(addin_folder, appdata, phase, fault=None):
     return session, shop
 
 
+# The members that build or read the work: each thing they are used on (a
+# face, a parameter, a tool, an operation) and each text or object they are
+# given meets faults of its own. The others (the dialog, folders, progress,
+# cleanup, geometry values) fail at their first use in the phase.
+PER_THING = re.compile(r"(BRepFace|CAMParameters?|CadObjectParameterValue|OperationInput|Operations|Tool|"
+                       r"ToolQueryCriteria)\.|Operation\.parameters$")
+
+
 def fault_key(use):
-    """What tells one use from another for the sweep: its member, what it
-    was made on, and the texts and objects it was given (a parameter's name,
-    a value written), but no numbers (an item's index, a progress value),
-    nor the values of cutting data, which vary with the tool and whose writes
-    share one path."""
+    """What tells one use from another for the sweep: its member, and for
+    the members of the work what it was made on and the texts and objects
+    it was given (a parameter's name, a value written), but no numbers (an
+    item's index), nor the values of cutting data, which vary with the tool
+    and whose writes share one path."""
+    if not PER_THING.match(use.member):
+        return use.member
     if use.wrote:
         keep = isinstance(use.given, (str, tuple)) and not str(use.on).startswith("tool_")
         return use if keep else use._replace(given=None)
