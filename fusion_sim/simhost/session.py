@@ -347,7 +347,10 @@ def _operations_with_folders(parent, folders):
 
 def _face_normal(face):
     data = face._data
-    normal = data.surface.normal_at(data.sample_point())
+    # A plane's normal is the same everywhere: no need to search its region
+    # for a point inside.
+    point = data.surface.origin if data.region is not None else data.sample_point()
+    normal = data.surface.normal_at(point)
     if normal is None:
         return None
     matrix = face._matrix()
