@@ -1,22 +1,81 @@
-"""A fault sweep over the Borvane command: on a representative run, each
-host member the run uses fails once (raising, then giving a falsy value),
-one at a time, in a fresh host. Nothing crashes, no error reaches the host
-except where the handlers let it by design, and the user's own operations
-survive; no progress dialog stays on the screen."""
+"""A fault sweep over the Borvane command: on representative runs, host uses
+fail one at a time (raising, then giving a falsy value), each in a fresh
+host. The uses that fail are, for the members that build or read the work,
+the first on each face, parameter, tool and operation with each text or
+object given, so every operation and every hole meets faults of its own; for
+the other members their first use. Nothing crashes, no error reaches the
+host except where the handlers let it by design, the user's own operations
+survive, no progress dialog stays on the screen; and the run does less of
+the fault-free run's work, never other work (see same_work.py)."""
 
+import re
 import sys
+from collections import Counter, namedtuple
 
+import pytest
 import simhost
-from borvane_user import BORE_20, M8, M12, PLAIN, Workshop, block_in_every_direction
+from borvane_user import BORE_20, COUNTERBORE, M8, M12, PLAIN, SHOP, Workshop, block_in_every_direction
 from conftest import purge_addin_modules
+from same_work import FaultFree, undrilled_taps
+from simhost import parts, tools
 
 ALL = ("drilling", "thread_cut", "tapping", "bore", "chamfer")
-# A hole for each family: drilled and bored, tapped, thread-milled.
-HOLES = [PLAIN, M8, M12, BORE_20]
+# A hole for each family: drilled and bored, counterbored, tapped,
+# thread-milled; and first, so that its reach is the first one tested, a
+# hole under a clamp, which no run may machine.
+CLAMPED = ((16, 7), [(0.66, None)])
+HOLES = [CLAMPED, PLAIN, COUNTERBORE, M8, M12, BORE_20]
 FILL = dict(thread_range=("M12x1.75", "M16x2"), bore=("15", ""), chamfer="10")
+
+# The 3+2 run: setup-axis holes from both sides, four tilted directions,
+# one with a tap hole, one with a bore.
+SIDES = {"top": [(0.66, 1.5)], "bottom": [(0.68, 1.5)], "left": [(0.68, 1.5)], "front": [(2.0, 1.5)],
+         "right": [(1.02, 1.5)]}
+
+# An inch shop: 1/4-20 holes of a #7 drill's size, tapped. The thread table
+# follows the document's unit, so a unit read that fails can make a tapped
+# hole metric, which the library's #9 drill would then drill as M6x1.
+QUARTER_20_CM = 0.201 * 2.54
+INCH_HOLES = [((3 + 4 * i, 3), [(QUARTER_20_CM, None)]) for i in range(3)]
+INCH_SHOP = [dict(entry, unit="inches") for entry in (
+    tools.spot_drill(0.375), tools.drill(0.196), tools.drill(0.201), tools.tap(0.25, 0.05))]
+
+
+def clamp_over(hole):
+    """A clamp lying on the plate over the hole's mouth."""
+    (x, y), _ = hole
+    return [parts.Design("Fixtures").root.box(x - 1, y - 1, 2, x + 1, y + 1, 3, name="Clamp").brep]
+
+
+def inch_block():
+    """A block with a 1/4-20 hole from the top and one from a side."""
+    block = parts.Design().root.box(0, 0, 0, 6, 6, 4, name="Block")
+    for face in ("top", "left"):
+        block.hole(at=(3, 2), face=face, segments=[(QUARTER_20_CM, 1.5)], bottom="flat")
+    return [block.brep]
+
+
+Scenario = namedtuple("Scenario", "holes models fixtures library units families fill")
+Scenario.__doc__ = """A workshop (plate holes, or models made by `models()`, the
+setup's fixtures made by `fixtures()`, the library and the document's unit)
+and the job asked in the dialog: the families ticked, the sizes typed."""
+
+SCENARIOS = {
+    "ok": Scenario(HOLES, None, lambda: clamp_over(CLAMPED), SHOP, "mm", ALL, FILL),
+    "ok 3+2": Scenario((), lambda: block_in_every_direction(SIDES), list, SHOP, "mm", ALL, FILL),
+    "ok inch": Scenario(INCH_HOLES, None, list, INCH_SHOP, "in", ("tapping", "chamfer"), dict(chamfer="0.375")),
+    "ok inch 3+2": Scenario((), inch_block, list, INCH_SHOP, "in", ("tapping",), {}),
+}
 
 # Fetched before each handler's guard: a failure there reaches the host.
 REACH_THE_HOST = {"Application.get", "Application.userInterface"}
+
+# Reads of what the user asked in the dialog: a fault there changes what
+# was asked, so the work asked for may differ.
+DIALOG = re.compile(r"(\w*CommandInputs?|ListItems?|Command|CommandEventArgs|CommandDefinition)\.")
+# The document's unit, read on the way to the thread table.
+UNIT_READ = ("Application.activeProduct", "CAM.unitsManager", "UnitsManager.defaultLengthUnits")
+FLUTES_DEFAULTED = re.compile(r"[Tt]ool '([^']*)'.*Defaulting to 2 flutes", re.S)
 
 
 class NoWaiting:
@@ -28,25 +87,38 @@ class NoWaiting:
         pass
 
 
-# The 3+2 run: setup-axis holes from both sides, four tilted directions,
-# one with a tap hole, one with a bore.
-SIDES = {"top": [(0.66, 1.5)], "bottom": [(0.68, 1.5)], "left": [(0.68, 1.5)], "front": [(2.0, 1.5)],
-         "right": [(1.02, 1.5)]}
+Fault = namedtuple("Fault", "member nth mode use at")
+Fault.__doc__ = """The `nth` use of `member` in the phase fails in `mode`; `use`
+is that use as the fault-free run recorded it, `at` its place there."""
 
 
-def representative(addin_folder, appdata, phase, member=None, mode=None):
+def describe(fault):
+    on = " on %r" % (fault.use.on,) if fault.use.on is not None else ""
+    if fault.use.wrote:
+        given = " writing %r" % (fault.use.given,)
+    else:
+        given = "(%s)" % ", ".join(map(repr, fault.use.given)) if fault.use.given is not None else ""
+    return "%s%s #%d%s (%s)" % (fault.member, given, fault.nth, on, fault.mode)
+
+
+def representative(addin_folder, appdata, phase, fault=None):
     """A fresh host and add-in with the user's own operations, one of them
-    failed. Phase "open" clicks Borvane; phase "ok" fills the dialog and
-    presses OK; phase "ok 3+2" does so with the 3+2 option on a block with
-    holes in every direction; phase "ok without a document" presses OK in the
-    dialog cut short for want of a document. The fault hits the first use of `member` in that phase.
-    Gives the session, the workshop and the members the phase used."""
+    failed. Phase "open" clicks Borvane; phase "ok without a document"
+    presses OK in the dialog cut short for want of a document; the others
+    fill the dialog as their scenario says and press OK: "ok" along the
+    setup's axis, "ok 3+2" with the 3+2 option on a block with holes in
+    every direction, "ok inch" and "ok inch 3+2" tapping in an inch
+    document. The `fault` (a Fault) hits its use in that phase. Gives the
+    session and the workshop; without a fault the session has recorded the
+    phase's uses."""
     session = simhost.new_session()
     purge_addin_modules()
     import addin_main
-    every_direction = phase == "ok 3+2"
-    models = block_in_every_direction(SIDES) if every_direction else None
-    shop = Workshop(session, addin_main, appdata, holes=HOLES, models=models)
+    scenario = SCENARIOS.get(phase, SCENARIOS["ok"])
+    every_direction = scenario.models is not None
+    shop = Workshop(session, addin_main, appdata, holes=scenario.holes,
+                    models=scenario.models() if every_direction else None, fixtures=scenario.fixtures(),
+                    library=scenario.library, units=scenario.units)
     sys.modules["command_ui"].time = NoWaiting
     own = session.add_folder(shop.setup, "My work")
     session.add_operation(own, "My drill", has_error=True, error="my own failure")
@@ -55,25 +127,64 @@ def representative(addin_folder, appdata, phase, member=None, mode=None):
     if phase == "ok without a document":
         session.app._active_document = None
         dialog = shop.open()
+    elif phase == "open":
+        dialog = None
     else:
-        dialog = shop.fill(*ALL, every_direction=every_direction, **FILL) if phase != "open" else None
-    counts = session.host.calls.copy()
-    if member:
-        session.fail_next(member, mode=mode)
+        dialog = shop.fill(*scenario.families, every_direction=every_direction, **scenario.fill)
+    if fault:
+        session.fail(fault.member, nth=session.uses(fault.member) + fault.nth, mode=fault.mode)
+    else:
+        session.record_uses()
     if dialog is None:
         shop.open()
     elif dialog.is_open:
         dialog.ok()
-    used = {m for m, n in session.host.calls.items() if n > counts.get(m, 0)}
-    return session, shop, used
+    return session, shop
 
 
-def problems(session, shop, member):
+# The members that build or read the work: each thing they are used on (a
+# face, a parameter, a tool, an operation) and each text or object they are
+# given meets faults of its own. The others (the dialog, folders, progress,
+# cleanup, geometry values) fail at their first use in the phase.
+PER_THING = re.compile(r"(BRepFace|CAMParameters?|CadObjectParameterValue|OperationInput|Operations|Tool|"
+                       r"ToolQueryCriteria)\.|Operation\.parameters$")
+
+
+def fault_key(use):
+    """What tells one use from another for the sweep: its member, and for
+    the members of the work what it was made on and the texts and objects
+    it was given (a parameter's name, a value written), but no numbers (an
+    item's index), nor the values of cutting data, which vary with the tool
+    and whose writes share one path."""
+    if not PER_THING.match(use.member):
+        return use.member
+    if use.wrote:
+        keep = isinstance(use.given, (str, tuple)) and not str(use.on).startswith("tool_")
+        return use if keep else use._replace(given=None)
+    if isinstance(use.given, tuple):
+        return use._replace(given=tuple(given for given in use.given if not isinstance(given, (int, float))))
+    return use
+
+
+def faults(uses):
+    """The first use of each member on each thing with each value written
+    (see fault_key), in both modes."""
+    seen, counts, found = set(), Counter(), []
+    for at, use in enumerate(uses):
+        counts[use.member] += 1
+        key = fault_key(use)
+        if key not in seen:
+            seen.add(key)
+            found += [Fault(use.member, counts[use.member], mode, use, at) for mode in ("raise", "falsy")]
+    return found
+
+
+def problems(session, shop, fault):
     found = []
-    if session.handler_errors and member not in REACH_THE_HOST:
+    if session.handler_errors and not (fault.member in REACH_THE_HOST and fault.nth == 1):
         found.append("reached the host: %r" % [repr(e) for _, e in session.handler_errors])
     showing = any(progress.showing for progress in session.progress_dialogs())
-    if showing and member != "ProgressDialog.hide":
+    if showing and fault.member != "ProgressDialog.hide":
         found.append("a progress dialog stays on the screen")
     names = session.operation_names(shop.doc)
     if "My drill" not in names or "My contour" not in names:
@@ -81,34 +192,137 @@ def problems(session, shop, member):
     return found
 
 
+def reads_the_unit(uses, fault):
+    """Whether the failed use is on the way to the document's unit."""
+    if fault.member not in UNIT_READ:
+        return False
+    rest = UNIT_READ[UNIT_READ.index(fault.member):]
+    return tuple(use.member for use in uses[fault.at:fault.at + len(rest)]) == rest
+
+
+def holes_of(session, shop):
+    """Which hole each face of the workshop's plate belongs to."""
+    return {session.label(face): index for index, hole in enumerate(getattr(shop, "holes", ()))
+            for face in hole.faces}
+
+
+def excuse(uses, fault, differences, holes):
+    """Why the fault allows these differences, or None."""
+    if not differences:
+        return None
+    if DIALOG.match(fault.member):
+        return "a dialog value read under the fault"
+    if reads_the_unit(uses, fault) and len({holes.get(face, face) for d in differences for face in d.faces}) <= 1:
+        return "one hole matched against the metric table"
+    return None
+
+
+def told(headline, found):
+    """{fault: [sentence]} as lines under a headline."""
+    return "\n".join([headline] + ["%s:\n    %s" % (fault, "\n    ".join(texts)) for fault, texts in found.items()])
+
+
+Sweep = namedtuple("Sweep", "used runs problems different excused")
+Sweep.__doc__ = """A phase swept: the members it used, the faulted runs made,
+{fault: robustness problems}, {fault: work not in the fault-free run} and
+{fault: why its different work is the one the fault allows}."""
+
+_SWEPT = {}
+
+
+def swept(addin_folder, appdata, phase):
+    """The phase's sweep, made once per test session."""
+    if phase not in _SWEPT:
+        _SWEPT[phase] = sweep(addin_folder, appdata, phase)
+    return _SWEPT[phase]
+
+
+def made(session, shop):
+    """What the fault-free run made, including what its cleanup removed for
+    a failed toolpath: a fault that stops the cleanup leaves that in place."""
+    return FaultFree(session.work(shop.doc) + session.deleted_work(shop.doc),
+                     {strategy: session.template(strategy) for strategy in ("drill", "thread", "bore")})
+
+
 def sweep(addin_folder, appdata, phase):
     addin_folder.lay_out()
-    _, _, used = representative(addin_folder, appdata, phase)
-    found = {}
-    for member in sorted(used):
-        for mode in ("raise", "falsy"):
-            session, shop, _ = representative(addin_folder, appdata, phase, member, mode)
-            bad = problems(session, shop, member)
-            if bad:
-                found["%s (%s)" % (member, mode)] = bad
-    return used, found
+    # Every run loads the add-in afresh: unless its Python companions are
+    # compiled once, compiling them is a good part of the sweep's time.
+    addin_folder.monkeypatch.setattr(sys, "dont_write_bytecode", False)
+    session, shop = representative(addin_folder, appdata, phase)
+    uses = session.recorded_uses()
+    fault_free = made(session, shop)
+    holes = holes_of(session, shop)
+    bad, different, excused = {}, {}, {}
+    bare = undrilled_taps(session.work(shop.doc))
+    if bare:
+        different["no fault"] = [d.text for d in bare]
+    runs = faults(uses)
+    for fault in runs:
+        session, shop = representative(addin_folder, appdata, phase, fault)
+        found = problems(session, shop, fault)
+        if found:
+            bad[describe(fault)] = found
+        work = session.work(shop.doc)
+        warned = {m.group(1) for m in map(FLUTES_DEFAULTED.search, shop.texts) if m}
+        differences = fault_free.differences(work, warned)
+        why = excuse(uses, fault, differences, holes)
+        if why:
+            excused[describe(fault)] = [why] + [d.text for d in differences]
+            differences = []
+        differences += undrilled_taps(work)
+        if differences:
+            different[describe(fault)] = [d.text for d in differences]
+    return Sweep({use.member for use in uses}, len(runs), bad, different, excused)
 
 
 def test_sweep_ok(addin_folder, appdata):
-    used, found = sweep(addin_folder, appdata, "ok")
-    assert len(used) > 50 and found == {}
+    result = swept(addin_folder, appdata, "ok")
+    assert len(result.used) > 50 and result.problems == {}
 
 
 def test_sweep_ok_in_every_direction(addin_folder, appdata):
-    used, found = sweep(addin_folder, appdata, "ok 3+2")
-    assert {"Application.get", "ObjectCollection.create"} <= used and found == {}
+    result = swept(addin_folder, appdata, "ok 3+2")
+    assert {"Application.get", "ObjectCollection.create"} <= result.used and result.problems == {}
 
 
 def test_sweep_open(addin_folder, appdata):
-    used, found = sweep(addin_folder, appdata, "open")
-    assert len(used) > 10 and found == {}
+    result = swept(addin_folder, appdata, "open")
+    assert len(result.used) > 10 and result.problems == {}
 
 
 def test_sweep_ok_without_a_document(addin_folder, appdata):
-    used, found = sweep(addin_folder, appdata, "ok without a document")
-    assert {"Application.activeDocument", "UserInterface.messageBox"} <= used and found == {}
+    result = swept(addin_folder, appdata, "ok without a document")
+    assert {"Application.activeDocument", "UserInterface.messageBox"} <= result.used and result.problems == {}
+
+
+@pytest.mark.parametrize("phase", ["ok inch", "ok inch 3+2"])
+def test_sweep_inch(addin_folder, appdata, phase):
+    result = swept(addin_folder, appdata, phase)
+    assert "UnitsManager.defaultLengthUnits" in result.used and result.problems == {}
+
+
+@pytest.mark.xfail(strict=False, reason="some host faults still make the add-in do other work; mends under way")
+@pytest.mark.parametrize("phase", sorted(SCENARIOS))
+def test_a_fault_does_less_work_never_other_work(addin_folder, appdata, phase):
+    result = swept(addin_folder, appdata, phase)
+    assert not result.different, told("of %d faulted runs, %d do work the fault-free run does not"
+                                      % (result.runs, len(result.different)), result.different)
+
+
+def test_a_bore_finished_with_the_roughing_tool_is_less_work(addin_folder, appdata):
+    """The finishing end mill's query fails: the bore is finished with the
+    roughing end mill, the builder's own fallback, which is no other work."""
+    addin_folder.lay_out()
+    session, shop = representative(addin_folder, appdata, "ok")
+    uses = session.recorded_uses()
+    roughing = next(at for at, use in enumerate(uses) if use.wrote and str(use.given).startswith("Bore Rough"))
+    # The two end mill queries come just before the roughing pass is built.
+    at = max(at for at, use in enumerate(uses[:roughing]) if use.member == "ToolQuery.execute")
+    nth = sum(use.member == "ToolQuery.execute" for use in uses[:at + 1])
+    faulted, faulted_shop = representative(addin_folder, appdata, "ok", Fault("ToolQuery.execute", nth, "raise",
+                                                                              uses[at], at))
+    work = faulted.work(faulted_shop.doc)
+    finishing = [op.tool.name for op in work if op.name.startswith("Bore Finish")]
+    assert finishing == ["10 flat end mill"]
+    assert made(session, shop).differences(work) == []

@@ -10,6 +10,7 @@ import adsk
 import adsk.cam
 import adsk.core
 from adsk import _host
+import simhost
 from simhost import parts, tools
 from simhost.session import FolderInfo
 
@@ -398,3 +399,43 @@ def test_enumerations_have_the_reference_values():
     assert (kinds.StringValueType, kinds.RealValueType, kinds.ObjectValueType, kinds.BooleanValueType) == \
         (0, 1, 2, 3)
     assert ValueInput.createByString("x").valueType == kinds.StringValueType
+
+
+def tilted_drilling(session, library_root):
+    """One session's work: a drilling in a folder, on a hole of a plate that
+    is placed in the design, tilted by the plate's side face; and a second
+    drilling, deleted."""
+    tools.write_library(library_root, "Shop/Drills.json", SHOP)
+    design = parts.Design()
+    plate = parts.Part("Plate")
+    body = plate.box(0, 0, 0, 10, 10, 2, name="Plate")
+    hole = body.hole(at=(5, 5), face="top", segments=[(0.68, None)])
+    placed = design.root.occurrence(plate, parts.translation(0, 0, 5))
+    setup = session.add_setup(session.new_document(), "Setup1", models=[placed])
+    folder = add_folder(setup, "Drilling")
+    drill_input = folder.operations.createInput("drill")
+    drill_input.tool = open_library("Shop/Drills.json").item(0)
+    drill_input.displayName = "Drill For M8x1.25"
+    params = drill_input.parameters
+    params.itemByName("holeFaces").value.value = [hole.faces[0].createForAssemblyContext(placed)]
+    params.itemByName("view_orientation_axisZ").value.value = [body.face("left").createForAssemblyContext(placed)]
+    folder.operations.add(drill_input)
+    drill_input.displayName = "Spare"
+    folder.operations.add(drill_input).deleteMe()
+    return hole.faces[0].createForAssemblyContext(placed).entityToken
+
+
+def test_work_reads_alike_in_two_sessions_of_one_scenario(session, library_root):
+    token = tilted_drilling(session, library_root)
+    [work] = session.work(session.app.activeDocument)
+    assert (work.setup, work.folders, work.name, work.strategy, work.toolpath) == (
+        "Setup1", ("Drilling",), "Drill For M8x1.25", "drill", "none")
+    assert work.tool.name == "6.8 drill" and ("tool_diameter", "6.8 mm") in work.tool.parameters
+    assert work.parameters["holeFaces"] == ("Plate:1/Plate face7",)
+    assert work.parameters["cycleType"] == "'drilling'"
+    assert work.tool_axis == ((-1.0, 0.0, 0.0),)
+    assert [deleted.name for deleted in session.deleted_work(session.app.activeDocument)] == ["Spare"]
+
+    again = simhost.new_session()
+    assert tilted_drilling(again, library_root) != token
+    assert again.work(again.app.activeDocument) == [work]

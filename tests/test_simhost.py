@@ -239,3 +239,19 @@ def test_value_inputs(sess, make, attribute, expected):
 
 def test_cam_manager_is_one_per_session(sess):
     assert adsk.cam.CAMManager.get() is adsk.cam.CAMManager.get()
+
+
+def test_recorded_uses_name_what_they_were_made_on_and_given(sess):
+    setup = sess.add_setup(sess.new_document(), "Setup1")
+    sess.record_uses()
+    op_input = setup.operations.createInput("drill")
+    op_input.displayName = "Drill"
+    op_input.parameters.itemByName("cycleType").expression = "'deep-drilling'"
+    assert sess.recorded_uses() == [
+        _host.Use("Setup.operations", "Setup1", False, None),
+        _host.Use("Operations.createInput", None, False, ("drill",)),
+        _host.Use("OperationInput.displayName", None, True, "Drill"),
+        _host.Use("OperationInput.parameters", None, False, None),
+        _host.Use("CAMParameters.itemByName", None, False, ("cycleType",)),
+        _host.Use("CAMParameter.expression", "cycleType", True, "'deep-drilling'"),
+    ]

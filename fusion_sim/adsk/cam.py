@@ -25,6 +25,8 @@ CAM_PRODUCT_TYPE = "CAMProductType"
 
 # host.objects key: strategy -> names a session's templates leave out
 OMITTED_PARAMETERS = "omitted template parameters"
+# host.objects key: every operation deleted, in order, kept as it was
+DELETED_OPERATIONS = "deleted operations"
 
 
 class CAMManager(_host.SimObject):
@@ -177,6 +179,8 @@ class OperationBase(Entity):
 
     def deleteMe(self):
         self._owner._items.remove(self)
+        deleted = [self] if isinstance(self, Operation) else self._all_operations()
+        _host.current.objects.setdefault(DELETED_OPERATIONS, []).extend(deleted)
         self._invalidate()
         return True
 

@@ -58,6 +58,15 @@ class _Wrapper(Entity):
     def entityToken(self):
         return path_token(self._data.token, self._path)
 
+    def _label(self):
+        """What a trace calls it: tokens are new in every session, so the
+        names along its path and its own (a face or edge by its number in
+        its body), which a rebuilt model repeats."""
+        data = self._data
+        own = data.name if hasattr(data, "name") else "%s %s%d" % (
+            data.body.name, type(self).__name__[len("BRep"):].lower(), data.temp_id)
+        return "/".join([occurrence.name for occurrence in self._path] + [own])
+
     def __repr__(self):
         return "<%s %s>" % (type(self).__name__, path_token(self._data.token, self._path))
 

@@ -32,6 +32,21 @@ set in order, whether its Cancel button is shown now, whether it is showing,
 whether the user cancelled it the last time it was shown, and its events
 (see adsk/_progress.py)."""
 
+WorkInfo = namedtuple("WorkInfo", "setup folders name strategy tool parameters toolpath tool_axis")
+WorkInfo.__doc__ = """An operation, told as a rebuilt session tells it again, so
+that two runs of one scenario compare: the names of its setup and of the
+folders it sits in (outermost first; none at the setup's top level), its
+name, strategy, tool (a ToolInfo, None without one), its parameters by name
+(the expression text; a selection as a tuple of entity labels, "Plate
+face7"), its toolpath state (see `toolpath_state`) and the direction of each
+face its `view_orientation_axisZ` selects (the outward normal in model space,
+rounded to 1e-9; None for a face without one there), which a tilted tool
+axis follows whichever face of that direction gives it."""
+
+ToolInfo = namedtuple("ToolInfo", "name parameters")
+ToolInfo.__doc__ = """A tool as its library gives it: its name and its parameters
+as (name, expression) pairs in order (type, diameter, pitch, flutes...)."""
+
 FolderInfo = namedtuple("FolderInfo", "name children")
 FolderInfo.__doc__ = """An operation folder: its name and its FolderInfo and
 OperationInfo children in order."""
@@ -99,6 +114,20 @@ class Session:
 
     def uses(self, member):
         return self.host.calls[member]
+
+    @staticmethod
+    def label(thing):
+        """What traces and WorkInfo call an API object (a face: "Plate face7")."""
+        return _host.label(thing)
+
+    def record_uses(self):
+        """From now on every use is kept in order (see `recorded_uses`)."""
+        self.host.trace = []
+
+    def recorded_uses(self):
+        """Each use since `record_uses` as an adsk._host.Use: the member, the
+        label of what it was made on, whether it wrote, and what it wrote."""
+        return list(self.host.trace or ())
 
     # --- user interface -------------------------------------------------
 
@@ -236,6 +265,34 @@ class Session:
         tool = operation._tool._name if operation._tool is not None else None
         return OperationInfo(operation._name, operation._strategy, tool, parameters)
 
+    def work(self, document):
+        """A WorkInfo for every operation left in the document, in
+        allOperations order."""
+        return [self._work_info(setup, folders, op) for setup in _cam_of(document)._setups._items
+                for folders, op in _operations_with_folders(setup, ())]
+
+    def deleted_work(self, document):
+        """A WorkInfo for every operation deleted from the document (with its
+        folder or setup, or on its own), in the order deleted, as it was then."""
+        setups = _cam_of(document)._setups._items
+        found = []
+        for op in self.host.objects.get(cam.DELETED_OPERATIONS, ()):
+            folders, parent = [], op._owner._parent
+            while isinstance(parent, cam.CAMFolder):
+                folders.insert(0, parent._name)
+                parent = parent._owner._parent
+            if any(parent is setup for setup in setups):
+                found.append(self._work_info(parent, folders, op))
+        return found
+
+    def _work_info(self, setup, folders, op):
+        parameters = {p._name: _host.label(p._value) if isinstance(p._value, list) else p._expression
+                      for p in op._parameters._items}
+        axis_z = op._parameters._find("view_orientation_axisZ")
+        tool_axis = tuple(_face_normal(face) for face in axis_z._value) if axis_z is not None else ()
+        return WorkInfo(setup._name, tuple(folders), op._name, op._strategy, _tool_info(op._tool), parameters,
+                        self.toolpath_state(op), tool_axis)
+
     def folder(self, parent, name):
         """The first folder of that name directly in a setup or folder, or None."""
         for member in parent._operations._items:
@@ -278,6 +335,34 @@ class Session:
         if outcome is None:
             return "none"
         return "done" if outcome.ok else "error"
+
+
+def _operations_with_folders(parent, folders):
+    for member in parent._operations._items:
+        if isinstance(member, cam.CAMFolder):
+            yield from _operations_with_folders(member, folders + (member._name,))
+        else:
+            yield folders, member
+
+
+def _face_normal(face):
+    data = face._data
+    # A plane's normal is the same everywhere: no need to search its region
+    # for a point inside.
+    point = data.surface.origin if data.region is not None else data.sample_point()
+    normal = data.surface.normal_at(point)
+    if normal is None:
+        return None
+    matrix = face._matrix()
+    if matrix is not None:
+        normal = _brep_math.unit(_brep_math.mat_vector(matrix, normal))
+    return tuple(round(c, 9) + 0.0 for c in normal)
+
+
+def _tool_info(tool):
+    if tool is None:
+        return None
+    return ToolInfo(tool._name, tuple((p._name, p._expression) for p in tool._parameters._items))
 
 
 def _wcs_cells(wcs):
