@@ -2,6 +2,8 @@
 // repeated runs file their operations into the same folders.
 #include "addin.hpp"
 
+#include <stdexcept>
+
 namespace addin {
 
 using namespace pyglue;
@@ -30,7 +32,9 @@ object folder_operations(handle setup, handle folder_name) {
         if (equal(item.attr("strategy"), string("folder")) && equal(item.attr("name"), name))
             return item.attr("operations");
     const object input = operations.call_method("createInput", "folder");
-    input.set_attr("displayName", name);
+    // A folder under the host's default name would take this run's
+    // operations where the user does not look for them.
+    if (!camsteps::name_input(input, cleaned)) throw std::runtime_error("the folder's name did not take");
     const object folder = operations.call_method("add", input);
     return folder.truthy() ? folder.attr("operations") : operations;
 }

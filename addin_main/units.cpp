@@ -20,13 +20,17 @@ bool is_inch(handle units) { return equal(units, string("in")); }
 unit_thread_table thread_table_by_unit(handle module, handle app) {
     object inch_table;
     bool unit_read = false;
-    guard(catches::everything, [&] {
-        const object source = app.truthy() ? borrow(app) : running_application(module);
-        const object units = default_length_units(source);
-        // A unit the host gives nothing for was not read.
-        unit_read = !units.is_none();
-        if (is_inch(units)) inch_table = import("un_threads").attr("UN_THREAD_RANGES");
-    }, [](const python_error&) {});
+    // The table decides every hole matched against it: a unit the host
+    // failed to give once is asked again before the metric fallback.
+    for (int attempt = 0; attempt < 2 && !unit_read; ++attempt) {
+        guard(catches::everything, [&] {
+            const object source = app.truthy() ? borrow(app) : running_application(module);
+            const object units = default_length_units(source);
+            // A unit the host gives nothing for was not read.
+            unit_read = !units.is_none();
+            if (is_inch(units)) inch_table = import("un_threads").attr("UN_THREAD_RANGES");
+        }, [](const python_error&) {});
+    }
     // Whatever failed above, a metric table is a usable answer.
     return {inch_table ? inch_table : global(module, "iso_threads").attr("ISO_THREAD_RANGES"), unit_read};
 }

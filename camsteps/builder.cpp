@@ -9,7 +9,7 @@ using namespace pyglue;
 namespace {
 
 // The report's words for what an operation was left out for.
-constexpr std::array<const char*, 4> DEFINING_WORDS{"tool", "cycle", "thread pitch", "tool axis"};
+constexpr std::array<const char*, 5> DEFINING_WORDS{"tool", "cycle", "thread pitch", "tool axis", "name"};
 
 std::string its(defining what) { return std::string("its ") + DEFINING_WORDS[static_cast<size_t>(what)]; }
 
@@ -29,7 +29,12 @@ object builder::input(const char* strategy, handle tool, const std::string& name
         left_out(name, defining::tool);
         return object();
     }
-    input.set_attr("displayName", string(name));
+    bool named = false;
+    guard(catches::ordinary_errors, [&] { named = name_input(input, name); }, [](const python_error&) {});
+    if (!named) {
+        left_out(name, defining::name);
+        return object();
+    }
     return input;
 }
 

@@ -89,7 +89,7 @@ private:
 // not at all, would leave an operation that does other work than asked (a
 // tap at the template's pitch, a tilted hole drilled along the setup's
 // axis): such an operation is left out, and the run's report names it.
-enum class defining { tool, cycle, thread_pitch, tool_axis };
+enum class defining { tool, cycle, thread_pitch, tool_axis, name };
 
 // One builder call: the policy, the arguments every builder takes and the
 // operations it has created.

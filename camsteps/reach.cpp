@@ -76,6 +76,9 @@ bool reach_test::meets(const ray_target& target, handle start, handle direction)
 }
 
 std::optional<ray_target> reach_test::placed_target(handle target) const {
+    // A model or fixture the host gave nothing for may stand over any hole:
+    // passing it over would let a tool through it.
+    if (target.is_none()) throw std::runtime_error("the host gave nothing for a model or fixture");
     if (is_instance(target, body_class_)) {
         const object context = target.attr("assemblyContext");
         object component = target.attr("parentComponent");

@@ -98,6 +98,15 @@ checked_write select_checked(handle params, const char* name, handle faces) {
     return selected.truthy() && length(selected) == length(faces) ? checked_write::taken : checked_write::dropped;
 }
 
+bool name_input(handle input, const std::string& name) {
+    const object wanted = string(name);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        input.set_attr("displayName", wanted);
+        if (equal(input.attr("displayName"), wanted)) return true;
+    }
+    return false;
+}
+
 void apply_heights_from_settings(handle operation) {
     guard(catches::everything, [&] {
         const object settings = import("machine_settings").call_method("get_current_settings");

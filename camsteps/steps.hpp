@@ -113,6 +113,12 @@ checked_write refusing_errors(Write&& write) {
     return outcome;
 }
 
+// input.displayName = name, read back: an operation or folder the host
+// left under its default name ("Drill3", "Folder4") is not the one the
+// user is told of. A dropped write is tried once more; false when it still
+// does not read back.
+bool name_input(handle input, const std::string& name);
+
 // Clearance and retract heights from the machine settings, measured from
 // the stock top. Silent on any failure: the template's heights stay.
 void apply_heights_from_settings(handle operation);

@@ -178,3 +178,36 @@ def test_work_left_undone_in_a_direction_is_in_the_report(block_shop, capsys, si
     assert shop.texts[-1].startswith("Borvane completed") and report_lines(shop) == [line]
     assert shop.session.message_boxes[:-1] == []   # no box: along the setup's axis only
     assert capsys.readouterr().out.startswith("[hole_3x2] Warning: ")
+
+
+# --- names the host drops ----------------------------------------------------------------------------
+
+NAME = "OperationInput.displayName"
+
+
+@pytest.mark.parametrize("dropped, tree, told", [
+    # each name is written, then read back; the folder's comes first
+    ([3], FAULT_FREE["drilling"], []),                               # asked again, and taken
+    ([3, 5], {"Drilling": ["Drill \u23006.60mm"]}, [left_out("Center Drill (Normal Holes)", "name")]),
+])
+def test_an_operation_the_host_will_not_name_is_left_out(workshop, dropped, tree, told):
+    shop = workshop(holes=[PLAIN])
+    dialog = shop.fill("drilling")
+    for nth in dropped:
+        shop.session.fail(NAME, nth=shop.session.uses(NAME) + nth, mode="falsy")
+    dialog.ok()
+    assert shop.tree() == tree
+    assert report_lines(shop) == told and shop.session.handler_errors == []
+
+
+def test_a_folder_the_host_will_not_name_is_not_made(workshop):
+    """Its operations go to the setup's top level, as for any folder that
+    could not be made, and the user is told."""
+    shop = workshop(holes=[PLAIN])
+    dialog = shop.fill("drilling")
+    for nth in (1, 3):
+        shop.session.fail(NAME, nth=shop.session.uses(NAME) + nth, mode="falsy")
+    dialog.ok()
+    assert shop.tree() == {"-": FAULT_FREE["drilling"]["Drilling"]}
+    assert shop.texts[0].startswith("CRITICAL ERROR: Failed to create folder (as operation):\nDrilling\n\n")
+    assert shop.texts[-1] == COMPLETED % 2

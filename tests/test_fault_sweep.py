@@ -302,7 +302,6 @@ def test_sweep_inch(addin_folder, appdata, phase):
     assert "UnitsManager.defaultLengthUnits" in result.used and result.problems == {}
 
 
-@pytest.mark.xfail(strict=False, reason="some host faults still make the add-in do other work; mends under way")
 @pytest.mark.parametrize("phase", sorted(SCENARIOS))
 def test_a_fault_does_less_work_never_other_work(addin_folder, appdata, phase):
     result = swept(addin_folder, appdata, phase)

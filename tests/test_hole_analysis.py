@@ -298,16 +298,18 @@ def test_a_face_whose_place_cannot_be_read_either_ends_the_analysis(session, add
 @pytest.mark.parametrize("member", ["Application.get", "Application.activeProduct", "CAM.unitsManager",
                                     "UnitsManager.defaultLengthUnits"])
 @pytest.mark.parametrize("mode", ["raise", "falsy"])
-def test_a_unit_that_cannot_be_read_makes_one_hole_metric_at_most(session, addin, member, mode):
+@pytest.mark.parametrize("times, threads", [
+    (1, ["1/4-20 UNC"] * 3),                  # asked again at once
+    (2, ["M6x1", "1/4-20 UNC", "1/4-20 UNC"]),  # the hole asked for under it falls back, as a lone read would
+])
+def test_a_unit_that_cannot_be_read_makes_one_hole_metric_at_most(session, addin, member, mode, times, threads):
     session.new_document(units="in")
     body = parts.Design().root.box(0, 0, 0, 12, 4, 1, name="Plate")
     for x in (2, 6, 10):
         body.hole(at=(x, 2), face="top", segments=[(0.51, None)])     # 1/4-20 tap holes
     ui = adsk.core.Application.get().userInterface
-    session.fail_next(member, mode=mode)
-    threads = [r["thread_designation"] for r in analyse(addin, [body.brep], ui=ui)]
-    # the hole whose table was asked for under the fault falls back to metric, as a lone read would
-    assert threads == ["M6x1", "1/4-20 UNC", "1/4-20 UNC"]
+    session.fail_next(member, times=times, mode=mode)
+    assert [r["thread_designation"] for r in analyse(addin, [body.brep], ui=ui)] == threads
 
 
 def test_rotated_work_coordinate_system(session, addin, doc, plate):

@@ -354,6 +354,20 @@ def test_nothing_left_but_a_hole_that_could_not_be_read(workshop):
     assert shop.tree() == {} and shop.texts == ["No accessible holes found.\n" + UNREADABLE]
 
 
+def test_a_fixture_the_host_gives_nothing_for_leaves_every_hole_unchecked(workshop):
+    """The clamp over the first hole cannot be tested against: no hole is
+    machined as if nothing stood over it."""
+    from simhost import parts
+    clamp = parts.Design("Fixtures").root.box(15, 6, 2, 17, 8, 3, name="Clamp").brep
+    shop = workshop(holes=[((16, 7), [(0.66, None)]), PLAIN], fixtures=[clamp])
+    dialog = shop.fill("drilling", "chamfer", chamfer="10")
+    shop.session.fail_next("ObjectCollection.item", mode="falsy")   # the setup's first fixture
+    dialog.ok()
+    assert shop.tree() == {}
+    assert shop.texts == ["No accessible holes found.\n"
+                          "2 holes could not be checked for a free approach and were left out."]
+
+
 # --- no thread without its tap drill ---------------------------------------------------
 
 DRILL_M8, DRILL_M12 = "Drill For M8x1.25 (\u23006.80mm)", "Drill For M12x1.75 (\u230010.20mm)"
