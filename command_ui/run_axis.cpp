@@ -29,7 +29,7 @@ run_result run_along_setup_axis(handle module, const run_parameters& run) {
         const object spot_drill = chamfer_spot_drill(run);
         if (!spot_drill) {
             show(run.ui, chamfer_warning(run.chamfer_dia_mm));
-        } else if (spot_drill.truthy()) {
+        } else {
             created.add(addin.create_chamfer_ops(holes, spot_drill, context.into(run.setup.attr("operations"))));
         }
     }
