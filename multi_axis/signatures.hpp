@@ -50,30 +50,19 @@ inline constexpr pyglue::signature<8> analyze_sig{
      param::obstacles, param::notes},
     6};
 
-inline constexpr pyglue::signature<12> drilling_for_dir_sig{
-    "create_drilling_ops_for_dir",
-    {param::normal_holes, param::setup, param::library, param::material_db, param::ui, param::folder_ops,
-     param::all_bodies, param::setup_z_axis, param::entry_direction, param::find_best_drill, param::apply_feeds,
-     param::notes},
-    11};
-inline constexpr pyglue::signature<12> tap_drills_for_dir_sig{
-    "create_tap_drills_for_dir",
-    {param::tapped_holes, param::setup, param::library, param::material_db, param::ui, param::folder_ops,
-     param::all_bodies, param::setup_z_axis, param::entry_direction, param::find_best_drill, param::apply_feeds,
-     param::notes},
-    11};
-inline constexpr pyglue::signature<12> tapping_for_dir_sig{
-    "create_tapping_ops_for_dir",
-    {param::tapped_holes, param::setup, param::library, param::material_db, param::ui, param::folder_ops,
-     param::all_bodies, param::setup_z_axis, param::entry_direction, param::find_best_drill, param::apply_feeds,
-     param::notes},
-    11};
-inline constexpr pyglue::signature<12> thread_milling_for_dir_sig{
-    "create_thread_milling_ops_for_dir",
-    {param::tapped_holes, param::setup, param::library, param::material_db, param::ui, param::folder_ops,
-     param::all_bodies, param::setup_z_axis, param::entry_direction, param::find_best_drill, param::apply_feeds,
-     param::notes},
-    11};
+// The builders that drill, core-drill, tap and thread-mill with a tool of
+// the library's drill choice: their holes first, then what each one takes.
+constexpr pyglue::signature<12> drill_choice_sig(const char* name, const char* holes) {
+    return {name,
+            {holes, param::setup, param::library, param::material_db, param::ui, param::folder_ops, param::all_bodies,
+             param::setup_z_axis, param::entry_direction, param::find_best_drill, param::apply_feeds, param::notes},
+            11};
+}
+inline constexpr auto drilling_for_dir_sig = drill_choice_sig("create_drilling_ops_for_dir", param::normal_holes);
+inline constexpr auto tap_drills_for_dir_sig = drill_choice_sig("create_tap_drills_for_dir", param::tapped_holes);
+inline constexpr auto tapping_for_dir_sig = drill_choice_sig("create_tapping_ops_for_dir", param::tapped_holes);
+inline constexpr auto thread_milling_for_dir_sig =
+    drill_choice_sig("create_thread_milling_ops_for_dir", param::tapped_holes);
 inline constexpr pyglue::signature<17> bore_milling_for_dir_sig{
     "create_bore_milling_ops_for_dir",
     {param::bore_holes, param::setup, param::library, param::material_db, param::ui, param::folder_ops,
