@@ -78,8 +78,15 @@ void builder::left_out(const std::string& name, defining what) const {
     notes_.tell(name + policy_.place() + " was left out: " + its(what) + " could not be set.");
 }
 
+// A set that shows no boxes says in the run's report what it could not
+// make, and where.
 void builder::report(const std::string& text) const {
-    if (traits().tells_shortfalls) ui_.call_method("messageBox", text);
+    if (traits().tells_shortfalls) {
+        ui_.call_method("messageBox", text);
+        return;
+    }
+    const std::string fact = !text.empty() && text.back() == '.' ? text.substr(0, text.size() - 1) : text;
+    notes_.tell(fact + policy_.place() + ".");
 }
 
 // A set that shows no boxes says its warnings in the run's report.

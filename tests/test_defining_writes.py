@@ -180,6 +180,16 @@ def test_work_left_undone_in_a_direction_is_in_the_report(block_shop, capsys, si
     assert capsys.readouterr().out.startswith("[hole_3x2] Warning: ")
 
 
+def test_an_operation_the_host_did_not_add_in_a_direction_is_in_the_report(block_shop):
+    shop = block_shop(sides={"front": [(0.68, 1.5)]}, bevel_hole=None)
+    dialog = shop.fill("tapping", every_direction=True)
+    # the tilted tap's add, after its folder's and the centre and tap drills'
+    shop.session.fail("Operations.add", nth=shop.session.uses("Operations.add") + 4, mode="falsy")
+    dialog.ok()
+    assert "Tap M8x1.25" not in shop.tree()["Tapping Dir.1 [-Y]"]
+    assert report_lines(shop)[-1] == "Failed to add Tapping operation for M8x1.25 for direction -Y."
+
+
 # --- names the host drops ----------------------------------------------------------------------------
 
 NAME = "OperationInput.displayName"
