@@ -487,14 +487,18 @@ def test_what_is_never_a_hole(ma, session, build):
     assert analyse(ma, [body.brep]) is None and session.message_boxes == []
 
 
-def test_a_hole_with_a_face_the_host_cannot_describe_is_left_out_and_counted(ma, session):
+@pytest.mark.parametrize("member, told", [
+    ("SurfaceEvaluator.getNormalAtPoint", UNREADABLE),   # a face the host cannot describe
+    ("Component.findBRepUsingRay", UNCHECKED),           # a reach that cannot be tested
+])
+def test_a_hole_the_host_cannot_tell_of_is_left_out_and_counted(ma, session, member, told):
     _, body = plate()
     body.hole(at=(3, 3), face="top", segments=[(0.6, 1.0)], bottom="flat")
     body.hole(at=(7, 3), face="top", segments=[(0.6, 1.0)], bottom="flat")
-    session.fail_next("SurfaceEvaluator.getNormalAtPoint")
+    session.fail_next(member)
     notes = []
     assert len(analyse(ma, [body.brep], notes=notes)) == 1 and session.message_boxes == []
-    assert notes == [UNREADABLE]
+    assert notes == [told]
 
 
 # Faults while the analysis reads a counterbore (three steps, the last
@@ -576,15 +580,6 @@ def test_every_single_fault_leaves_holes_out_and_never_changes_them(ma, session)
                 if not made <= whole or not (ended or len(notes) >= len(whole - made)):
                     different.append((member, nth, mode))
     assert different == []
-
-
-def test_a_hole_whose_reach_cannot_be_tested_is_left_out_and_counted(ma, session):
-    _, body = plate()
-    body.hole(at=(3, 3), face="top", segments=[(0.6, 1.0)], bottom="flat")
-    body.hole(at=(7, 3), face="top", segments=[(0.6, 1.0)], bottom="flat")
-    session.fail_next("Component.findBRepUsingRay")
-    notes = []
-    assert len(analyse(ma, [body.brep], notes=notes)) == 1 and notes == [UNCHECKED]
 
 
 @pytest.mark.parametrize("member", ["Point3D.transformBy", "Point3D.translateBy"])
