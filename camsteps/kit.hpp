@@ -36,8 +36,8 @@ struct traits {
     // nominal diameter.
     bool nominal_from_designation;
     // Tell the user in a box of every tool not found, operation not added
-    // and thread abandoned. Otherwise the tools not found are told, as
-    // every warning, in the run's report, and the rest passed over.
+    // and thread abandoned. Otherwise each is told once in the run's
+    // report, naming the set's place.
     bool tells_shortfalls;
     // Leave out of thread milling a hole without a tap face (along the
     // setup's axis every record has one).
@@ -105,7 +105,7 @@ public:
 
     // An input made by the setup's own collection, whatever folder receives
     // it, holding `tool` and named `name`; an empty object, the operation
-    // left out, when the tool could not be set.
+    // left out, when the tool or the name could not be set.
     object input(const char* strategy, handle tool, const std::string& name) const;
     // A parameter of `what` written and read back; false, the operation
     // `name` left out, when it is missing, refused or dropped.
@@ -132,7 +132,8 @@ public:
         return policy_.end_mill(library_, max_cm, bore_cm);
     }
     std::string diameter(double cm) const { return policy_.diameter(cm); }
-    // A shortfall the user hears of when the set tells them.
+    // A shortfall: a box when the set tells shortfalls, else a line of the
+    // run's report.
     void report(const std::string& text) const;
     // Work left unmade because no tool of the library can do it without
     // harm: the policy's warning, and for a set that shows no boxes a line
