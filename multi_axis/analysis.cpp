@@ -27,15 +27,20 @@ public:
     object record_of(const std::vector<size_t>& hole) {
         std::optional<hole_reading> reading;
         if (!read_whole(reading, [&] { reading = read_hole(module_, hole, r_); })) return object();
-        if (!reading) return object();
+        // Where a tool would enter it is not known: told, never dropped unseen.
+        if (!reading->near) {
+            notes_.count(camsteps::left_out::no_open_end);
+            return object();
+        }
         object record;
-        switch (record_from(reading->near, record)) {
+        switch (record_from(*reading->near, record)) {
             case camsteps::reach::free: return record;
             case camsteps::reach::untested: return object();
             case camsteps::reach::blocked: break;
         }
-        // From the narrow end no tool makes the wider steps.
-        if (reading->stepped) return object();
+        // A counterbore blocked at its mouth is not turned round: from the
+        // narrow end no tool makes the wider steps.
+        if (reading->near->diameters_cm.size() > 1) return object();
         std::optional<side> far;
         if (!read_whole(far, [&] { far = far_side(module_, *reading, r_); }) || !far) return object();
         record_from(*far, record);

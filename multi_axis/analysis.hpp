@@ -4,7 +4,8 @@
 // - analysis_walls.cpp reads the faces: the hole walls of the bodies;
 // - analysis_unread.cpp keeps the books of what the host could not read;
 // - analysis_join.cpp joins the walls into holes;
-// - analysis_ends.cpp orders a hole's walls from the end it is entered at;
+// - analysis_ends.cpp finds the end a hole opens at and orders its walls
+//   from there;
 // - analysis_far_side.cpp finds the other mouth of a hole blocked at one;
 // - analysis_records.cpp writes the records;
 // - analysis.cpp reads one hole after another and counts what it leaves out.
@@ -108,8 +109,20 @@ std::optional<entry_found> entry_of(handle module, const candidate& wall, const 
 struct piece {
     size_t wall;
     double diameter_cm;  // rounded as the segment walk compares them
-    object centre;       // of its first circle
-    double depth = 0;
+    // Its circles' centres, read for this hole alone (the reach test moves
+    // the one it starts at), and their depths along the hole's axis: of a
+    // hole of one diameter the first circle's only.
+    std::vector<object> centres;
+    std::vector<double> depths;
+    double depth = 0;  // where it lies: the middle of its circles
+};
+
+// An end of a stepped hole: its outermost wall and that wall's outer rim.
+struct hole_end {
+    double sign;   // +1: the end the hole's axis, as the host gives it, points to
+    vec3 outward;  // the way out of the hole there
+    size_t piece;  // in the pieces along the axis
+    size_t rim;
 };
 
 // A hole as entered from one side: its entry, the mouth the reach test
@@ -121,22 +134,34 @@ struct side {
     std::vector<double> diameters_cm;
 };
 
-// The side the walls `order` are entered from, walked from its first wall.
+// The side the walls `order` are entered from, walked from its first wall:
+// it keeps narrowing segments and stops at a widening.
 side walked(const std::vector<piece>& order, const registry& r, entry_found entry, object mouth);
 
-// A hole's pieces in the order of the side it is first entered from.
+// The pieces from the end `sign` points to (+1 along the hole's axis).
+std::vector<piece> ordered(std::vector<piece> pieces, double sign);
+
+// A hole as first read: its pieces along the axis the host gives, and the
+// side it is first entered from.
 struct hole_reading {
     std::vector<piece> order;
     bool stepped;
-    side near;
+    std::optional<side> near;  // none: no end of it was found to open
+    // Of a stepped hole, the end not yet tried, which a blocked hole of one
+    // kept diameter may be entered from instead.
+    std::optional<hole_end> other_end;
 };
 
-// The hole of these walls as first entered; none when no end of it gives
-// an entry. Errors reach the caller.
-std::optional<hole_reading> read_hole(handle module, const std::vector<size_t>& hole, const registry& r);
+// The hole of these walls as first entered. Errors reach the caller.
+hole_reading read_hole(handle module, const std::vector<size_t>& hole, const registry& r);
 
-// The other mouth of a hole of one diameter: a face at a rim of its far
-// end that faces away from the first entry. None for a blind hole.
+// The entry at a stepped hole's end, or none when it does not open there.
+std::optional<entry_found> opening_at(handle module, const hole_end& end, const std::vector<piece>& pieces,
+                                      const registry& r);
+
+// The side a hole blocked where it was first entered is entered from
+// instead: a face at its other end that faces away. None when it has no
+// other open end.
 std::optional<side> far_side(handle module, const hole_reading& reading, const registry& r);
 
 // The record of the hole entered from `s`: the nine keys of every hole

@@ -47,7 +47,10 @@ bool entry_search::examine(handle edge, object& point_on_edge, handle face, hand
     }
     const double d = dot(xyz_of(normal), axis_);
     if (std::abs(d) < deciding_dot) return false;
-    if (side_ && (d > 0) != *side_) return false;
+    if (side_ && (d > 0) != *side_) {
+        other_way_ = true;
+        return false;
+    }
     entry_found found{entry_direction(axis_, d > 0), borrow(face), borrow(edge)};
     if (equal(surface_type, plane_type_)) {
         answer_ = std::move(found);
