@@ -10,6 +10,7 @@
 #include "addin.hpp"
 #include "holes.hpp"
 
+#include "camsteps/host_reads.hpp"
 #include "camsteps/notes.hpp"
 #include "camsteps/reach.hpp"
 #include "camsteps/records.hpp"
@@ -265,14 +266,6 @@ object write_record(thread_table_once& threads, const std::vector<object>& faces
     return camsteps::write_hole_record({faces, diameters_cm, thread, report_type});
 }
 
-// Runs `read`; tells whether the host answered all it was asked.
-template <class Read>
-bool read_whole(Read&& read) {
-    bool whole = true;
-    guard(catches::ordinary_errors, std::forward<Read>(read), [&](const python_error&) { whole = false; });
-    return whole;
-}
-
 object left_out(const camsteps::run_notes& notes, camsteps::left_out why) {
     notes.count(why);
     return object();
@@ -289,7 +282,7 @@ object record_of(hole_group& group, per_analysis& analysis) {
                          [](const segment_face& a, const segment_face& b) { return a.z > b.z; });
     const segment_face& top = walls.front();
     bool opens = false;
-    if (!read_whole([&] { opens = opens_towards_tool(top, setup_z, api); }))
+    if (!camsteps::read_whole([&] { opens = opens_towards_tool(top, setup_z, api); }))
         return left_out(notes, camsteps::left_out::unreadable);
     if (!opens) return object();
     // The centre was read for this hole alone: the test may move it. The
@@ -309,7 +302,7 @@ object record_of(hole_group& group, per_analysis& analysis) {
 
     holes::segment_walk walk;
     std::vector<object> kept;
-    const bool whole = read_whole([&] {
+    const bool whole = camsteps::read_whole([&] {
         for (const segment_face& wall : walls) {
             const auto step = walk.offer(holes::segment_diameter(to_double(wall.cylinder.attr("radius"))));
             if (step == holes::segment_walk::step::stop) break;

@@ -44,12 +44,14 @@ struct counted_words {
     const char* many;  // "N holes " + this
 };
 
-constexpr std::array<counted_words, 3> COUNTED{{
+constexpr std::array<counted_words, 4> COUNTED{{
     {left_out::only_from_below, "opens only from below the setup and needs the part turned over.",
      "open only from below the setup and need the part turned over."},
     {left_out::unreadable, "could not be read whole and was left out.", "could not be read whole and were left out."},
     {left_out::unchecked, "could not be checked for a free approach and was left out.",
      "could not be checked for a free approach and were left out."},
+    {left_out::no_open_end, "has no open end the analysis could find and was left out.",
+     "have no open end the analysis could find and were left out."},
 }};
 
 }  // namespace

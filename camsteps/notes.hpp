@@ -23,6 +23,7 @@ enum class left_out : long {
     only_from_below = 1,  // opens only from below the setup: the part turned over serves it
     unreadable = 2,       // one of its faces could not be read: its shape is not known
     unchecked = 3,        // its line of approach could not be tested
+    no_open_end = 4,      // no end of it was found to open: where a tool enters it is not known
 };
 
 // What a tapped family's builder made, for the run's last look at which

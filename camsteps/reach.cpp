@@ -1,5 +1,7 @@
 #include "reach.hpp"
 
+#include "host_reads.hpp"
+
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -158,12 +160,6 @@ reach reach_test::reach_along(handle mouth, const direction_components& directio
     reach found = reach::untested;
     guard(catches::ordinary_errors, [&] { found = search(mouth, direction, targets); }, [](const python_error&) {});
     return found;
-}
-
-bool is_of_type(handle geometry, name type_member, handle wanted) {
-    const object type = geometry.attr(type_member);
-    if (type.is_none()) throw std::runtime_error(std::string("the host gave no ") + type_member.text());
-    return equal(type, wanted);
 }
 
 bool rim_faces_tool(handle edge, handle tool_axis, handle cylinder_surface) {

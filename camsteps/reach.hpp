@@ -28,11 +28,6 @@ void in_place(handle target, pyglue::name operation, Args&&... args) {
         throw std::runtime_error(std::string("the host's ") + operation.text() + " did not take effect");
 }
 
-// Whether a face's surface or an edge's curve (`type_member`: surfaceType,
-// curveType) is of the kind `wanted`. A type the host gives nothing for is
-// not known, which is not another kind: it raises.
-bool is_of_type(handle geometry, pyglue::name type_member, handle wanted);
-
 // The bodies of `models` in order: a body as it is; an occurrence by the
 // bodies of its assembly-context proxy (nothing when the host gives none),
 // or by its own bodies when asking for the proxy fails. Other entries are
@@ -47,7 +42,9 @@ using direction_components = std::function<std::array<object, 3>()>;
 // - `bodies`: each body's own component, searched in model space as the ray
 //   lies (an iterable, or an empty handle for none);
 // - `placed`: bodies through their assembly context, occurrences through
-//   their placement, anything else passed over (an iterable or empty);
+//   their placement, entries of any other kind passed over (an iterable or
+//   empty); an entry the host gives as None raises, since it may stand
+//   over any hole;
 // - `obstacles`, only when a true value: as `placed`, each occurrence
 //   followed at once by its direct child occurrences.
 struct ray_targets {
@@ -90,9 +87,10 @@ public:
     aim aim_along(const direction_components& direction) const;
 
     // The targets in the order they are searched, `placed` listed in full
-    // before the obstacles; entries that are no target are passed over.
-    // An obstacle whose children cannot be listed sets `complete` false: a
-    // ray that meets none of the targets may still meet one of them.
+    // before the obstacles; entries of other kinds are passed over, a None
+    // one raises. An obstacle whose children cannot be listed sets
+    // `complete` false: a ray that meets none of the targets may still meet
+    // one of them.
     std::vector<ray_target> resolve(const ray_targets& targets, bool& complete) const;
     // The same, raising where the children cannot be listed.
     std::vector<ray_target> resolve(const ray_targets& targets) const;
@@ -166,9 +164,6 @@ public:
     // As `reach_test::reach_along`. `mouth` is a point of the caller's own
     // for this hole alone: the test moves it to the ray's start.
     reach reach_along(handle mouth, const direction_key& key, const direction_components& direction);
-    bool line_is_free(handle mouth, const direction_key& key, const direction_components& direction) {
-        return reach_along(mouth, key, direction) != reach::blocked;
-    }
 
 private:
     // A direction's ray, and its direction in each placed target's coordinates

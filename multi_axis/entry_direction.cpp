@@ -3,6 +3,8 @@
 // preferred over a cone or a fillet.
 #include "multi_axis.hpp"
 
+#include "camsteps/host_reads.hpp"
+
 #include <cmath>
 #include <stdexcept>
 
@@ -32,8 +34,9 @@ bool entry_search::is_known_cylinder(handle token) const {
 bool entry_search::examine(handle edge, object& point_on_edge, handle face, handle token) {
     if (decided_) return true;
     if (equal(token, own_token_) || is_known_cylinder(token)) return false;
-    const object surface_type = face.attr("geometry").attr("surfaceType");
-    if (strict_ && surface_type.is_none()) throw std::runtime_error("the host gave no surface type");
+    const object geometry = face.attr("geometry");
+    const object surface_type =
+        strict_ ? camsteps::type_given(geometry, "surfaceType") : geometry.attr("surfaceType");
     if (equal(surface_type, cylinder_type_)) return false;
     if (!point_on_edge) point_on_edge = edge.attr("pointOnEdge");
     if (strict_ && point_on_edge.is_none()) throw std::runtime_error("the host gave no point on a rim");
@@ -44,7 +47,10 @@ bool entry_search::examine(handle edge, object& point_on_edge, handle face, hand
     }
     const double d = dot(xyz_of(normal), axis_);
     if (std::abs(d) < deciding_dot) return false;
-    if (side_ && (d > 0) != *side_) return false;
+    if (side_ && (d > 0) != *side_) {
+        other_way_ = true;
+        return false;
+    }
     entry_found found{entry_direction(axis_, d > 0), borrow(face), borrow(edge)};
     if (equal(surface_type, plane_type_)) {
         answer_ = std::move(found);

@@ -64,8 +64,11 @@ public:
     // way the hole opens without it.
     void read_strictly() { strict_ = true; }
     // Only faces facing along the axis (true) or against it (false) count:
-    // the search for a hole's other mouth.
+    // the search for a mouth at one end of a hole.
     void only_facing(bool along_axis) { side_ = along_axis; }
+    // Whether a face that would have decided faced the other way than
+    // `only_facing` asks: at a hole's end, a floor or a drill point.
+    bool met_the_other_way() const noexcept { return other_way_; }
     const std::optional<entry_found>& answer() const noexcept { return answer_; }
 
 private:
@@ -78,6 +81,7 @@ private:
     const std::unordered_set<std::string>* known_cylinders_ = nullptr;
     bool strict_ = false;
     std::optional<bool> side_;
+    bool other_way_ = false;
     std::optional<entry_found> answer_;
     bool decided_ = false;
 };

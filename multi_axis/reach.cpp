@@ -20,8 +20,8 @@ object get_all_bodies_from_models(handle module, const arguments<1>& args) {
 
 namespace {
 
-// A direction of other than three components makes the test one that
-// cannot be made: it counts as free.
+// A direction of other than three components makes a test that cannot be
+// made: untested, which the Python-visible test counts as free.
 camsteps::direction_components components_of(handle direction_tuple) {
     return [direction_tuple] {
         auto [x, y, z] = unpack<3>(direction_tuple);

@@ -55,9 +55,9 @@ def analyse(ma, models, obstacles=None, threads=None, ui=None, notes=None):
 
 
 # What the analysis adds to the run's notes for a hole it leaves out: the
-# report counts these as "could not be read whole" and "could not be
-# checked for a free approach".
-UNREADABLE, UNCHECKED = 2, 3
+# report counts these as "could not be read whole", "could not be checked
+# for a free approach" and "has no open end the analysis could find".
+UNREADABLE, UNCHECKED, NO_OPEN_END = 2, 3, 4
 
 
 def clamp_at(*where):
@@ -423,6 +423,57 @@ def test_a_counterbore_is_entered_at_its_widest_end_whatever_the_host_lists_firs
     assert record["entry_direction"] == direction
 
 
+UNDERCUT = [(0.5, 0.6), (1.0, 0.5)]
+RELIEF = [(0.5, 0.6), (1.0, 0.5), (0.5, None)]
+
+
+@pytest.mark.parametrize("edge_order", ["top_first", "bottom_first"])
+@pytest.mark.parametrize("edge_faces", ["cylinder_first", "cylinder_last"])
+@pytest.mark.parametrize("axis", ["out", "in"])
+@pytest.mark.parametrize("face, segments, bottom, kept, direction, mouth, report", [
+    # the mouth's segment alone: the walk stops at the widening below it
+    ("top", UNDERCUT, "flat", [0], (0.0, 0.0, 1.0), "top", "Simple Hole (Thread: M6x1)"),
+    ("left", UNDERCUT, "flat", [0], (-1.0, 0.0, 0.0), "left", "Simple Hole (Thread: M6x1)"),
+    ("left", RELIEF[:2] + [(0.5, 1.0)], "cone", [0], (-1.0, 0.0, 0.0), "left", "Simple Hole (Thread: M6x1)"),
+    # both mouths open and as wide: +Z before -Z, +X before -X
+    ("top", RELIEF, "through", [0], (0.0, 0.0, 1.0), "top", "Simple Hole (Thread: M6x1)"),
+    ("bottom", RELIEF, "through", [2], (0.0, 0.0, 1.0), "top", "Simple Hole (Thread: M6x1)"),
+    ("left", RELIEF, "through", [2], (1.0, 0.0, 0.0), "right", "Simple Hole (Thread: M6x1)"),
+    # through, its wide end opens: a counterbore from there
+    ("top", [(0.5, 4.0), (1.0, None)], "through", [1, 0], (0.0, 0.0, -1.0), "bottom", "Counterbore (Thread: M6x1)"),
+    ("left", [(0.5, 8.0), (1.0, None)], "through", [1, 0], (1.0, 0.0, 0.0), "right", "Counterbore (Thread: M6x1)"),
+], ids=["undercut", "undercut from a side", "relief, blind", "relief", "relief from below", "relief from a side",
+        "undercut through", "undercut through from a side"])
+def test_a_hole_wider_below_its_mouth_is_entered_at_the_end_it_opens_at(ma, session, face, segments, bottom, kept,
+                                                                        direction, mouth, report, axis, edge_faces,
+                                                                        edge_order):
+    design = parts.Design()
+    body = design.root.box(0, 0, 0, 10, 8, 6)
+    hole = body.hole(at=(3, 3), face=face, segments=segments, bottom=bottom, axis=axis, edge_faces=edge_faces,
+                     edge_order=edge_order)
+    notes = []
+    [record] = analyse(ma, [body.brep], notes=notes)
+    assert [token(f) for f in record["all_faces"]] == [token(hole.faces[i]) for i in kept]
+    assert record["actual_diameters_cm"] == [hole.diameters[i] for i in kept]
+    assert (record["entry_direction"], record["report_type_str"]) == (direction, report)
+    assert token(record["orientation_face"]) == token(body.face(mouth))
+    assert notes == [] and session.message_boxes == []
+
+
+@pytest.mark.parametrize("edge_order", ["top_first", "bottom_first"])
+@pytest.mark.parametrize("axis", ["out", "in"])
+def test_a_hole_with_no_open_end_found_is_counted(ma, session, edge_order, axis):
+    """A filleted mouth tells no side at its rim, and the floor between the
+    walls faces the mouth it hides: no end is found open."""
+    _, body = plate()
+    body.hole(at=(3, 3), face="top", segments=UNDERCUT, bottom="flat", fillet=0.1, axis=axis, edge_order=edge_order)
+    body.hole(at=(7, 3), face="top", segments=[(0.8, None)])
+    notes = []
+    [record] = analyse(ma, [body.brep], notes=notes)
+    assert record["actual_diameters_cm"] == [0.8]
+    assert notes == [NO_OPEN_END] and session.message_boxes == []
+
+
 def test_coaxial_holes_that_meet_at_no_floor_stay_apart(ma):
     # one axis line through the plate, a blind hole from each side
     _, body = plate()
@@ -466,7 +517,10 @@ def test_a_split_through_hole_entered_from_its_far_end_keeps_that_ends_face(ma):
     ([(0.8, None)], "through", [(3, 3, 2.5), (3, 3, -1.5)]),           # both sides
     ([(0.8, 1.0)], "flat", [(3, 3, 2.5)]),                             # blind: no other side
     ([(1.3, 0.6), (0.68, None)], "through", [(3, 3, 2.5)]),            # from the narrow end no counterbore
-], ids=["through, both sides", "blind", "counterbore"])
+    ([(0.5, 0.6), (1.0, 0.5)], "flat", [(3, 3, 2.5)]),                 # an undercut has no other mouth
+    ([(0.5, 1.0), (1.0, None)], "through", [(3, 3, -1.5)]),            # nor a counterbore from below
+    ([(0.5, 0.6), (1.0, 0.5), (0.5, None)], "through", [(3, 3, 2.5), (3, 3, -1.5)]),   # a relief, both mouths
+], ids=["through, both sides", "blind", "counterbore", "undercut", "undercut through", "relief"])
 def test_a_hole_blocked_where_it_can_be_made_is_left_out(ma, session, segments, bottom, clamps):
     _, body = plate()
     body.hole(at=(3, 3), face="top", segments=segments, bottom=bottom)
@@ -546,18 +600,33 @@ def test_a_face_missing_from_its_body_leaves_every_hole_of_the_body_out(ma, sess
     assert notes == [UNREADABLE] * 3
 
 
-def test_every_single_fault_leaves_holes_out_and_never_changes_them(ma, session):
-    """A sweep: each use of each member the analysis makes, raising and
-    giving nothing, one at a time."""
+def counterbores_and_plain_holes():
     _, body = plate()
     body.hole(at=(2, 3), face="top", segments=[(1.02, 0.6), (0.66, None)])
     body.hole(at=(5, 3), face="top", segments=[(1.1, 0.6), (0.66, 0.8)], bottom="cone", axis="in",
               edge_order="bottom_first")
     body.hole(at=(8, 3), face="top", segments=[(0.8, None)], edge_order="bottom_first")
     body.hole(at=(4, 1), face="front", segments=[(0.68, 1.0)], bottom="flat")
+    return body, [clamp_at(8, 3, -1.5)]
+
+
+def undercuts_and_reliefs():
+    # the relief clamped at its top mouth is made from its bottom one
+    _, body = plate()
+    body.hole(at=(2, 3), face="top", segments=UNDERCUT, bottom="flat", axis="in")
+    body.hole(at=(5, 3), face="top", segments=RELIEF, edge_order="bottom_first")
+    body.hole(at=(8, 3), face="top", segments=[(0.5, 1.2), (1.0, None)])
+    body.hole(at=(4, 1), face="front", segments=UNDERCUT, bottom="flat", edge_faces="cylinder_last")
+    return body, [clamp_at(5, 3, 2.5)]
+
+
+@pytest.mark.parametrize("part", [counterbores_and_plain_holes, undercuts_and_reliefs])
+def test_every_single_fault_leaves_holes_out_and_never_changes_them(ma, session, part):
+    """A sweep: each use of each member the analysis makes, raising and
+    giving nothing, one at a time."""
+    body, obstacles = part()
     import iso_threads
     arguments = (None, [body.brep], v(0, 0, 1), adsk.core.Matrix3D.create(), session.ui, iso_threads.ISO_THREAD_RANGES)
-    obstacles = [clamp_at(8, 3, -1.5)]
 
     def records(notes=None):
         found = ma.analyze_all_holes_3x2(*arguments, obstacles=obstacles, notes=notes) or []
@@ -648,9 +717,13 @@ def test_the_3x2_sample(ma, session, addin):
     # the counterbores are one hole each; the through hole behind a clamp is entered from +Y
     assert sorted(ma.axis_label(r["entry_direction"]) for r in wcs) == ["+Z"] * 5 + ["-Z"]
     assert [(ma.axis_label(k), len(v)) for k, v in sorted(tilted.items())] == [
-        ("-X", 3), ("-Y", 1), ("+Y", 3), ("(0.61,0.35,0.71)", 2), ("(0.71,0.00,0.71)", 4), ("+X", 2)]
+        ("-X", 3), ("-Y", 1), ("+Y", 4), ("(0.61,0.35,0.71)", 2), ("(0.71,0.00,0.71)", 4), ("+X", 2)]
     assert sorted(r["report_type_str"] for r in tilted[(-1.0, 0.0, 0.0)]) == [
         "Counterbore", "Simple Hole", "Simple Hole (Thread: M8x1.25)"]
+    # the undercut on +Y: its 5 mm mouth, tapped M6 down to the undercut
+    assert sorted((r["report_type_str"], r["actual_diameters_cm"]) for r in tilted[(0.0, 1.0, 0.0)]) == [
+        ("Counterbore", [1.1, 0.66]), ("Simple Hole", [0.55]), ("Simple Hole", [0.66]),
+        ("Simple Hole (Thread: M6x1)", [0.5])]
     # the turned copy's holes joined the first wedge's direction, whose first hole gave the key
     assert {r["entry_direction"] for r in tilted[(0.707, 0.0, 0.707)]} == {(0.707, 0.0, 0.707), (0.707, 0.012, 0.707)}
     assert session.message_boxes == []

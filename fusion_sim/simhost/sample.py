@@ -85,6 +85,8 @@ SIDE_HOLES = [
     ("front", (14, 4), [(0.66, 1.5)], "cone", {}),
     # through along Y, a second clamp over its front mouth: drilled from the back
     ("front", (17, 5), [(0.55, None)], "through", {}),
+    # +Y: an M6 tap hole with a 10 mm undercut below it: tapped from its mouth down to the undercut
+    ("back", (15, 3), [(0.5, 0.6), (1.0, 0.5)], "flat", {}),
 ]
 
 

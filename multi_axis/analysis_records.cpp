@@ -1,0 +1,18 @@
+// The records of the analysis in every direction: the nine keys of every
+// hole record, then the entry direction and the face that gave it.
+#include "analysis.hpp"
+
+namespace multi_axis::analysis {
+
+using namespace pyglue;
+
+object write_record_with_entry(const side& s, const std::optional<camsteps::thread_match>& thread,
+                               handle direction) {
+    const std::optional<std::string> designation =
+        thread ? std::optional<std::string>(str_of(thread->designation)) : std::nullopt;
+    const std::string report_type = multi_axis::report_type(s.faces.size(), designation);
+    return camsteps::write_hole_record({s.faces, s.diameters_cm, thread, report_type},
+                                       camsteps::tilted_entry{direction, s.entry.face});
+}
+
+}  // namespace multi_axis::analysis

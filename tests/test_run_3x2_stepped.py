@@ -1,0 +1,153 @@
+"""Stepped holes in 3+2 mode, from OK to the report: a hole is entered at
+the end it opens at. A counterbore whose wide end opens is made whole from
+there; a hole whose wider segment lies below its mouth (an undercut, or a
+relief between two mouths) is made from its mouth as far as the first
+widening, as along the setup's axis. Whichever end, rim or face the host
+lists first, the work is the same; a hole with no end found open is told."""
+
+import pytest
+from simhost import parts
+
+COMPLETED = "Borvane completed: %d operation(s) created!"
+NO_HOLES = "No accessible holes found (3+2 mode)."
+NO_OPEN_END_ONE = "1 hole has no open end the analysis could find and was left out."
+NO_OPEN_END_MANY = "%d holes have no open end the analysis could find and were left out."
+
+# Every order the host may list a hole's rims, the faces at each edge and
+# its cylinders' axes in.
+HOST_ORDERS = [dict(edge_order=e, edge_faces=f, axis=a) for e in ("top_first", "bottom_first")
+               for f in ("cylinder_first", "cylinder_last") for a in ("out", "in")]
+HOST_ORDER_IDS = ["%(edge_order)s, %(edge_faces)s, axis %(axis)s" % o for o in HOST_ORDERS]
+
+UNDERCUT = [(0.5, 0.6), (1.0, 0.5)]                 # 5 mm, a 10 mm undercut below it, blind
+RELIEF = [(0.5, 0.6), (1.0, 0.5), (0.5, None)]      # 5 mm at both mouths, a 10 mm relief between
+COUNTERBORE = [(1.1, 0.6), (0.66, None)]            # 11 mm over 6.6 mm
+
+M6_AT_THE_MOUTH = ["Drill For M6x1 (\u23005.00mm)", "Tap M6x1"]
+M6_WORK = [("10 spot drill", "false", [5.0]), ("5 drill", "true", [5.0]), ("6 tap right hand", "false", [5.0])]
+COUNTERBORE_DRILLED = ["Drill \u23006.60mm", "Drill \u230011.00mm"]
+COUNTERBORE_WORK = [("10 spot drill", "false", [6.6, 11.0]), ("11 drill", "false", [11.0]),
+                    ("6.6 drill", "true", [6.6])]
+
+
+@pytest.fixture
+def shop_with(workshop):
+    def make(*holes, fixtures=()):
+        """A workshop on a 20 x 14 x 8 cm block with `holes` ([(face,
+        segments, bottom, options)], each at (4, 4) of its face)."""
+        block = parts.Design().root.box(0, 0, 0, 20, 14, 8, name="Block")
+        for face, segments, bottom, options in holes:
+            block.hole(at=(4, 4), face=face, segments=segments, bottom=bottom, **options)
+        shop = workshop(models=[block.brep], fixtures=list(fixtures))
+        if shop.addin.hole_3x2 is None:
+            pytest.skip("multi_axis is not built")
+        shop.block = block
+        return shop
+    return make
+
+
+def work(shop):
+    """Each operation as a machinist compares them: its tool, whether the
+    drill's tip goes through, the diameters (mm) of the faces it works on."""
+    made = []
+    for node in shop.session.operation_tree(shop.setup):
+        for operation in getattr(node, "children", [node]):
+            faces = operation.parameters.get("holeFaces") or []
+            made.append((operation.tool, operation.parameters.get("drillTipThroughBottom"),
+                         sorted(round(face.geometry.radius * 20, 4) for face in faces)))
+    return sorted(made, key=repr)
+
+
+def tilted_to(shop):
+    """The faces the tilted operations take their tool axis from, by token."""
+    return {operation.parameters["view_orientation_axisZ"][0].entityToken
+            for node in shop.session.operation_tree(shop.setup) for operation in getattr(node, "children", [])
+            if operation.parameters.get("overrideToolView") == "true"}
+
+
+def clamp(x0, y0, z0, x1, y1, z1):
+    return parts.Design("Fixtures").root.box(x0, y0, z0, x1, y1, z1, name="Clamp").brep
+
+
+@pytest.mark.parametrize("host_order", HOST_ORDERS, ids=HOST_ORDER_IDS)
+@pytest.mark.parametrize("face, segments, bottom, tree, made, mouth", [
+    # the 5 mm mouth tapped down to the undercut, the undercut left alone
+    ("top", UNDERCUT, "flat", {"Tapping H6": ["Center Drill (Tapped Holes)"] + M6_AT_THE_MOUTH}, M6_WORK, None),
+    ("left", UNDERCUT, "flat", {"Tapping Dir.1 [-X]": ["Center Drill (Tap)"] + M6_AT_THE_MOUTH}, M6_WORK, "left"),
+    # open at both mouths, as wide: the walk from either stops at the relief; +Z before -Z, +X before -X
+    ("top", RELIEF, "through", {"Tapping H6": ["Center Drill (Tapped Holes)"] + M6_AT_THE_MOUTH}, M6_WORK, None),
+    ("left", RELIEF, "through", {"Tapping Dir.1 [+X]": ["Center Drill (Tap)"] + M6_AT_THE_MOUTH}, M6_WORK, "right"),
+    ("left", RELIEF[:2] + [(0.5, 1.0)], "cone",
+     {"Tapping Dir.1 [-X]": ["Center Drill (Tap)"] + M6_AT_THE_MOUTH}, M6_WORK, "left"),
+    # a counterbore, through or blind, made whole from its mouth
+    ("top", COUNTERBORE, "through", {"Drilling": ["Center Drill (Normal Holes)"] + COUNTERBORE_DRILLED},
+     COUNTERBORE_WORK, None),
+    ("left", COUNTERBORE[:1] + [(0.66, 1.5)], "flat",
+     {"Drilling Dir.1 [-X]": ["Center Drill"] + COUNTERBORE_DRILLED}, COUNTERBORE_WORK, "left"),
+], ids=["undercut from the top", "undercut from a side", "relief from the top", "relief from a side",
+        "relief, blind", "counterbore from the top", "counterbore from a side, blind"])
+def test_a_stepped_hole_is_entered_at_the_end_it_opens_at(shop_with, host_order, face, segments, bottom, tree,
+                                                         made, mouth):
+    shop = shop_with((face, segments, bottom, host_order))
+    shop.run("drilling", "tapping", every_direction=True)
+    assert shop.tree() == tree and work(shop) == made
+    assert tilted_to(shop) == ({shop.block.face(mouth).entityToken} if mouth else set())
+    assert shop.texts == [COMPLETED % sum(map(len, tree.values()))] and shop.session.handler_errors == []
+
+
+@pytest.mark.parametrize("host_order", HOST_ORDERS, ids=HOST_ORDER_IDS)
+@pytest.mark.parametrize("mouth, far_side, length", [("top", "bottom", 8), ("left", "right", 20)])
+def test_a_through_undercut_is_the_counterbore_of_its_wide_end(shop_with, host_order, mouth, far_side, length):
+    """Its wide end opens: the hole is made as a counterbore drilled from
+    that side, the part turned over when that side is the setup's bottom."""
+    undercut = shop_with((mouth, [(0.5, length - 2.0), (1.0, None)], "through", host_order))
+    undercut.run("drilling", "tapping", every_direction=True)
+    counterbore = shop_with((far_side, [(1.0, 2.0), (0.5, None)], "through", {}))
+    counterbore.run("drilling", "tapping", every_direction=True)
+    assert (undercut.tree(), work(undercut)) == (counterbore.tree(), work(counterbore))
+    told, told_of_the_counterbore = undercut.texts      # one session heard both runs
+    assert told == told_of_the_counterbore and undercut.session.handler_errors == []
+    if mouth == "top":
+        assert undercut.tree() == {} and told.endswith(
+            "\n1 hole opens only from below the setup and needs the part turned over.")
+    else:
+        assert tilted_to(undercut) == {undercut.block.face(far_side).entityToken}
+
+
+@pytest.mark.parametrize("segments, clamps, tree, mouth", [
+    # a relief clamped at one mouth is made from the other
+    (RELIEF, [(20.5, 3, 3, 21.5, 5, 5)], {"Tapping Dir.1 [-X]": ["Center Drill (Tap)"] + M6_AT_THE_MOUTH}, "left"),
+    (RELIEF, [(20.5, 3, 3, 21.5, 5, 5), (-1.5, 3, 3, -0.5, 5, 5)], {}, None),
+    # blocked where it can be made: an undercut has no other mouth, a counterbore is not turned round
+    (UNDERCUT, [(-1.5, 3, 3, -0.5, 5, 5)], {}, None),
+    ([(0.5, 18.0), (1.0, None)], [(20.5, 3, 3, 21.5, 5, 5)], {}, None),
+    (COUNTERBORE, [(-1.5, 3, 3, -0.5, 5, 5)], {}, None),
+], ids=["relief clamped on one side", "relief clamped on both", "undercut clamped", "through undercut clamped",
+        "counterbore clamped"])
+def test_a_stepped_hole_blocked_at_its_mouth(shop_with, segments, clamps, tree, mouth):
+    shop = shop_with(("left", segments, "through" if segments[-1][1] is None else "flat", {}),
+                     fixtures=[clamp(*c) for c in clamps])
+    shop.run("drilling", "tapping", every_direction=True)
+    assert shop.tree() == tree
+    assert tilted_to(shop) == ({shop.block.face(mouth).entityToken} if mouth else set())
+    # a blocked hole is no fault: nothing to tell
+    assert shop.texts == [COMPLETED % sum(map(len, tree.values())) if tree else NO_HOLES]
+
+
+@pytest.mark.parametrize("host_order", HOST_ORDERS, ids=HOST_ORDER_IDS)
+@pytest.mark.parametrize("faces, plain, told", [
+    (["left"], False, NO_HOLES + "\n" + NO_OPEN_END_ONE),
+    (["left", "front"], True, COMPLETED % 2 + "\n" + NO_OPEN_END_MANY % 2),
+], ids=["one hole", "two holes and a plain one"])
+def test_a_hole_with_no_open_end_found_is_told(shop_with, host_order, faces, plain, told):
+    """A filleted mouth is square to the hole at its rim and tells no side;
+    the undercut's floor faces into the hole and the floor between its two
+    walls faces the mouth it hides. Where a tool would enter is not found,
+    and the report says so rather than dropping the hole unseen."""
+    holes = [(face, UNDERCUT, "flat", dict(host_order, fillet=0.1)) for face in faces]
+    if plain:
+        holes.append(("right", [(0.66, 1.5)], "flat", {}))
+    shop = shop_with(*holes)
+    shop.run("drilling", "tapping", every_direction=True)
+    assert shop.texts == [told] and shop.session.handler_errors == []
+    assert list(shop.tree()) == (["Drilling Dir.1 [+X]"] if plain else [])
