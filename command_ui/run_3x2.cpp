@@ -92,7 +92,9 @@ private:
     object folder_ops_;
 };
 
-void append_all(std::vector<object>& to, const std::vector<object>& from) { to.insert(to.end(), from.begin(), from.end()); }
+void append_all(std::vector<object>& to, const std::vector<object>& from) {
+    to.insert(to.end(), from.begin(), from.end());
+}
 
 // Every list of the run gives its tapped counterbores to `tapped_counterbores`.
 void build_setup_axis_holes(const addin_calls& addin, const run_parameters& run, const run_context& context,

@@ -648,7 +648,8 @@ def test_the_3x2_sample(ma, session, addin):
     # the counterbores are one hole each; the through hole behind a clamp is entered from +Y
     assert sorted(ma.axis_label(r["entry_direction"]) for r in wcs) == ["+Z"] * 5 + ["-Z"]
     assert [(ma.axis_label(k), len(v)) for k, v in sorted(tilted.items())] == [
-        ("-X", 3), ("-Y", 1), ("+Y", 3), ("(0.61,0.35,0.71)", 2), ("(0.71,0.00,0.71)", 4), ("+X", 2)]
+        ("-X", 3), ("-Y", 1), ("+Y", 4), ("(0.61,0.35,0.71)", 2), ("(0.71,0.00,0.71)", 4), ("+X", 2)]
+    assert "Counterbore (Thread: M6x1)" in [r["report_type_str"] for r in tilted[(0.0, 1.0, 0.0)]]
     assert sorted(r["report_type_str"] for r in tilted[(-1.0, 0.0, 0.0)]) == [
         "Counterbore", "Simple Hole", "Simple Hole (Thread: M8x1.25)"]
     # the turned copy's holes joined the first wedge's direction, whose first hole gave the key
