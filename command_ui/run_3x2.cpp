@@ -96,7 +96,8 @@ void append_all(std::vector<object>& to, const std::vector<object>& from) {
     to.insert(to.end(), from.begin(), from.end());
 }
 
-// Every list of the run gives its tapped counterbores to `tapped_counterbores`.
+// The setup-axis holes; their tapped counterbores join the run's, which it
+// looks over for uncut ones once every direction is built.
 void build_setup_axis_holes(const addin_calls& addin, const run_parameters& run, const run_context& context,
                             handle wcs_holes, chamfer_tool& chamfer, collected_operations& created,
                             std::vector<object>& tapped_counterbores) {
