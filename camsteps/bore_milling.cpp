@@ -90,7 +90,8 @@ bore_tools check_bore_tools(const builder& b, double narrowest_mm, double rough_
 
 void add_roughing(const builder& b, double bore_mm, const tool_choice& rough, const bore_passes& passes,
                   const object& faces) {
-    const object roughing = bore_input(b, rough.tool, bore_name(b, "Rough", bore_mm, to_double(rough.diameter_cm)), faces);
+    const std::string name = bore_name(b, "Rough", bore_mm, to_double(rough.diameter_cm));
+    const object roughing = bore_input(b, rough.tool, name, faces);
     if (!roughing) return;
     const object params = roughing.attr("parameters");
     write(params, "useStockToLeave", "true");
@@ -102,18 +103,18 @@ void add_roughing(const builder& b, double bore_mm, const tool_choice& rough, co
         write(params, "stepover", text(passes.stepover_mm) + " mm");
     }
     b.feeds(roughing, rough.tool, "Milling");
-    b.add(roughing);
+    if (const object op = b.add(roughing)) b.notes().made(made_role::wall, op, name, faces);
 }
 
 void add_finishing(const builder& b, double bore_mm, const tool_choice& finish, const object& faces) {
-    const object finishing =
-        bore_input(b, finish.tool, bore_name(b, "Finish", bore_mm, to_double(finish.diameter_cm)), faces);
+    const std::string name = bore_name(b, "Finish", bore_mm, to_double(finish.diameter_cm));
+    const object finishing = bore_input(b, finish.tool, name, faces);
     if (!finishing) return;
     const object finish_params = finishing.attr("parameters");
     write(finish_params, "useStockToLeave", "false");
     write(finish_params, "plungeAngle", "4 deg");
     b.feeds(finishing, finish.tool, "Milling");
-    b.add(finishing);
+    if (const object op = b.add(finishing)) b.notes().made(made_role::wall, op, name, faces);
 }
 
 void add_bore_pair(const builder& b, double bore_mm, const bore_group& group, const ratios& r) {

@@ -104,7 +104,8 @@ object drilling_ops(const builder& b, handle holes) {
         const double tool_cm = to_double(drill.diameter_cm);
         std::string name = std::string("Drill ") + DIAMETER_SIGN + b.diameter(hole_cm);
         if (std::abs(hole_cm - tool_cm) >= same_diameter_cm) name += " (Tool " + b.diameter(tool_cm) + ")";
-        add_deep_drilling(b, drill.tool, name, hole_cm, through, faces);
+        if (const object op = add_deep_drilling(b, drill.tool, name, hole_cm, through, faces))
+            b.notes().made(made_role::wall, op, name, faces);
     }
     return b.result();
 }

@@ -25,6 +25,10 @@ void run_notes::made(made_role role, handle operation, const std::string& name,
     if (list_) append(list_, tuple_of(static_cast<long long>(role), operation, name, list_of(faces)));
 }
 
+void run_notes::made(made_role role, handle operation, const std::string& name, handle face_list) const {
+    if (list_) append(list_, tuple_of(static_cast<long long>(role), operation, name, face_list));
+}
+
 std::vector<made_operation> made_operations(handle notes) {
     std::vector<made_operation> made;
     if (!notes || notes.is_none()) return made;

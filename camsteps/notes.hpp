@@ -3,9 +3,10 @@
 // adds to it what it left out, and the report counts and names what the list
 // holds, each once. A function called on its own, without a list, keeps its
 // notes to itself: its other ways of telling stay as they are.
-// The tapped families' builders also note there each operation they made
-// and its faces, so that the run knows, without asking the host, which
-// threads have their core holes drilled.
+// The builders also note there each operation they made that another
+// depends on or that the report answers for, and its faces, so that the
+// run knows, without asking the host, which threads have their core holes
+// drilled and which counterbores were cut.
 #pragma once
 
 #include "pyglue/pyglue.hpp"
@@ -26,11 +27,12 @@ enum class left_out : long {
     no_open_end = 4,      // no end of it was found to open: where a tool enters it is not known
 };
 
-// What a tapped family's builder made, for the run's last look at which
-// faces its tap drills drill.
+// What a builder made, for the run's last look at which faces its tap
+// drills drill and which walls were cut to their own size.
 enum class made_role : long {
     tap_drill = 1,  // drills the core holes of its faces
     thread = 2,     // a tap or thread mill, which needs those core holes
+    wall = 3,       // a deep drill or bore pass that cuts its faces to their own diameter
 };
 
 // One operation a builder made, as it told the run.
@@ -51,8 +53,10 @@ public:
     void count(left_out kind) const;
     // A whole sentence the report shows once, however often it is told.
     void tell(const std::string& line) const;
-    // An operation a tapped family's builder added over `faces`.
+    // An operation a builder added over `faces`.
     void made(made_role role, handle operation, const std::string& name, const std::vector<object>& faces) const;
+    // The same with the list of faces the operation was given, kept as it is.
+    void made(made_role role, handle operation, const std::string& name, handle face_list) const;
 
 private:
     object list_;

@@ -7,6 +7,7 @@ namespace camsteps {
 using namespace pyglue;
 
 object hole_record::all_faces() const { return get_item(record_, "all_faces"); }
+object hole_record::diameters_cm() const { return get_item(record_, "actual_diameters_cm"); }
 std::optional<entry_face> hole_record::entry() const {
     const object faces = all_faces();
     if (!faces.truthy()) return std::nullopt;
@@ -25,13 +26,17 @@ object hole_record::orientation_face() const { return record_.call_method("get",
 
 segment segment_of(handle entry) { return {get_item(entry, "face"), get_item(entry, "is_through").truthy()}; }
 
-object write_hole_record(const hole_found& hole, const std::optional<tilted_entry>& entry) {
+namespace {
+
+// `last_through`: the last segment is marked through, as the analyses mark
+// it by position alone.
+object write_record(const hole_found& hole, const std::optional<tilted_entry>& entry, bool last_through) {
     const auto& [faces, diameters_cm, thread, report_type] = hole;
     object segments = new_list();
     for (size_t i = 0; i < faces.size(); ++i) {
         object segment_entry = new_dict();
         set_item(segment_entry, "face", faces[i]);
-        set_item(segment_entry, "is_through", boolean(i + 1 == faces.size()));
+        set_item(segment_entry, "is_through", boolean(last_through && i + 1 == faces.size()));
         append(segments, segment_entry);
     }
     object record = new_dict();
@@ -50,6 +55,38 @@ object write_hole_record(const hole_found& hole, const std::optional<tilted_entr
         set_item(record, "orientation_face", entry->orientation_face);
     }
     return record;
+}
+
+}  // namespace
+
+object write_hole_record(const hole_found& hole, const std::optional<tilted_entry>& entry) {
+    return write_record(hole, entry, true);
+}
+
+std::optional<object> write_counterbore_record(handle tapped_record) {
+    const hole_record tapped(tapped_record);
+    const object all_faces = tapped.all_faces();
+    const Py_ssize_t wider = length(all_faces) - 1;
+    if (wider < 1) return std::nullopt;
+    const object all_diameters_cm = tapped.diameters_cm();
+    std::vector<object> faces;
+    std::vector<double> diameters_cm;
+    for (Py_ssize_t i = 0; i < wider; ++i) {
+        faces.push_back(get_index(all_faces, i));
+        diameters_cm.push_back(to_double(get_index(all_diameters_cm, i)));
+    }
+    const std::optional<thread_match> untapped;
+    const std::string report_type = "Counterbore";
+    // A record of the analysis in every direction; one along the setup's
+    // axis has neither key.
+    std::optional<tilted_entry> entry;
+    object direction, orientation_face;
+    if (contains(tapped_record, string("entry_direction"))) {
+        direction = get_item(tapped_record, "entry_direction");
+        orientation_face = tapped_record.call_method("get", "orientation_face");
+        entry = tilted_entry{direction, orientation_face};
+    }
+    return write_record({faces, diameters_cm, untapped, report_type}, entry, false);
 }
 
 std::optional<thread_match> match_thread(handle table, double diameter_mm) {

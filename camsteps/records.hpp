@@ -38,6 +38,7 @@ public:
     explicit hole_record(handle record) : record_(record) {}
 
     object all_faces() const;     // every segment face, entry side first
+    object diameters_cm() const;  // theirs, same order
     // The first of `all_faces`; none when the record holds no faces.
     std::optional<entry_face> entry() const;
     bool is_tapped() const;
@@ -103,6 +104,15 @@ struct tilted_entry {
 
 // A new hole record, its keys in the order every reader and report expects.
 object write_hole_record(const hole_found& hole, const std::optional<tilted_entry>& entry = std::nullopt);
+
+// The counterbore of a tapped hole as a hole of its own: the record's wider
+// segments (all but the tap face), untapped and none of them through, so
+// that the drilling and bore builders cut them as they cut the counterbore
+// of an untapped hole, while the tapped record stays as the analysis wrote
+// it for its tap drill and thread. The entry direction and orientation face
+// come along when the record has them. Nothing for a hole of one segment.
+// Reads only the record, never the host.
+std::optional<object> write_counterbore_record(handle tapped_record);
 
 // A thread as the tapping and thread-milling builders group it.
 struct thread_size {

@@ -27,6 +27,8 @@ hole_families untapped_hole_families(const family_options& options) {
     return families;
 }
 
+hole_families tapped_counterbore_families(const family_options& options) { return untapped_hole_families(options); }
+
 bool reaches_bore_minimum(double entry_mm, double bore_min_mm) {
     return pyglue::python_round(entry_mm, 1) >= bore_min_mm - camsteps::bore_window_tolerance_mm;
 }

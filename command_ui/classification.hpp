@@ -26,6 +26,11 @@ struct hole_families {
 
 hole_families tapped_hole_families(double nominal_dia_mm, const family_options& options);
 hole_families untapped_hole_families(const family_options& options);
+// The wider segments of a tapped hole, which its tap drill, tap and thread
+// mill leave at the tap drill's size: drilled and offered to the bore
+// builder as the counterbore of an untapped hole is, whatever family takes
+// the thread.
+hole_families tapped_counterbore_families(const family_options& options);
 
 // The bore pre-check of one hole: its entry diameter (mm, rounded to one
 // decimal as the interpreter rounds) reaches the minimum within the bore

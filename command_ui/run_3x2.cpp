@@ -92,9 +92,18 @@ private:
     object folder_ops_;
 };
 
+void append_all(std::vector<object>& to, const std::vector<object>& from) {
+    to.insert(to.end(), from.begin(), from.end());
+}
+
+// The setup-axis holes; their tapped counterbores join the run's, which it
+// looks over for uncut ones once every direction is built.
 void build_setup_axis_holes(const addin_calls& addin, const run_parameters& run, const run_context& context,
-                            handle wcs_holes, chamfer_tool& chamfer, collected_operations& created) {
-    build_setup_axis_families(addin, run, context, classify(wcs_holes, options_of(run)), true, created);
+                            handle wcs_holes, chamfer_tool& chamfer, collected_operations& created,
+                            std::vector<object>& tapped_counterbores) {
+    const hole_lists lists = classify(wcs_holes, options_of(run));
+    build_setup_axis_families(addin, run, context, lists, true, created);
+    append_all(tapped_counterbores, lists.tapped_counterbores);
     if (!run.do_chamfer) return;
     const object spot_drill = chamfer.get();
     if (spot_drill.truthy())
@@ -127,9 +136,10 @@ std::vector<direction_group> sorted_directions(handle tilted_directions) {
 
 void build_direction(const addin_calls& addin, const run_parameters& run, handle hole_3x2, direction_builders& build,
                      const direction_group& group, size_t number, chamfer_tool& chamfer,
-                     collected_operations& created) {
+                     collected_operations& created, std::vector<object>& tapped_counterbores) {
     const std::string label = to_string(hole_3x2.attr("axis_label")(group.direction));
     const hole_lists lists = classify(group.holes, options_of(run));
+    append_all(tapped_counterbores, lists.tapped_counterbores);
     const auto open_folder = [&](const char* piece) {
         build.start(group.direction, addin.folder_ops(run.setup, direction_folder_name(piece, number, label)));
     };
@@ -203,15 +213,17 @@ run_result run_in_every_direction(handle module, const run_parameters& run) {
     const object from_top = reachable_from_top(module, wcs_holes, context, obstacles, run.notes);
     collected_operations created(module);
     chamfer_tool chamfer(run);
+    std::vector<object> tapped_counterbores;
 
-    if (from_top.truthy()) build_setup_axis_holes(addin, run, context, from_top, chamfer, created);
+    if (from_top.truthy()) build_setup_axis_holes(addin, run, context, from_top, chamfer, created, tapped_counterbores);
     if (tilted_directions.truthy()) {
         direction_builders build(hole_3x2, run, context, all_bodies);
         if (run.do_chamfer) chamfer.get();  // looked up before the first direction
         size_t number = 0;
         for (const direction_group& group : sorted_directions(tilted_directions))
-            build_direction(addin, run, hole_3x2, build, group, ++number, chamfer, created);
+            build_direction(addin, run, hole_3x2, build, group, ++number, chamfer, created, tapped_counterbores);
     }
+    tell_uncut_counterbores(addin, run, tapped_counterbores);
     return {created.collection()};
 }
 

@@ -33,6 +33,7 @@ run_result run_along_setup_axis(handle module, const run_parameters& run) {
             created.add(addin.create_chamfer_ops(holes, spot_drill, context.into(run.setup.attr("operations"))));
         }
     }
+    tell_uncut_counterbores(addin, run, lists.tapped_counterbores);
     return {created.collection()};
 }
 

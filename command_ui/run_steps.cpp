@@ -4,8 +4,12 @@
 
 #include "pyglue/numbers.hpp"
 
+#include "camsteps/notes.hpp"
 #include "camsteps/records.hpp"
 #include "camsteps/steps.hpp"
+
+#include <set>
+#include <unordered_set>
 
 namespace command_ui {
 
@@ -45,16 +49,55 @@ builder_call run_context::into(object folder_ops) const {
     return {run_.setup, run_.library, run_.material_db, ui_, std::move(folder_ops), run_.notes};
 }
 
+namespace {
+
+void sort_into(hole_lists& lists, const object& hole, const hole_families& families) {
+    if (families.thread_cut) lists.thread_cut.push_back(hole);
+    if (families.tapping) lists.tapping.push_back(hole);
+    if (families.drilling) lists.drilling.push_back(hole);
+    if (families.bore_milling) lists.bore_milling.push_back(hole);
+}
+
+}  // namespace
+
 hole_lists classify(handle holes, const family_options& options) {
     hole_lists lists;
     for (const object& hole : iterate(holes)) {
-        const hole_families families = families_of(hole, options);
-        if (families.thread_cut) lists.thread_cut.push_back(hole);
-        if (families.tapping) lists.tapping.push_back(hole);
-        if (families.drilling) lists.drilling.push_back(hole);
-        if (families.bore_milling) lists.bore_milling.push_back(hole);
+        sort_into(lists, hole, families_of(hole, options));
+        if (!camsteps::hole_record(hole).is_tapped()) continue;
+        std::optional<object> counterbore = camsteps::write_counterbore_record(hole);
+        if (!counterbore) continue;
+        sort_into(lists, *counterbore, tapped_counterbore_families(options));
+        lists.tapped_counterbores.push_back(std::move(*counterbore));
     }
     return lists;
+}
+
+void tell_uncut_counterbores(const addin_calls& addin, const run_parameters& run,
+                             const std::vector<object>& tapped_counterbores) {
+    if (tapped_counterbores.empty()) return;
+    // Faces by identity: the builders were handed the very face objects of
+    // these records.
+    std::unordered_set<const void*> cut;
+    for (const camsteps::made_operation& op : camsteps::made_operations(run.notes))
+        if (op.role == camsteps::made_role::wall)
+            for (const object& face : iterate(op.faces)) cut.insert(face.ptr());
+    // The notes show a sentence once: a diameter is put in words once, and
+    // two that read alike are told once.
+    const camsteps::run_notes notes(run.notes);
+    std::set<double> told_cm;
+    for (const object& counterbore : tapped_counterbores) {
+        const camsteps::hole_record record(counterbore);
+        const object diameters_cm = record.diameters_cm();
+        Py_ssize_t segment = 0;
+        for (const object& face : iterate(record.all_faces())) {
+            const object dia_cm = get_index(diameters_cm, segment++);
+            if (cut.count(face.ptr()) || !told_cm.insert(to_double(dia_cm)).second) continue;
+            notes.tell(std::string("Counterbore ") + camsteps::DIAMETER_SIGN +
+                       to_string(addin.member("_fmt_dia")(dia_cm)) +
+                       " above tapped holes left uncut: tick Drilling or Bore Milling, or add a tool that cuts it.");
+        }
+    }
 }
 
 bool has_qualifying_bore(const std::vector<object>& holes, double bore_min_mm) {

@@ -40,11 +40,21 @@ private:
     object ui_, setup_z_axis_, model_to_wcs_, models_;
 };
 
-// A run's holes by family, in the analysis's order.
+// A run's holes by family, in the analysis's order. The drilling and bore
+// lists also hold, where its tapped hole stands, a record of each tapped
+// hole's counterbore (its wider segments), and `tapped_counterbores` all of
+// those records, whatever family took them.
 struct hole_lists {
     std::vector<object> drilling, tapping, thread_cut, bore_milling;
+    std::vector<object> tapped_counterbores;
 };
 hole_lists classify(handle holes, const family_options& options);
+
+// Tells in the run's notes, once per diameter, every counterbore of a
+// tapped hole that none of the run's deep drills or bore passes cut, as the
+// builders noted them (centre drills and tap drills cut no counterbore).
+void tell_uncut_counterbores(const addin_calls& addin, const run_parameters& run,
+                             const std::vector<object>& tapped_counterbores);
 
 // The bore pre-check: at least one hole of the list reaches the minimum
 // with its entry diameter.

@@ -10,7 +10,10 @@ feeds. Then the same command with the 3+2 option on the 3+2 sample part
 the blind hole in the block's bottom face left for the part turned over,
 and its per-direction folders with each operation's tool axis. A side
 counterbore is drilled as one hole, its steps without a thread; a through
-hole with a clamp over its front mouth is drilled from the back.
+hole with a clamp over its front mouth is drilled from the back. The
+counterbores over tapped holes (an M16 thread-milled on the plate, an M6
+tapped on the block's +Y side) are drilled, and bored where the bore window
+takes them, to their own diameters beside the tap drill and the thread.
 
     BORVANE_BUILD=build/release python3 scripts/sample_run.py
 """

@@ -717,13 +717,13 @@ def test_the_3x2_sample(ma, session, addin):
     # the counterbores are one hole each; the through hole behind a clamp is entered from +Y
     assert sorted(ma.axis_label(r["entry_direction"]) for r in wcs) == ["+Z"] * 5 + ["-Z"]
     assert [(ma.axis_label(k), len(v)) for k, v in sorted(tilted.items())] == [
-        ("-X", 3), ("-Y", 1), ("+Y", 4), ("(0.61,0.35,0.71)", 2), ("(0.71,0.00,0.71)", 4), ("+X", 2)]
+        ("-X", 3), ("-Y", 1), ("+Y", 5), ("(0.61,0.35,0.71)", 2), ("(0.71,0.00,0.71)", 4), ("+X", 2)]
     assert sorted(r["report_type_str"] for r in tilted[(-1.0, 0.0, 0.0)]) == [
         "Counterbore", "Simple Hole", "Simple Hole (Thread: M8x1.25)"]
     # the undercut on +Y: its 5 mm mouth, tapped M6 down to the undercut
     assert sorted((r["report_type_str"], r["actual_diameters_cm"]) for r in tilted[(0.0, 1.0, 0.0)]) == [
-        ("Counterbore", [1.1, 0.66]), ("Simple Hole", [0.55]), ("Simple Hole", [0.66]),
-        ("Simple Hole (Thread: M6x1)", [0.5])]
+        ("Counterbore", [1.1, 0.66]), ("Counterbore (Thread: M6x1)", [1.1, 0.5]), ("Simple Hole", [0.55]),
+        ("Simple Hole", [0.66]), ("Simple Hole (Thread: M6x1)", [0.5])]
     # the turned copy's holes joined the first wedge's direction, whose first hole gave the key
     assert {r["entry_direction"] for r in tilted[(0.707, 0.0, 0.707)]} == {(0.707, 0.0, 0.707), (0.707, 0.012, 0.707)}
     assert session.message_boxes == []

@@ -26,6 +26,8 @@ TOP_HOLES = [
     ((23, 11), [(1.75, 2.0)], "flat"),
     # a counterbored tapped hole (M8 under a 12 mm spot face)
     ((13, 7), [(1.2, 0.3), (0.68, None)], "through"),
+    # a thread-milled M16 under an 18 mm counterbore, which is drilled and bored besides
+    ((10.5, 13), [(1.8, 0.9), (1.4, None)], "through"),
     # bores: 16, 20 and two 30 mm
     ((4, 11), [(1.6, None)], "through"),
     ((8, 11), [(2.0, None)], "through"),
@@ -81,12 +83,14 @@ SIDE_HOLES = [
     ("back", (5, 3), [(0.66, 1.5)], "cone", {}),
     ("back", (10, 4), [(1.1, 0.5), (0.66, 1.0)], "flat", {}),
     ("front", (6, 4), [(0.85, 1.5)], "cone", {}),
+    # +Y: an M6 tap hole under an 11 mm counterbore, the counterbore drilled to its own size
+    ("back", (15, 4), [(1.1, 0.5), (0.5, 1.5)], "cone", {}),
     # under the clamp on the -Y side
     ("front", (14, 4), [(0.66, 1.5)], "cone", {}),
     # through along Y, a second clamp over its front mouth: drilled from the back
     ("front", (17, 5), [(0.55, None)], "through", {}),
     # +Y: an M6 tap hole with a 10 mm undercut below it: tapped from its mouth down to the undercut
-    ("back", (15, 3), [(0.5, 0.6), (1.0, 0.5)], "flat", {}),
+    ("back", (15, 6.5), [(0.5, 0.6), (1.0, 0.5)], "flat", {}),
 ]
 
 
