@@ -106,4 +106,12 @@ std::optional<double> tapping_rpm_limit(double max_feed_mmpm, double pitch_mm) {
     return std::floor(max_feed_mmpm / pitch_mm);
 }
 
+std::string tap_cannot_turn(const std::string& max_feed_text, double pitch_mm) {
+    // To the thousandth, without trailing zeros: 1.25, 1, 1.954 (1/2-13).
+    std::string pitch = pyglue::fixed_text(pitch_mm, 3);
+    pitch.erase(pitch.find_last_not_of('0') + 1);
+    if (pitch.back() == '.') pitch.pop_back();
+    return "Feed limit " + max_feed_text + " mm/min cannot turn a tap of pitch " + pitch + " mm once a minute";
+}
+
 }  // namespace camsteps

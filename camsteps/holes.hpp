@@ -116,6 +116,11 @@ bore_passes plan_bore_passes(double bore_mm, double tool_mm, double stepover_cei
 // The fastest whole spindle speed (rev/min) at which a tap of `pitch_mm`,
 // advancing one pitch per turn, feeds within `max_feed_mmpm`. None for a
 // pitch that is no positive length: nothing to hold the speed to.
+// Under one turn a minute the limit cannot turn the tap at all: that
+// tapping is refused, never run at 0 rpm.
 std::optional<double> tapping_rpm_limit(double max_feed_mmpm, double pitch_mm);
+// What such a refusal tells: "Feed limit 1 mm/min cannot turn a tap of pitch
+// 1.25 mm once a minute", the limit in the text the settings give it.
+std::string tap_cannot_turn(const std::string& max_feed_text, double pitch_mm);
 
 }  // namespace camsteps

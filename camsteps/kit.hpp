@@ -61,8 +61,9 @@ public:
     // The widest flat end mill up to `max_cm`, else the smallest one;
     // `bore_cm` is the bore it is chosen for, when there is one.
     virtual tool_choice end_mill(handle library, double max_cm, std::optional<double> bore_cm) const = 0;
-    virtual void feeds(handle input, handle tool, handle material_db, const char* operation_type,
-                       handle ui) const = 0;
+    // `thread_pitch_mm`: a tapping's thread pitch, which holds its speed.
+    virtual void feeds(handle input, handle tool, handle material_db, const char* operation_type, handle ui,
+                       std::optional<double> thread_pitch_mm) const = 0;
     // A diameter as operation names show it.
     virtual std::string diameter(double cm) const = 0;
     // Something left unmade because no tool of the library can do it
@@ -114,7 +115,8 @@ public:
     // The tool axis; false, the operation `name` left out, when it could
     // not be set. An error that the policy does not take reaches the caller.
     bool orient(handle input, const std::string& name) const;
-    void feeds(handle input, handle tool, const char* operation_type) const;
+    void feeds(handle input, handle tool, const char* operation_type,
+               std::optional<double> thread_pitch_mm = std::nullopt) const;
     // Adds the input to the folder; a created operation gets its heights
     // and joins the result.
     object add(handle input) const;

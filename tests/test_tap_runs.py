@@ -1,0 +1,126 @@
+"""Tapped holes through the Borvane command in both modes, as a user runs it:
+the tap's speed held by the machine's feed limit at the thread's pitch, and
+the core hole drilled with what the library holds for the thread. Each case
+runs along the setup's axis (holes on a plate's top) and along a tilted
+direction (holes on a block's +X side), where the run's report tells what
+the setup-axis run shows in a box."""
+
+import json
+
+import pytest
+from borvane_user import SHOP, block_in_every_direction
+from simhost import tools
+
+from adsk._cam_params import CAMParameters
+
+MODES = ["axis", "3+2"]
+COMPLETED = "Borvane completed: %d operation(s) created!"
+
+
+@pytest.fixture
+def tap_shop(workshop, user_data_dir):
+    """make(mode, holes, library=SHOP, units="mm", settings=None): a
+    workshop with the tapped `holes` (segments from the mouth down, cm) on
+    the plate's top or the block's +X side, and the machine settings the
+    user saved."""
+    def make(mode, holes, library=SHOP, units="mm", settings=None):
+        if settings is not None:
+            user_data_dir.mkdir(parents=True, exist_ok=True)
+            (user_data_dir / "machine_settings.json").write_text(json.dumps(settings))
+        if mode == "axis":
+            shop = workshop(holes=[((3 + 4 * i, 3), segments) for i, segments in enumerate(holes)], library=library,
+                            units=units)
+        else:
+            block = {"right": holes[0]} if len(holes) == 1 else None
+            assert block, "one hole a side"
+            shop = workshop(models=block_in_every_direction(block, bevel_hole=None), library=library, units=units)
+            if shop.addin.hole_3x2 is None:
+                pytest.skip("multi_axis is not built")
+        shop.mode = mode
+        return shop
+    return make
+
+
+def run_tapping(shop, *families):
+    shop.run(*(families or ("tapping",)), every_direction=shop.mode == "3+2")
+    assert shop.session.handler_errors == []
+
+
+def said(shop, fact, skipped):
+    """A warning as the mode tells it: a box along the setup's axis, a line
+    of the final report for a tilted direction."""
+    if shop.mode == "axis":
+        return "Warning: %s. Skipping %s." % (fact, skipped)
+    return "Warning: %s. Skipping %s for direction +X." % (fact, skipped)
+
+
+def warnings(shop):
+    """The run's warnings, in boxes and in the final report."""
+    *boxes, final = shop.texts
+    assert final.startswith(COMPLETED.split("%")[0]) or final.startswith("No operations created")
+    return boxes + [line for line in final.split("\n")[1:] if line.startswith("Warning: ")]
+
+
+def operation(shop, name):
+    [found] = [op for op in shop.session.work(shop.doc) if op.name == name]
+    return found
+
+
+# --- the tap's speed ------------------------------------------------------------------------------
+
+M8 = [(0.68, None)]
+M8_BLIND = [(0.68, 1.5)]
+
+
+def holes_for(mode, segments):
+    return [segments if mode == "axis" else [(d, depth or 1.5) for d, depth in segments]]
+
+
+def pitch_unreadable_after_its_query(monkeypatch):
+    """Every look-up of a tool's thread pitch after the first (the tap query's
+    own) gives nothing."""
+    look_up = CAMParameters.itemByName
+    seen = []
+
+    def item_by_name(self, name):
+        if name == "tool_threadPitch":
+            seen.append(name)
+            if len(seen) > 1:
+                return None
+        return look_up(self, name)
+    monkeypatch.setattr(CAMParameters, "itemByName", item_by_name)
+
+
+# The default material taps at 20 m/min: an 8 mm tap at 796 rpm, 995 mm/min at 1.25 mm a turn.
+@pytest.mark.parametrize("mode", MODES)
+@pytest.mark.parametrize("max_feed, pitch_unreadable, speed", [
+    (None, False, "796.0"),
+    (400, False, "320.0"),      # 320 x 1.25 = 400
+    (400, True, "320.0"),       # held by the thread's pitch, whatever a read of the tap gives
+    (2, False, "1.0"),          # one turn a minute is still a speed
+])
+def test_a_tap_turns_no_faster_than_the_feed_limit_lets_it_feed(tap_shop, monkeypatch, mode, max_feed,
+                                                                 pitch_unreadable, speed):
+    shop = tap_shop(mode, holes_for(mode, M8), settings={"max_feed_mmpm": max_feed} if max_feed else None)
+    if pitch_unreadable:
+        pitch_unreadable_after_its_query(monkeypatch)
+    run_tapping(shop)
+    assert operation(shop, "Tap M8x1.25").parameters["tool_spindleSpeed"] == speed
+    assert warnings(shop) == []
+
+
+@pytest.mark.parametrize("mode", MODES)
+@pytest.mark.parametrize("max_feed, limit_text", [(1, "1"), (1.2, "1.2")])
+def test_a_feed_limit_that_cannot_turn_the_tap_refuses_the_tapping(tap_shop, mode, max_feed, limit_text):
+    """1 mm/min turns a tap of pitch 1.25 mm 0.8 times a minute: the M8 is
+    drilled and not tapped, the M6 (pitch 1 mm) is tapped at one turn a
+    minute."""
+    holes = [M8, [(0.5, None)]] if mode == "axis" else holes_for(mode, M8)
+    shop = tap_shop(mode, holes, settings={"max_feed_mmpm": max_feed})
+    run_tapping(shop)
+    names = shop.operations()
+    assert "Tap M8x1.25" not in names and "Drill For M8x1.25 (\u23006.80mm)" in names
+    if mode == "axis":
+        assert operation(shop, "Tap M6x1").parameters["tool_spindleSpeed"] == "1.0"
+    assert warnings(shop) == [said(shop, "Feed limit %s mm/min cannot turn a tap of pitch 1.25 mm once a minute"
+                                   % limit_text, "Tap M8x1.25")]
