@@ -53,7 +53,7 @@ object write_hole_record(const hole_found& hole, const std::optional<tilted_entr
 }
 
 std::optional<thread_match> match_thread(handle table, double diameter_mm) {
-    constexpr double slack_mm = 1e-05;
+    constexpr double slack_mm = thread_band_slack_mm;
     std::optional<thread_match> match;
     any_item(table, [&](handle designation, handle row) {
         const thread_row thread(row);

@@ -41,8 +41,8 @@ def tap_shop(workshop, user_data_dir):
     return make
 
 
-def run_tapping(shop, *families):
-    shop.run(*(families or ("tapping",)), every_direction=shop.mode == "3+2")
+def run_tapping(shop, *families, **values):
+    shop.run(*(families or ("tapping",)), every_direction=shop.mode == "3+2", **values)
     assert shop.session.handler_errors == []
 
 
@@ -124,3 +124,54 @@ def test_a_feed_limit_that_cannot_turn_the_tap_refuses_the_tapping(tap_shop, mod
         assert operation(shop, "Tap M6x1").parameters["tool_spindleSpeed"] == "1.0"
     assert warnings(shop) == [said(shop, "Feed limit %s mm/min cannot turn a tap of pitch 1.25 mm once a minute"
                                    % limit_text, "Tap M8x1.25")]
+
+
+# --- the core hole from the thread's tap-hole band --------------------------------------------------
+
+M6 = [(0.5, None)]
+M16 = [(1.4, None)]
+QUARTER_20 = [(0.201 * 2.54, None)]
+SPOT = tools.spot_drill(10)
+
+
+def inch(entry):
+    return dict(entry, unit="inches")
+
+
+TOO_SMALL_M6 = ("Tap drill \u00f84.76 mm is too small for M6x1 (at least \u00f84.78 mm needed)", "M6x1")
+
+# family, hole, document unit, library, what is made (name, tool) after the centre drill, what is told;
+# a name that the modes write apart is given for each
+BANDS = [
+    # no 5 mm drill and 4.76 mm is under M6x1's core: 0.201" (5.105 mm) lies in its band (4.917-5.153 mm)
+    ("tapping", M6, "mm", [SPOT, tools.drill(4.76), inch(tools.drill(0.201)), tools.tap(6, 1.0)],
+     [("Drill For M6x1 (\u23005.11mm)", "0.201 drill"), ("Tap M6x1", "6 tap right hand")], []),
+    # the smallest drill in the band
+    ("tapping", M6, "mm", [SPOT, tools.drill(4.76), tools.drill(5.15), tools.drill(5.1), tools.tap(6, 1.0)],
+     [("Drill For M6x1 (\u23005.10mm)", "5.1 drill"), ("Tap M6x1", "6 tap right hand")], []),
+    # none in the band: refused as before
+    ("tapping", M6, "mm", [SPOT, tools.drill(4.76), tools.drill(5.2), tools.tap(6, 1.0)], [], [TOO_SMALL_M6]),
+    # a drill as wide as the table's is no refusal: the band is not searched
+    ("tapping", M6, "mm", [SPOT, tools.drill(4.9), tools.drill(5.1), tools.tap(6, 1.0)],
+     [("Drill For M6x1 (\u23004.90mm)", "4.9 drill"), ("Tap M6x1", "6 tap right hand")], []),
+    # an inch shop: #13 (0.185") is under 1/4-20's core, #6 (0.204") in its band
+    ("tapping", QUARTER_20, "in",
+     [inch(e) for e in (tools.spot_drill(0.375), tools.drill(0.185), tools.drill(0.204), tools.tap(0.25, 0.05))],
+     [({"axis": "Drill For 1/4-20 UNC (\u23000.204in)", "3+2": 'Drill For 1/4-20 UNC (\u23000.2040")'}, "0.204 drill"), ("Tap 1/4-20 UNC", "0.25 tap right hand")], []),
+    # the thread mill must enter the 14.1 mm hole actually drilled: not the 14.2 mm one
+    ("thread_cut", M16, "mm", [SPOT, tools.drill(13.5), tools.drill(14.1), tools.thread_mill(14.2, pitch=2.0),
+                               tools.thread_mill(12, pitch=2.0)],
+     [("Drill For M16x2 (\u230014.10mm)", "14.1 drill"), ("Thread (Mill) M16x2", "12 thread mill")], []),
+]
+
+
+@pytest.mark.parametrize("mode", MODES)
+@pytest.mark.parametrize("family, hole, units, library, made, told", BANDS)
+def test_a_thread_takes_a_drill_of_its_tap_hole_band_in_place_of_one_too_small(tap_shop, mode, family, hole, units,
+                                                                                library, made, told):
+    shop = tap_shop(mode, holes_for(mode, hole), library=library, units=units)
+    values = {"thread_range": ("M12x1.75", "M16x2")} if family == "thread_cut" else {}
+    run_tapping(shop, family, **values)
+    work = [(op.name, op.tool.name) for op in shop.session.work(shop.doc) if not op.name.startswith("Center Drill")]
+    assert work == [(name[mode] if isinstance(name, dict) else name, tool) for name, tool in made]
+    assert warnings(shop) == [said(shop, *warning) for warning in told]

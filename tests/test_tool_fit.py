@@ -385,3 +385,24 @@ def test_a_search_that_cannot_read_the_tool_it_would_take_finds_nothing(session,
     assert tool.name == taken
     unreadable_once(monkeypatch, tool, parameter)
     assert getattr(addin, search)(lib, wanted) == (None, 0)
+
+
+@pytest.mark.parametrize("family", FAMILIES)
+@pytest.mark.parametrize("unreadable", [None, "5.05 drill"])
+def test_a_drill_of_the_band_that_cannot_be_read_is_not_passed_over_for_the_next(bench, monkeypatch, capsys, family,
+                                                                                 unreadable):
+    """4.76 mm is under M6x1's core; 5.05 and 5.1 mm lie in its tap-hole band
+    and the smaller is taken. When its type comes back as nothing, no drill
+    of the band is: the 5.1 mm one is not taken in its place."""
+    b = bench(family, [[(0.5, 1.5)]], [SPOT, tools.drill(4.76), tools.drill(5.1), tools.drill(5.05)])
+    if unreadable:
+        [drill] = [r.tool for r in b.lib.createQuery().execute() if r.tool.name == unreadable]
+        unreadable_once(monkeypatch, drill, "tool_type")
+    b.build("tap_drills")
+    made = [(op.name, op.tool) for op in b.operations()]
+    if unreadable:
+        assert made == []
+        assert b.warnings(capsys.readouterr().out) == [
+            b.said("Tap drill \u00f84.76 mm is too small for M6x1 (at least \u00f84.78 mm needed)", "M6x1")]
+    else:
+        assert made == [("Drill For M6x1 (\u23005.05mm)", "5.05 drill")]
