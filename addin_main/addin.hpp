@@ -50,8 +50,9 @@ object running_application(handle module);
 
 // What the active document's length unit decides.
 object thread_table(handle module, handle app);
-// The same, and whether the unit was read: when it was not, the metric
-// table stands in for a table the unit did not decide.
+// The same, and whether the unit was read with the table it asks for: when
+// it was not, the metric table stands in for a table the unit did not
+// decide (an inch table that could not be loaded included).
 struct unit_thread_table {
     object table;
     bool unit_read;

@@ -6,6 +6,7 @@ direction (holes on a block's +X side), where the run's report tells what
 the setup-axis run shows in a box."""
 
 import json
+import sys
 
 import pytest
 from borvane_user import SHOP, block_in_every_direction
@@ -175,3 +176,46 @@ def test_a_thread_takes_a_drill_of_its_tap_hole_band_in_place_of_one_too_small(t
     work = [(op.name, op.tool.name) for op in shop.session.work(shop.doc) if not op.name.startswith("Center Drill")]
     assert work == [(name[mode] if isinstance(name, dict) else name, tool) for name, tool in made]
     assert warnings(shop) == [said(shop, *warning) for warning in told]
+
+
+# --- the inch table, loaded late ------------------------------------------------------------------
+
+def un_threads_failing_once(flag):
+    """Source of an un_threads whose import fails while `flag` exists (and
+    removes it): a folder that could not be read for a moment."""
+    from conftest import ADDIN_SOURCES
+    real = ADDIN_SOURCES / "un_threads.py"
+    return ("import os\n"
+            "if os.path.exists(%r):\n"
+            "    os.remove(%r)\n"
+            "    raise OSError('the add-in folder could not be read')\n"
+            "exec(compile(open(%r, encoding='utf-8').read(), %r, 'exec'))\n" % (str(flag), str(flag), str(real), str(real)))
+
+
+INCH_SHOP = [inch(e) for e in (tools.spot_drill(0.375), tools.drill(0.201), tools.tap(0.25, 0.05))]
+
+
+@pytest.mark.parametrize("mode", MODES)
+def test_an_inch_table_that_fails_to_load_once_is_loaded_again(workshop, tmp_path, mode):
+    """The dialog loaded the inch table; the run loads it afresh and fails
+    once: its 1/4-20 holes are not matched against the metric table, where
+    their 5.105 mm makes them M6x1."""
+    flag = tmp_path / "fail-next-import"
+    extra = {"un_threads": un_threads_failing_once(flag)}
+    if mode == "axis":
+        shop = workshop(extra=extra, units="in", library=INCH_SHOP,
+                        holes=[((3 + 4 * i, 3), QUARTER_20) for i in range(3)])
+    else:
+        shop = workshop(extra=extra, units="in", library=INCH_SHOP,
+                        models=block_in_every_direction({"right": [(0.201 * 2.54, 1.5)]}, bevel_hole=None))
+        if shop.addin.hole_3x2 is None:
+            pytest.skip("multi_axis is not built")
+    dialog = shop.fill("tapping", every_direction=mode == "3+2")
+    sys.modules.pop("un_threads")
+    flag.touch()
+    dialog.ok()
+    assert not flag.exists()         # the import did fail once
+    made = [name for name in shop.operations() if not name.startswith("Center Drill")]
+    drill = {"axis": "Drill For 1/4-20 UNC (\u23000.201in)", "3+2": 'Drill For 1/4-20 UNC (\u23000.2010")'}[mode]
+    assert made == [drill, "Tap 1/4-20 UNC"]
+    assert shop.session.handler_errors == []
