@@ -101,9 +101,9 @@ double smallest_core_drill_mm(double nominal_mm, double pitch_mm);
 // Radial passes of a bore of diameter `bore_mm` with a roughing tool of
 // `tool_mm`: how many (a whole number) and the stepover, each pass at most
 // `stepover_ceiling` of the tool. The stepover is the stock per pass rounded
-// up to whole millimetres, unless that would step wider than the ceiling
-// (tools under about 2 mm): then it is the stock per pass itself, so no
-// ring is left uncut between passes. A tool that cannot make passes (a
+// up to whole millimetres, unless that whole millimetre would step wider
+// than the ceiling (a 3 mm tool in a 10 mm bore: 2 mm against 1.8 mm): then
+// it is the stock per pass itself, so no ring is left uncut between passes. A tool that cannot make passes (a
 // diameter of 0, negative, NaN or infinite, or a step so small that the
 // count is past any whole number) throws std::domain_error, so the builder
 // fails before it creates anything for that bore.
