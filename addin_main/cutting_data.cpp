@@ -217,8 +217,9 @@ object apply_heights_py(handle, const arguments<1>& args) {
 
 object apply_feeds_and_speeds_py(handle, const arguments<6>& args) {
     const auto& [opIn, tool, material_db, operation_type, ui, thread_pitch_mm] = args;
-    apply_feeds_and_speeds(opIn, tool, material_db, operation_type, ui,
-                           thread_pitch_mm.is_none() ? std::nullopt : std::optional<double>(to_double(thread_pitch_mm)));
+    std::optional<double> pitch_mm;
+    if (!thread_pitch_mm.is_none()) pitch_mm = to_double(thread_pitch_mm);
+    apply_feeds_and_speeds(opIn, tool, material_db, operation_type, ui, pitch_mm);
     return borrow(none());
 }
 

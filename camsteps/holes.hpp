@@ -103,10 +103,11 @@ double smallest_core_drill_mm(double nominal_mm, double pitch_mm);
 // `stepover_ceiling` of the tool. The stepover is the stock per pass rounded
 // up to whole millimetres, unless that whole millimetre would step wider
 // than the ceiling (a 3 mm tool in a 10 mm bore: 2 mm against 1.8 mm): then
-// it is the stock per pass itself, so no ring is left uncut between passes. A tool that cannot make passes (a
-// diameter of 0, negative, NaN or infinite, or a step so small that the
-// count is past any whole number) throws std::domain_error, so the builder
-// fails before it creates anything for that bore.
+// it is the stock per pass itself, so no ring is left uncut between passes.
+// A tool that cannot make passes (a diameter of 0, negative, NaN or
+// infinite, or a step so small that the count is past any whole number)
+// throws std::domain_error, so the builder fails before it creates anything
+// for that bore.
 struct bore_passes {
     long long count;
     pyglue::py_number stepover_mm;  // an int in whole millimetres, else a float

@@ -160,10 +160,9 @@ private:
 // The core hole of a thread as the tap-drill builder drills it: the drill
 // the library gives for the table's tap drill (asked for in cm to 7
 // decimals) or, when that one is too small for the thread, the smallest
-// drill in the thread's tap-hole band; and whether a tap or a
-// thread mill may follow it. The tap-drill, tapping and thread-milling
-// builders all decide by this, so a thread refused here gets none of the
-// three.
+// drill in the thread's tap-hole band; and whether a tap or a thread mill
+// may follow it. The tap-drill, tapping and thread-milling builders all
+// decide by this, so a thread refused here gets none of the three.
 struct core_hole {
     tool_choice drill;   // the refused one, or no tool, when the thread is refused
     bool takes_thread;   // a drill of at least the thread's core

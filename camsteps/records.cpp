@@ -53,11 +53,11 @@ object write_hole_record(const hole_found& hole, const std::optional<tilted_entr
 }
 
 std::optional<thread_match> match_thread(handle table, double diameter_mm) {
-    constexpr double slack_mm = thread_band_slack_mm;
     std::optional<thread_match> match;
     any_item(table, [&](handle designation, handle row) {
         const thread_row thread(row);
-        if (thread.band_low_mm() - slack_mm <= diameter_mm && diameter_mm <= thread.band_high_mm() + slack_mm) {
+        if (thread.band_low_mm() - thread_band_slack_mm <= diameter_mm &&
+            diameter_mm <= thread.band_high_mm() + thread_band_slack_mm) {
             match = thread_match{borrow(row), borrow(designation)};
             return true;
         }

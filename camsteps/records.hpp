@@ -82,8 +82,8 @@ private:
 inline constexpr double thread_band_slack_mm = 1e-05;
 
 // The first row of a ThreadTable, in its order, whose band (widened by
-// thread_band_slack_mm) holds `diameter_mm`: read as low <= d <= high is in Python, so
-// a row's upper bound is read only when its lower one holds.
+// thread_band_slack_mm) holds `diameter_mm`: read as low <= d <= high is in
+// Python, so a row's upper bound is read only when its lower one holds.
 struct thread_match {
     object row;
     object designation;

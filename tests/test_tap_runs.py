@@ -189,7 +189,8 @@ def un_threads_failing_once(flag):
             "if os.path.exists(%r):\n"
             "    os.remove(%r)\n"
             "    raise OSError('the add-in folder could not be read')\n"
-            "exec(compile(open(%r, encoding='utf-8').read(), %r, 'exec'))\n" % (str(flag), str(flag), str(real), str(real)))
+            "with open(%r, encoding='utf-8') as source:\n"
+            "    exec(compile(source.read(), %r, 'exec'))\n" % (str(flag), str(flag), str(real), str(real)))
 
 
 INCH_SHOP = [inch(e) for e in (tools.spot_drill(0.375), tools.drill(0.201), tools.tap(0.25, 0.05))]
