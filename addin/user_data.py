@@ -21,6 +21,7 @@ import sys
 import tempfile
 import time
 from pathlib import Path
+from stat import S_ISDIR
 
 import adsk.core
 
@@ -170,16 +171,39 @@ def _remove_quietly(name):
 
 
 def _why_not_written(folder, error):
+    """The reason in the user's words. Looking at the folders can itself be
+    refused (a parent the user may not open), and the save has failed
+    already: nothing here may raise in its turn."""
     named = " (named by %s)" % DATA_DIR_VARIABLE if os.environ.get(DATA_DIR_VARIABLE) else ""
-    for place in (folder, *folder.parents):
-        if place.exists() and not place.is_dir():
+    try:
+        reason = _what_blocks(folder, named)
+    except Exception:  # noqa: BLE001  (a worse reason beats no reason)
+        reason = None
+    if reason:
+        return reason
+    number = getattr(error, "errno", None)
+    if number in (errno.ENOSPC, errno.EDQUOT):
+        return "the disk that holds the data folder %s%s is full." % (folder, named)
+    if number == errno.EROFS:
+        return "the data folder %s%s is on a read-only disk." % (folder, named)
+    if number in (errno.EACCES, errno.EPERM):
+        return "you may not write in the data folder %s%s." % (folder, named)
+    return "the data folder %s%s cannot be written: %s." % (folder, named, getattr(error, "strerror", None) or error)
+
+
+def _what_blocks(folder, named):
+    """The first place on the way down to the folder that stops it: a file,
+    or a folder the user may not open; None when the way is clear as far
+    as it goes."""
+    for place in reversed((folder, *folder.parents)):
+        try:
+            is_folder = S_ISDIR(os.stat(place).st_mode)
+        except PermissionError:
+            return "the data folder %s%s lies under %s, which you may not open." % (folder, named, place.parent)
+        except OSError:
+            return None  # missing from here down: mkdir would have made it
+        if not is_folder:
             if place == folder:
                 return "the data folder %s%s is a file, not a folder." % (folder, named)
             return "the data folder %s%s lies under %s, which is a file, not a folder." % (folder, named, place)
-    if error.errno in (errno.ENOSPC, errno.EDQUOT):
-        return "the disk that holds the data folder %s%s is full." % (folder, named)
-    if error.errno == errno.EROFS:
-        return "the data folder %s%s is on a read-only disk." % (folder, named)
-    if error.errno in (errno.EACCES, errno.EPERM):
-        return "you may not write in the data folder %s%s." % (folder, named)
-    return "the data folder %s%s cannot be written: %s." % (folder, named, error.strerror or error)
+    return None

@@ -6,6 +6,7 @@
 #include "pyglue/pyglue.hpp"
 
 #include <array>
+#include <optional>
 #include <string>
 
 namespace camsteps {
@@ -49,8 +50,9 @@ object running_application(handle module);
 
 // What the active document's length unit decides.
 object thread_table(handle module, handle app);
-// The same, and whether the unit was read: when it was not, the metric
-// table stands in for a table the unit did not decide.
+// The same, and whether the unit was read with the table it asks for: when
+// it was not, the metric table stands in for a table the unit did not
+// decide (an inch table that could not be loaded included).
 struct unit_thread_table {
     object table;
     bool unit_read;
@@ -66,7 +68,10 @@ using camsteps::tool_choice;
 tool_choice find_best_drill(handle library, handle target_cm, handle max_cm);
 tool_choice find_best_endmill(handle library, handle max_dia_cm);
 
-void apply_feeds_and_speeds(handle input, handle tool, handle material_db, handle operation_type, handle ui);
+// `thread_pitch_mm`: a tapping's thread pitch, which holds its speed to the
+// machine's feed limit; without it the tap's own stated pitch does.
+void apply_feeds_and_speeds(handle input, handle tool, handle material_db, handle operation_type, handle ui,
+                            std::optional<double> thread_pitch_mm = std::nullopt);
 
 // Module functions, as the method table lists them.
 object get_thread_db(handle module, const arguments<1>& args);
@@ -78,7 +83,7 @@ object get_feed_for_dia_py(handle module, const arguments<2>& args);
 object apply_heights_py(handle module, const arguments<1>& args);
 object find_best_drill_py(handle module, const arguments<3>& args);
 object find_best_endmill_py(handle module, const arguments<3>& args);
-object apply_feeds_and_speeds_py(handle module, const arguments<5>& args);
+object apply_feeds_and_speeds_py(handle module, const arguments<6>& args);
 object get_cam_context(handle module, const arguments<1>& args);
 object is_hole_accessible_py(handle module, const arguments<4>& args);
 object analyze_all_holes(handle module, const arguments<7>& args);

@@ -38,8 +38,9 @@ tool_choice axis_policy::end_mill(handle library, double max_cm, std::optional<d
     return find_best_endmill(library, number(max_cm));
 }
 
-void axis_policy::feeds(handle input, handle tool, handle material_db, const char* operation_type, handle ui) const {
-    apply_feeds_and_speeds(input, tool, material_db, string(operation_type), ui);
+void axis_policy::feeds(handle input, handle tool, handle material_db, const char* operation_type, handle ui,
+                        std::optional<double> thread_pitch_mm) const {
+    apply_feeds_and_speeds(input, tool, material_db, string(operation_type), ui, thread_pitch_mm);
 }
 
 void axis_policy::warn(handle ui, const std::string& fact, const std::string& skipped) const {

@@ -13,7 +13,8 @@ public:
 
     tool_choice drill(handle library, double cm) const override;
     tool_choice end_mill(handle library, double max_cm, std::optional<double> bore_cm) const override;
-    void feeds(handle input, handle tool, handle material_db, const char* operation_type, handle ui) const override;
+    void feeds(handle input, handle tool, handle material_db, const char* operation_type, handle ui,
+               std::optional<double> thread_pitch_mm) const override;
     std::string diameter(double cm) const override { return diameter_text(module_, cm); }
     void warn(handle ui, const std::string& fact, const std::string& skipped) const override;
 

@@ -132,22 +132,40 @@ void milling_feeds(handle params, handle cutting, handle tool, handle ui, const 
                      text(smaller_of(true_divide(cutting_feed, py_number::of_float(3.0)), m.feed_cap())) + " mm/min");
 }
 
-// A tap advances one pitch per turn: its feed is the speed times the pitch,
-// and a machine that clamps that feed loses the synchronisation and breaks
-// the tap. So the speed is held to what the feed limit allows at the tap's
-// own pitch; a tool that states no pitch is not held, nor is any tap by a
-// feed limit that is no number (told once the speed is written).
-py_number tapping_speed(handle tool_params, const machine_limits& m) {
-    const std::optional<py_number> max_feed = m.feed_limit();
-    if (!max_feed) return m.spindle_rpm;
+// The pitch a tap advances by: the thread's own when the builder gives it
+// (the tap was chosen for it, and no read of the tap can then lose it),
+// else the pitch the tap states; none when it states none.
+std::optional<double> tap_pitch_mm(handle tool_params, std::optional<double> thread_pitch_mm) {
+    if (thread_pitch_mm) return thread_pitch_mm;
     const object pitch = tool_params.call_method("itemByName", "tool_threadPitch");
-    if (pitch.is_none()) return m.spindle_rpm;
-    const double pitch_mm = to_double(pitch.attr("value").attr("value")) * 10.0;
-    const std::optional<double> limit = camsteps::tapping_rpm_limit(max_feed->value, pitch_mm);
-    return limit ? smaller_of(m.spindle_rpm, py_number::of_float(*limit)) : m.spindle_rpm;
+    if (pitch.is_none()) return std::nullopt;
+    return to_double(pitch.attr("value").attr("value")) * 10.0;
 }
 
-void apply_cutting_data(handle input, handle tool, handle material_db, handle operation_type, handle ui) {
+// A tap advances one pitch per turn: its feed is the speed times the pitch,
+// and a machine that clamps that feed loses the synchronisation and breaks
+// the tap. So the speed is held to what the feed limit allows at that
+// pitch; a tap of no known pitch is not held, nor is any tap by a feed
+// limit that is no number (told once the speed is written). Empty, after
+// telling the user, when the limit cannot turn the tap once a minute: a
+// spindle at 0 rpm is no speed to write.
+std::optional<py_number> tapping_speed(handle tool_params, std::optional<double> thread_pitch_mm,
+                                       const machine_limits& m, handle ui) {
+    const std::optional<py_number> max_feed = m.feed_limit();
+    if (!max_feed) return m.spindle_rpm;
+    const std::optional<double> pitch_mm = tap_pitch_mm(tool_params, thread_pitch_mm);
+    if (!pitch_mm) return m.spindle_rpm;
+    const std::optional<double> limit = camsteps::tapping_rpm_limit(max_feed->value, *pitch_mm);
+    if (!limit) return m.spindle_rpm;
+    if (*limit < 1) {
+        show(ui, "Warning: " + camsteps::tap_cannot_turn(text(*max_feed), *pitch_mm) + ". No spindle speed was set.");
+        return std::nullopt;
+    }
+    return smaller_of(m.spindle_rpm, py_number::of_float(*limit));
+}
+
+void apply_cutting_data(handle input, handle tool, handle material_db, handle operation_type, handle ui,
+                        std::optional<double> thread_pitch_mm) {
     const object tool_params = tool.attr("parameters");
     const object diameter = tool_params.call_method("itemByName", "tool_diameter");
     if (diameter.is_none())
@@ -160,8 +178,11 @@ void apply_cutting_data(handle input, handle tool, handle material_db, handle op
 
     const double rpm = python_round(vc.value * 1000 / (std::numbers::pi * tool_mm), 0);
     machine_limits limits = limit_by_machine(py_number::of_float(rpm));
-    if (is_str(operation_type) && to_string(operation_type) == "Tapping")
-        limits.spindle_rpm = tapping_speed(tool_params, limits);
+    if (is_str(operation_type) && to_string(operation_type) == "Tapping") {
+        const std::optional<py_number> held = tapping_speed(tool_params, thread_pitch_mm, limits, ui);
+        if (!held) return;
+        limits.spindle_rpm = *held;
+    }
     const object params = input.attr("parameters");
     write_if_present(params, "tool_spindleSpeed", text(limits.spindle_rpm));
 
@@ -175,8 +196,10 @@ void apply_cutting_data(handle input, handle tool, handle material_db, handle op
 
 }  // namespace
 
-void apply_feeds_and_speeds(handle input, handle tool, handle material_db, handle operation_type, handle ui) {
-    guard(catches::everything, [&] { apply_cutting_data(input, tool, material_db, operation_type, ui); },
+void apply_feeds_and_speeds(handle input, handle tool, handle material_db, handle operation_type, handle ui,
+                            std::optional<double> thread_pitch_mm) {
+    guard(catches::everything,
+          [&] { apply_cutting_data(input, tool, material_db, operation_type, ui, thread_pitch_mm); },
           [&](const python_error& error) {
               show(ui, "CAM Operation (Apply Feeds/Speeds) Failed:\n" + error.traceback_text());
           });
@@ -192,8 +215,11 @@ object apply_heights_py(handle, const arguments<1>& args) {
     return borrow(none());
 }
 
-object apply_feeds_and_speeds_py(handle, const arguments<5>& args) {
-    apply_feeds_and_speeds(args[0], args[1], args[2], args[3], args[4]);
+object apply_feeds_and_speeds_py(handle, const arguments<6>& args) {
+    const auto& [opIn, tool, material_db, operation_type, ui, thread_pitch_mm] = args;
+    std::optional<double> pitch_mm;
+    if (!thread_pitch_mm.is_none()) pitch_mm = to_double(thread_pitch_mm);
+    apply_feeds_and_speeds(opIn, tool, material_db, operation_type, ui, pitch_mm);
     return borrow(none());
 }
 

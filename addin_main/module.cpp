@@ -115,8 +115,8 @@ constexpr signature<2> feed_for_dia_sig{"_get_feed_for_dia", {"fn_tiers", "tool_
 constexpr signature<1> heights_sig{"_apply_heights_from_settings", {"op"}, 1};
 constexpr signature<3> best_drill_sig{"_find_best_drill", {"mainLib", "target_cm", "max_cm"}, 2};
 constexpr signature<3> best_endmill_sig{"_find_best_endmill", {"mainLib", "max_dia_cm", "hole_dia_cm"}, 2};
-constexpr signature<5> feeds_sig{
-    "_apply_feeds_and_speeds", {"opIn", "tool", "material_db", "operation_type", "ui"}, 5};
+constexpr signature<6> feeds_sig{
+    "_apply_feeds_and_speeds", {"opIn", "tool", "material_db", "operation_type", "ui", "thread_pitch_mm"}, 5};
 constexpr signature<1> cam_context_sig{"_helper_get_cam_context", {"app"}, 1};
 constexpr signature<4> accessible_sig{
     "_is_hole_accessible", {"top_center_pt", "entry_dir", "all_bodies", "obstacles"}, 3};

@@ -17,8 +17,10 @@ namespace {
 
 tool_choice no_tool() { return {borrow(none()), integer(0)}; }
 
-// A tool's diameter parameter (cm), or an empty object when it has none.
+// A tool's diameter (cm), or an empty object when the tool or its diameter
+// parameter comes back as nothing.
 object diameter_of(handle tool) {
+    if (tool.is_none()) return object();
     object parameter = tool.attr("parameters").call_method("itemByName", "tool_diameter");
     return parameter.is_none() ? object() : parameter.attr("value").attr("value");
 }
@@ -29,13 +31,17 @@ struct sized_tool {
     double cm;
 };
 
-// The results' tools that have a diameter, in the query's order.
-std::vector<sized_tool> sized_tools(const tool_query& query) {
+// The results' tools with their diameters, in the query's order; none when
+// one of them cannot be read. A host that gives nothing for a tool or its
+// diameter may well hold the tool the search wants: passing over it would
+// take another in its place (a smaller end mill, a smaller drill), so the
+// search finds nothing rather than something else.
+std::optional<std::vector<sized_tool>> sized_tools(const tool_query& query) {
     std::vector<sized_tool> sized;
     for (const object& result : iterate(query.results())) {
         object tool = result.attr("tool");
         object diameter = diameter_of(tool);
-        if (!diameter) continue;
+        if (!diameter) return std::nullopt;
         const double cm = to_double(diameter);
         sized.push_back({std::move(tool), std::move(diameter), cm});
     }
@@ -52,29 +58,42 @@ std::vector<sized_tool> widest_first(const std::vector<sized_tool>& tools, doubl
     return fitting;
 }
 
-// The first in the order of preference that is what the query asked for:
-// only it is checked when the host kept the criteria.
+// The first in the order of preference that is what the query asked for
+// (only it is checked when the host kept the criteria); empty when none
+// was. One that cannot be read before it ends the search as not found:
+// the next in line is not what the search would have taken.
 std::optional<tool_choice> first_asked(const tool_query& query, const std::vector<sized_tool>& preferred) {
-    const sized_tool* chosen = query.first_asked(preferred);
-    if (!chosen) return std::nullopt;
-    return tool_choice{chosen->tool, chosen->diameter};
+    for (const sized_tool& t : preferred) {
+        const tool_query::fit f = query.fit_of(t.tool);
+        if (f == tool_query::fit::asked) return tool_choice{t.tool, t.diameter};
+        if (f == tool_query::fit::unread) return no_tool();
+    }
+    return std::nullopt;
 }
 
 tool_choice best_drill(handle library, handle target_cm, handle max_cm) {
     const tool_query exact(library, {{"tool_type", "drill"}, {"tool_diameter", to_double(target_cm)}});
-    if (object tool = exact.first_tool()) return {std::move(tool), borrow(target_cm)};
+    for (const object& result : iterate(exact.results())) {
+        object tool = result.attr("tool");
+        const tool_query::fit f = exact.fit_of(tool);
+        if (f == tool_query::fit::asked) return {std::move(tool), borrow(target_cm)};
+        if (f == tool_query::fit::unread) return no_tool();
+    }
     // No exact drill: the widest one not above the limit.
     const tool_query drills(library, {{"tool_type", "drill"}});
-    return first_asked(drills, widest_first(sized_tools(drills), to_double(max_cm))).value_or(no_tool());
+    const std::optional<std::vector<sized_tool>> sized = sized_tools(drills);
+    if (!sized) return no_tool();
+    return first_asked(drills, widest_first(*sized, to_double(max_cm))).value_or(no_tool());
 }
 
 tool_choice best_endmill(handle library, handle max_dia_cm) {
     const tool_query end_mills(library, {{"tool_type", "flat end mill"}});
-    const std::vector<sized_tool> sized = sized_tools(end_mills);
-    if (auto best = first_asked(end_mills, widest_first(sized, to_double(max_dia_cm)))) return *best;
+    const std::optional<std::vector<sized_tool>> sized = sized_tools(end_mills);
+    if (!sized) return no_tool();
+    if (auto best = first_asked(end_mills, widest_first(*sized, to_double(max_dia_cm)))) return *best;
     // Better a small end mill that needs more passes than no bore at all.
     std::vector<sized_tool> smallest_first;
-    for (const sized_tool& t : sized)
+    for (const sized_tool& t : *sized)
         if (t.cm < std::numeric_limits<double>::infinity()) smallest_first.push_back(t);
     std::stable_sort(smallest_first.begin(), smallest_first.end(),
                      [](const sized_tool& a, const sized_tool& b) { return a.cm < b.cm; });

@@ -21,14 +21,19 @@ unit_thread_table thread_table_by_unit(handle module, handle app) {
     object inch_table;
     bool unit_read = false;
     // The table decides every hole matched against it: a unit the host
-    // failed to give once is asked again before the metric fallback.
+    // failed to give once, or an inch table that failed to load once, is
+    // asked for again before the metric fallback. The unit counts as read
+    // only with the table it asks for in hand, so a caller that keeps the
+    // table while the unit stands never keeps the metric one for an inch
+    // document.
     for (int attempt = 0; attempt < 2 && !unit_read; ++attempt) {
         guard(catches::everything, [&] {
             const object source = app.truthy() ? borrow(app) : running_application(module);
             const object units = default_length_units(source);
             // A unit the host gives nothing for was not read.
-            unit_read = !units.is_none();
+            if (units.is_none()) return;
             if (is_inch(units)) inch_table = import("un_threads").attr("UN_THREAD_RANGES");
+            unit_read = true;
         }, [](const python_error&) {});
     }
     // Whatever failed above, a metric table is a usable answer.

@@ -52,8 +52,9 @@ bool builder::orient(handle input, const std::string& name) const {
     return false;
 }
 
-void builder::feeds(handle input, handle tool, const char* operation_type) const {
-    policy_.feeds(input, tool, material_db_, operation_type, ui_);
+void builder::feeds(handle input, handle tool, const char* operation_type,
+                    std::optional<double> thread_pitch_mm) const {
+    policy_.feeds(input, tool, material_db_, operation_type, ui_, thread_pitch_mm);
 }
 
 object builder::add(handle input) const { return add_operation(folder_ops_, input, result_); }

@@ -2,11 +2,52 @@
 // a thread mill can follow that drill in.
 #include "kit.hpp"
 
+#include <algorithm>
+#include <vector>
+
 namespace camsteps {
 
 using namespace pyglue;
 
 double core_hole::drill_cm() const { return to_double(drill.diameter_cm); }
+
+namespace {
+
+struct sized_drill {
+    object tool;
+    object diameter_cm;  // as the tool gives it
+    double mm;
+};
+
+// The smallest drill of the library inside the thread's tap-hole band (as
+// the analyses widen it) that takes the thread: a hole the size of the
+// tapped holes the analysis recognises takes its tap as well as the table's
+// own drill. Empty when there is none, or when a drill comes back without
+// its diameter: it may be the one wanted, and the next in size is not.
+std::optional<tool_choice> drill_in_band(const builder& b, const thread_row& row, double nominal_mm,
+                                         double pitch_mm) {
+    const double low_mm = row.band_low_mm() - thread_band_slack_mm;
+    const double high_mm = row.band_high_mm() + thread_band_slack_mm;
+    const tool_query drills(b.library(), {{"tool_type", "drill"}});
+    std::vector<sized_drill> in_band;
+    for (const object& result : iterate(drills.results())) {
+        object tool = result.attr("tool");
+        if (tool.is_none()) return std::nullopt;
+        const object parameter = tool.attr("parameters").call_method("itemByName", "tool_diameter");
+        if (parameter.is_none()) return std::nullopt;
+        object diameter_cm = parameter.attr("value").attr("value");
+        const double mm = to_double(diameter_cm) * 10.0;
+        if (low_mm <= mm && mm <= high_mm && core_hole_takes_thread(mm, nominal_mm, pitch_mm))
+            in_band.push_back({std::move(tool), std::move(diameter_cm), mm});
+    }
+    std::stable_sort(in_band.begin(), in_band.end(),
+                     [](const sized_drill& x, const sized_drill& y) { return x.mm < y.mm; });
+    const sized_drill* chosen = drills.first_asked(in_band);
+    if (!chosen) return std::nullopt;
+    return tool_choice{chosen->tool, chosen->diameter_cm};
+}
+
+}  // namespace
 
 core_hole choose_core_hole(const builder& b, const thread_row& row) {
     const double nominal_mm = row.nominal_mm(), pitch_mm = row.pitch_mm();
@@ -16,6 +57,16 @@ core_hole choose_core_hole(const builder& b, const thread_row& row) {
     // smaller: a tap or thread mill would be forced into it.
     hole.takes_thread =
         hole.drill.tool.truthy() && core_hole_takes_thread(hole.drill_cm() * 10.0, nominal_mm, pitch_mm);
+    // A drill a little over the table's (0.201" for M6x1's 5 mm) cuts as
+    // sound a thread, and is taken in place of one too small; the refusal
+    // keeps telling of the drill the table asked for. No drill at all is
+    // also what a search that could not read a drill finds: the band is not
+    // searched then, so a host fault never puts another drill in the hole.
+    if (hole.takes_thread || !hole.drill.tool.truthy()) return hole;
+    if (std::optional<tool_choice> banded = drill_in_band(b, row, nominal_mm, pitch_mm)) {
+        hole.drill = std::move(*banded);
+        hole.takes_thread = true;
+    }
     return hole;
 }
 

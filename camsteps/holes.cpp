@@ -102,8 +102,23 @@ bore_passes plan_bore_passes(double bore_mm, double tool_mm, double stepover_cei
 
 std::optional<double> tapping_rpm_limit(double max_feed_mmpm, double pitch_mm) {
     if (!(std::isfinite(pitch_mm) && pitch_mm > 0)) return std::nullopt;
-    // Down, never up: a speed rounded to the nearest turn could feed past the limit.
-    return std::floor(max_feed_mmpm / pitch_mm);
+    // Down, never up: a speed rounded to the nearest turn could feed past the
+    // limit. The quotient is itself rounded, so the turn it lands on is held
+    // against the feed it gives, and so is the next.
+    double rpm = std::floor(max_feed_mmpm / pitch_mm);
+    if (rpm * pitch_mm > max_feed_mmpm)
+        rpm -= 1;
+    else if ((rpm + 1) * pitch_mm <= max_feed_mmpm)
+        rpm += 1;
+    return rpm;
+}
+
+std::string tap_cannot_turn(const std::string& max_feed_text, double pitch_mm) {
+    // To the thousandth, without trailing zeros: 1.25, 1, 1.954 (1/2-13).
+    std::string pitch = pyglue::fixed_text(pitch_mm, 3);
+    pitch.erase(pitch.find_last_not_of('0') + 1);
+    if (pitch.back() == '.') pitch.pop_back();
+    return "Feed limit " + max_feed_text + " mm/min cannot turn a tap of pitch " + pitch + " mm once a minute";
 }
 
 }  // namespace camsteps

@@ -101,12 +101,13 @@ double smallest_core_drill_mm(double nominal_mm, double pitch_mm);
 // Radial passes of a bore of diameter `bore_mm` with a roughing tool of
 // `tool_mm`: how many (a whole number) and the stepover, each pass at most
 // `stepover_ceiling` of the tool. The stepover is the stock per pass rounded
-// up to whole millimetres, unless that would step wider than the ceiling
-// (tools under about 2 mm): then it is the stock per pass itself, so no
-// ring is left uncut between passes. A tool that cannot make passes (a
-// diameter of 0, negative, NaN or infinite, or a step so small that the
-// count is past any whole number) throws std::domain_error, so the builder
-// fails before it creates anything for that bore.
+// up to whole millimetres, unless that whole millimetre would step wider
+// than the ceiling (a 3 mm tool in a 10 mm bore: 2 mm against 1.8 mm): then
+// it is the stock per pass itself, so no ring is left uncut between passes.
+// A tool that cannot make passes (a diameter of 0, negative, NaN or
+// infinite, or a step so small that the count is past any whole number)
+// throws std::domain_error, so the builder fails before it creates anything
+// for that bore.
 struct bore_passes {
     long long count;
     pyglue::py_number stepover_mm;  // an int in whole millimetres, else a float
@@ -116,6 +117,11 @@ bore_passes plan_bore_passes(double bore_mm, double tool_mm, double stepover_cei
 // The fastest whole spindle speed (rev/min) at which a tap of `pitch_mm`,
 // advancing one pitch per turn, feeds within `max_feed_mmpm`. None for a
 // pitch that is no positive length: nothing to hold the speed to.
+// Under one turn a minute the limit cannot turn the tap at all: that
+// tapping is refused, never run at 0 rpm.
 std::optional<double> tapping_rpm_limit(double max_feed_mmpm, double pitch_mm);
+// What such a refusal tells: "Feed limit 1 mm/min cannot turn a tap of pitch
+// 1.25 mm once a minute", the limit in the text the settings give it.
+std::string tap_cannot_turn(const std::string& max_feed_text, double pitch_mm);
 
 }  // namespace camsteps

@@ -61,8 +61,9 @@ public:
     // The widest flat end mill up to `max_cm`, else the smallest one;
     // `bore_cm` is the bore it is chosen for, when there is one.
     virtual tool_choice end_mill(handle library, double max_cm, std::optional<double> bore_cm) const = 0;
-    virtual void feeds(handle input, handle tool, handle material_db, const char* operation_type,
-                       handle ui) const = 0;
+    // `thread_pitch_mm`: a tapping's thread pitch, which holds its speed.
+    virtual void feeds(handle input, handle tool, handle material_db, const char* operation_type, handle ui,
+                       std::optional<double> thread_pitch_mm) const = 0;
     // A diameter as operation names show it.
     virtual std::string diameter(double cm) const = 0;
     // Something left unmade because no tool of the library can do it
@@ -114,7 +115,8 @@ public:
     // The tool axis; false, the operation `name` left out, when it could
     // not be set. An error that the policy does not take reaches the caller.
     bool orient(handle input, const std::string& name) const;
-    void feeds(handle input, handle tool, const char* operation_type) const;
+    void feeds(handle input, handle tool, const char* operation_type,
+               std::optional<double> thread_pitch_mm = std::nullopt) const;
     // Adds the input to the folder; a created operation gets its heights
     // and joins the result.
     object add(handle input) const;
@@ -157,11 +159,12 @@ private:
 
 // The core hole of a thread as the tap-drill builder drills it: the drill
 // the library gives for the table's tap drill (asked for in cm to 7
-// decimals), and whether a tap or a thread mill may follow it. The
-// tap-drill, tapping and thread-milling builders all decide by this, so a
-// thread refused here gets none of the three.
+// decimals) or, when that one is too small for the thread, the smallest
+// drill in the thread's tap-hole band; and whether a tap or a thread mill
+// may follow it. The tap-drill, tapping and thread-milling builders all
+// decide by this, so a thread refused here gets none of the three.
 struct core_hole {
-    tool_choice drill;   // no tool when the library has no drill for it
+    tool_choice drill;   // the refused one, or no tool, when the thread is refused
     bool takes_thread;   // a drill of at least the thread's core
     double smallest_mm;  // the smallest drill that would do
     double drill_cm() const;

@@ -90,11 +90,11 @@ std::optional<object> write_counterbore_record(handle tapped_record) {
 }
 
 std::optional<thread_match> match_thread(handle table, double diameter_mm) {
-    constexpr double slack_mm = 1e-05;
     std::optional<thread_match> match;
     any_item(table, [&](handle designation, handle row) {
         const thread_row thread(row);
-        if (thread.band_low_mm() - slack_mm <= diameter_mm && diameter_mm <= thread.band_high_mm() + slack_mm) {
+        if (thread.band_low_mm() - thread_band_slack_mm <= diameter_mm &&
+            diameter_mm <= thread.band_high_mm() + thread_band_slack_mm) {
             match = thread_match{borrow(row), borrow(designation)};
             return true;
         }

@@ -78,9 +78,13 @@ private:
     handle row_;
 };
 
+// How far a diameter may lie outside a thread's tap-hole band and still be
+// in it: sizes read from a library or a model in another unit.
+inline constexpr double thread_band_slack_mm = 1e-05;
+
 // The first row of a ThreadTable, in its order, whose band (widened by
-// 1e-05 mm) holds `diameter_mm`: read as low <= d <= high is in Python, so
-// a row's upper bound is read only when its lower one holds.
+// thread_band_slack_mm) holds `diameter_mm`: read as low <= d <= high is in
+// Python, so a row's upper bound is read only when its lower one holds.
 struct thread_match {
     object row;
     object designation;

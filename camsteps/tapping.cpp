@@ -3,6 +3,7 @@
 #include "kit.hpp"
 
 #include <map>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -37,8 +38,31 @@ bool core_hole_refused(const builder& b, handle row) {
     return thread.tap_drill_mm() && !choose_core_hole(b, thread).takes_thread;
 }
 
+// The machine's feed limit as the cutting data holds a tap to it, read
+// afresh for each thread; none when the settings cannot be read or hold no
+// number (the cutting data tells of that one).
+std::optional<py_number> machine_feed_limit() {
+    std::optional<py_number> limit;
+    guard(catches::everything, [&] {
+        const object settings = import("machine_settings").call_method("get_current_settings");
+        limit = to_number(settings.call_method("get", "max_feed_mmpm", none()));
+    }, [](const python_error&) {});
+    return limit;
+}
+
+// A feed limit that cannot turn the tap once a minute would leave it
+// standing in the hole: the thread is refused before anything is made.
+bool refused_by_feed_limit(const builder& b, const std::string& designation, double pitch_mm) {
+    const std::optional<py_number> max_feed = machine_feed_limit();
+    if (!max_feed) return false;
+    const std::optional<double> rpm = tapping_rpm_limit(max_feed->value, pitch_mm);
+    if (!rpm || !(*rpm < 1)) return false;
+    b.warn(tap_cannot_turn(text(*max_feed), pitch_mm), "Tap " + designation);
+    return true;
+}
+
 void add_tapping(const builder& b, const std::string& designation, double nominal_cm, double pitch_cm,
-                 const std::vector<object>& faces) {
+                 double pitch_mm, const std::vector<object>& faces) {
     const object tap = tool_query(b.library(), {{"tool_type", "tap right hand"},
                                                 {"tool_diameter", nominal_cm},
                                                 {"tool_threadPitch", pitch_cm}})
@@ -60,7 +84,7 @@ void add_tapping(const builder& b, const std::string& designation, double nomina
     write(params, "bottomHeight_mode", "'from hole bottom'");
     write(params, "bottomHeight_offset", "0 mm");
     write(params, "breakThroughDepth", "0 mm");
-    b.feeds(input, tap, "Tapping");
+    b.feeds(input, tap, "Tapping", pitch_mm);
     const object operation = b.create(input);
     if (!operation) {
         b.report("Failed to add Tapping operation for " + designation);
@@ -86,7 +110,9 @@ object tapping_ops(const builder& b, handle holes) {
     for (const auto& [key, group] : group_by_thread(b, holes)) {
         const auto& [designation, nominal_cm, pitch_cm] = key;
         if (core_hole_refused(b, group.row)) continue;
-        add_tapping(b, designation, nominal_cm, pitch_cm, group.faces);
+        const double pitch_mm = thread_row(group.row).pitch_mm();
+        if (refused_by_feed_limit(b, designation, pitch_mm)) continue;
+        add_tapping(b, designation, nominal_cm, pitch_cm, pitch_mm, group.faces);
     }
     return b.result();
 }

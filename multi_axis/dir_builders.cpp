@@ -58,8 +58,20 @@ public:
         return {std::move(tool), std::move(diameter_cm)};
     }
 
-    void feeds(handle input, handle tool, handle material_db, const char* operation_type, handle ui) const override {
-        callables_.apply_feeds(input, tool, material_db, operation_type, ui);
+    // A tapping's thread pitch is an extra argument, given by its name; the
+    // five every call takes then go by the names of addin_main's function.
+    void feeds(handle input, handle tool, handle material_db, const char* operation_type, handle ui,
+               std::optional<double> thread_pitch_mm) const override {
+        if (!thread_pitch_mm) {
+            callables_.apply_feeds(input, tool, material_db, operation_type, ui);
+            return;
+        }
+        call_by_keyword(callables_.apply_feeds, {{"opIn", input},
+                                                 {"tool", tool},
+                                                 {"material_db", material_db},
+                                                 {"operation_type", operation_type},
+                                                 {"ui", ui},
+                                                 {"thread_pitch_mm", *thread_pitch_mm}});
     }
 
     std::string diameter(double cm) const override {

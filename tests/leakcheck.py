@@ -109,6 +109,22 @@ def a_run_on_the_sample(session, addin_main, op_cleanup):
                                          setup, lib, preset, session.ui, folder)
         session.fail(add, nth=session.uses(add) + dropped, mode="falsy")
         addin_main._helper_create_bore_milling_ops(plain, setup, lib, preset, 15.0, None, session.ui, folder)
+    # a table drill the library has only too small: the smallest drill of the thread's tap-hole band
+    tools.write_library(tools.local_libraries_folder(os.environ["APPDATA"]), "Band.json",
+                        [tools.drill(6.4), tools.drill(6.9), tools.drill(6.85), tools.tap(8, 1.25),
+                         tools.thread_mill(6, pitch=1.25)])
+    band = adsk.cam.CAMManager.get().libraryManager.toolLibraries.toolLibraryAtURL(
+        adsk.core.URL.create("toollibraryroot://Local/Band.json"))
+    for builder in ("_helper_create_tap_drills", "_helper_create_tapping_ops", "_helper_create_thread_milling_ops"):
+        getattr(addin_main, builder)(tapped, setup, band, preset, session.ui, folder)
+    # a feed limit that cannot turn a tap: the tapping refused, and no speed written
+    settings_file = Path(os.environ["BORVANE_DATA_DIR"]) / "machine_settings.json"
+    settings_file.write_text('{"max_feed_mmpm": 1}')
+    addin_main._helper_create_tapping_ops(tapped, setup, lib, preset, session.ui, folder)
+    tap = band.createQuery().execute()[3].tool
+    addin_main._apply_feeds_and_speeds(setup.operations.createInput("drill"), tap, preset, "Tapping", session.ui,
+                                       thread_pitch_mm=1.25)
+    settings_file.unlink()
     # an end mill under 2 mm steps by the stock per pass
     tools.write_library(tools.local_libraries_folder(os.environ["APPDATA"]), "Small.json", [tools.flat_end_mill(0.8)])
     small = adsk.cam.CAMManager.get().libraryManager.toolLibraries.toolLibraryAtURL(

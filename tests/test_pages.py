@@ -1,7 +1,13 @@
 """The Manage Materials, Machine Settings and Hole Searcher pages worked by a
 user through the simulated dialogs, and what they store."""
 
+import contextlib
 import json
+import os
+import pwd
+import shutil
+import tempfile
+from pathlib import Path
 
 import pytest
 
@@ -376,23 +382,79 @@ def full_disk(monkeypatch):
     monkeypatch.setattr(os, "fsync", no_space)
 
 
+@pytest.fixture
+def open_tmp():
+    """A folder every user may open (pytest's own are the test runner's alone)."""
+    folder = Path(tempfile.mkdtemp(prefix="borvane-"))
+    folder.chmod(0o755)
+    yield folder
+    for inner, _, _ in os.walk(folder):
+        os.chmod(inner, 0o755)
+    shutil.rmtree(folder)
+
+
+@contextlib.contextmanager
+def with_the_rights_of_a_user(without_rights):
+    """Root opens every folder: what must meet a closed one runs as `nobody`
+    for as long as it takes, then the test's own rights come back."""
+    if not without_rights or os.geteuid() != 0:
+        yield
+        return
+    try:
+        nobody = pwd.getpwnam("nobody").pw_uid
+    except KeyError:
+        pytest.skip("the tests run as root and there is no user 'nobody' to run a save without rights")
+    os.seteuid(nobody)
+    try:
+        yield
+    finally:
+        os.seteuid(0)
+
+
+def keep_notes_in_a_file(place):
+    place.write_text("the user's own notes")
+    return place
+
+
+def keep_notes_in_a_closed_folder(place):
+    place.mkdir()
+    (place / "notes.txt").write_text("the user's own notes")
+    place.chmod(0)
+    return place / "notes.txt"
+
+
+# where -> (how the user's place is made, giving the file of their notes; the data folder under it;
+#           whether the save runs as a user without rights)
+DATA_FOLDER_PLACES = {
+    "a file": (keep_notes_in_a_file, "", False),
+    "under a file": (keep_notes_in_a_file, "Borvane", False),
+    "under a folder the user may not open": (keep_notes_in_a_closed_folder, "Borvane", True),
+}
+
+
 @pytest.mark.parametrize("page", SAVING_PAGES)
 @pytest.mark.parametrize("where, why", [
     ("a file", "the data folder {folder} (named by BORVANE_DATA_DIR) is a file, not a folder."),
     ("under a file", "the data folder {folder} (named by BORVANE_DATA_DIR) lies under {data}, which is a file, "
                      "not a folder."),
+    ("under a folder the user may not open",
+     "the data folder {folder} (named by BORVANE_DATA_DIR) lies under {data}, which you may not open."),
 ])
-def test_a_data_folder_that_is_a_file_is_told_and_kept(session, open_page, user_data_dir, monkeypatch, page,
-                                                       where, why):
+def test_a_data_folder_that_cannot_be_written_is_told_and_kept(session, open_page, open_tmp, monkeypatch, page,
+                                                               where, why):
     change, _, said, title = SAVING_PAGES[page]
-    user_data_dir.write_text("the user's own notes")
-    folder = user_data_dir if where == "a file" else user_data_dir / "Borvane"
+    make, below, without_rights = DATA_FOLDER_PLACES[where]
+    place = open_tmp / "user-data"
+    notes = make(place)
+    folder = place / below if below else place
     monkeypatch.setenv("BORVANE_DATA_DIR", str(folder))
     dialog = open_page(page)
     change(dialog)
-    dialog.ok()
-    assert session.message_boxes == [(said + why.format(folder=folder, data=user_data_dir), title)]
-    assert user_data_dir.read_text() == "the user's own notes"
+    with with_the_rights_of_a_user(without_rights):
+        dialog.ok()
+    assert session.message_boxes == [(said + why.format(folder=folder, data=place), title)]
+    assert notes.read_text() == "the user's own notes"
+    assert [p.name for p in open_tmp.iterdir()] == ["user-data"]
 
 
 @pytest.mark.parametrize("page", SAVING_PAGES)

@@ -201,37 +201,63 @@ def test_every_function_has_a_signature_and_a_one_line_doc(addin):
     assert str(inspect.signature(addin._find_best_drill)) == "(mainLib, target_cm, max_cm=None)"
 
 
-def python_bore_passes(bore_mm, tool_mm, ceiling):
-    stock, largest_step = bore_mm / 2.0 - tool_mm / 2.0, tool_mm * ceiling
-    count = 1 if stock <= largest_step else math.ceil(stock / largest_step)
-    step = math.ceil(stock / count)
-    return count, stock / count if count > 1 and step > largest_step else step
+# Products and sums of doubles are rounded: a step that covers the stock
+# exactly may fall short of it by the last digit.
+ROUNDING = 1e-12
 
 
-def test_bore_passes_are_pythons(probe):
-    rng = random.Random(3)
+def bore_cases(seed):
+    rng = random.Random(seed)
     cases = [(40.0, 10.0, 0.6), (40.0, 28.0, 0.6), (20.0, 20.0, 0.6), (15.0, 30.0, 0.6), (40.0, 0.001, 0.6),
-             (5.0, 0.8, 0.6), (5.0, 1.8, 0.6), (6.0, 1.8, 0.6)]
-    cases += [(rng.uniform(1, 200), rng.uniform(0.1, 60), rng.choice([0.6, 0.5, 0.35])) for _ in range(2000)]
-    cases += [(rng.uniform(1, 20), rng.uniform(0.1, 3), 0.6) for _ in range(1000)]
-    got, expected = [probe.bore_passes(*case) for case in cases], [python_bore_passes(*case) for case in cases]
-    assert [(n, type(step), step) for n, step in got] == [(n, type(step), step) for n, step in expected]
+             (5.0, 0.8, 0.6), (5.0, 1.8, 0.6), (6.0, 1.8, 0.6), (10.0, 3.0, 0.6), (1e6, 0.5, 0.6)]
+    cases += [(rng.uniform(1, 200), rng.uniform(0.1, 60), rng.choice([0.6, 0.5, 0.35])) for _ in range(3000)]
+    cases += [(rng.uniform(1, 20), rng.uniform(0.1, 3), 0.6) for _ in range(2000)]
+    cases += [(float(rng.randint(2, 100)), float(rng.randint(1, 40)), 0.6) for _ in range(1000)]
+    return cases
 
 
-def python_tapping_rpm(max_feed_mmpm, pitch_mm):
-    if not (math.isfinite(pitch_mm) and pitch_mm > 0):
-        return None
-    return float(math.floor(max_feed_mmpm / pitch_mm))
+def test_bore_passes_cover_the_stock_in_the_fewest_steps_within_the_ceiling(probe):
+    for bore_mm, tool_mm, ceiling in bore_cases(3):
+        count, step = probe.bore_passes(bore_mm, tool_mm, ceiling)
+        stock, largest = bore_mm / 2 - tool_mm / 2, tool_mm * ceiling
+        case = (bore_mm, tool_mm, ceiling, count, step)
+        assert type(count) is int and count >= 1, case
+        if stock <= largest:
+            # one pass takes it all: the step, never written, stays the whole millimetre it always was
+            assert count == 1 and type(step) is int and step - 1 < stock <= step, case
+            continue
+        assert count > 1 and step <= largest * (1 + ROUNDING), case                   # within the ceiling
+        assert count * step >= stock * (1 - ROUNDING), case                           # the stock is covered
+        assert (count - 1) * largest < stock * (1 + ROUNDING), case                   # by the fewest passes
+        if type(step) is int:
+            # whole millimetres when one fits under the ceiling: the least that covers
+            assert (step - 1) * count < stock, case
+        else:
+            # else the stock split evenly, as no whole millimetre fits
+            assert math.ceil(stock / count) > largest and math.isclose(step * count, stock, rel_tol=ROUNDING), case
 
 
-def test_tapping_speeds_are_pythons(probe):
-    rng = random.Random(5)
-    cases = [(400, 1.25), (400, 1.5), (999999, 0.35), (100, 25.4 / 20), (400, 0.0), (400, -1.25),
-             (400, float("nan")), (400, float("inf"))]
-    cases += [(rng.choice([rng.uniform(1, 1000000), rng.randint(1, 1000000)]), rng.uniform(0.2, 6)) for _ in range(2000)]
-    assert [probe.tapping_rpm(*case) for case in cases] == [python_tapping_rpm(*case) for case in cases]
-    for max_feed, pitch in cases[8:]:
-        assert probe.tapping_rpm(max_feed, pitch) * pitch <= max_feed
+def tapping_cases(seed):
+    rng = random.Random(seed)
+    cases = [(400, 1.25), (400, 1.5), (999999, 0.35), (100, 25.4 / 20), (721052, 0.4), (1, 1.25), (1, 1.0)]
+    cases += [(rng.choice([rng.uniform(1, 1000000), rng.randint(1, 1000000)]),
+               rng.choice([rng.uniform(0.2, 6), 25.4 / rng.randint(4, 80), rng.choice([0.35, 0.4, 0.7, 1.25, 1.75])]))
+              for _ in range(5000)]
+    return cases
+
+
+def test_a_tap_turns_as_fast_as_the_feed_limit_lets_it_and_no_faster(probe):
+    for max_feed, pitch in tapping_cases(5):
+        rpm = probe.tapping_rpm(max_feed, pitch)
+        case = (max_feed, pitch, rpm)
+        assert type(rpm) is float and rpm == math.floor(rpm) and rpm >= 0, case        # whole turns
+        assert rpm * pitch <= max_feed, case                                           # within the limit
+        assert (rpm + 1) * pitch > max_feed, case                                      # as fast as it allows
+
+
+@pytest.mark.parametrize("pitch", [0.0, -1.25, float("nan"), float("inf"), float("-inf")])
+def test_a_pitch_that_is_no_length_holds_no_speed(probe, pitch):
+    assert probe.tapping_rpm(400, pitch) is None
 
 
 @pytest.mark.parametrize("bore_mm, tool_mm, ceiling", [

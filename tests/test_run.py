@@ -162,13 +162,13 @@ def test_an_inch_library_taps_and_mills_every_thread_with_its_own_drill(workshop
 @pytest.mark.parametrize("drill_mm, made, told", [
     # a metric shop's 5.1 mm drill is the nearest below #7 and takes the thread
     (5.1, ["Drill For 1/4-20 UNC (\u23000.201in)", "Tap 1/4-20 UNC"], []),
-    # 4.5 mm is under the thread's core
+    # 4.5 mm is under the thread's core, and 5.3 mm above the thread's tap-hole band
     (4.5, [], ["Warning: Tap drill \u00f84.50 mm is too small for 1/4-20 UNC (at least \u00f84.80 mm needed). "
             "Skipping 1/4-20 UNC."]),
 ])
 def test_an_inch_thread_from_a_metric_library_falls_back_to_the_smaller_drill(workshop, drill_mm, made, told):
     from simhost import tools
-    library = [tools.spot_drill(10), tools.drill(drill_mm), tools.drill(5.2), tools.tap(6.35, 1.27)]
+    library = [tools.spot_drill(10), tools.drill(drill_mm), tools.drill(5.3), tools.tap(6.35, 1.27)]
     shop = workshop(units="in", holes=[((3, 3), [(0.51054, None)])], library=library)
     shop.run("tapping")
     assert [n for n in shop.operations() if not n.startswith("Center Drill")] == made

@@ -10,6 +10,7 @@ from conftest import settings_module
 from simhost import parts, tools
 
 import adsk.core
+from adsk._cam_params import CAMParameters
 
 PRESET = {"Drilling": {"Vc": 100, "fn_tiers": [[6, 0.1], [12, 0.15]]}, "Tapping": {"Vc": 10},
           "Milling": {"Vc": 100, "fz": 0.05}}
@@ -328,3 +329,80 @@ def test_a_tool_that_cannot_be_read_is_not_passed_over_for_the_next(bench, famil
     b.build("drilling")
     [folder] = [n for n in b.session.operation_tree(b.setup) if n.name == "Ops"]
     assert [(op.name, op.tool) for op in folder.children] == [("Drill \u23008.00mm", "8 drill")]
+
+
+# --- a tool that cannot be read ends its search -------------------------------------------------
+
+def unreadable_once(monkeypatch, tool, parameter):
+    """The first look-up of `parameter` on `tool` gives nothing, as a host
+    that failed to read it gives."""
+    look_up = CAMParameters.itemByName
+    missed = []
+
+    def item_by_name(self, name):
+        if self is tool.parameters and name == parameter and not missed:
+            missed.append(name)
+            return None
+        return look_up(self, name)
+    monkeypatch.setattr(CAMParameters, "itemByName", item_by_name)
+
+
+BORE_16 = [(1.6, 1.0)]
+END_MILLS = [tools.flat_end_mill(6), tools.flat_end_mill(10)]
+BORE_16_FAULT_FREE = [("Bore Rough \u230016.00mm (T10.00mm)", "10 flat end mill"),
+                      ("Bore Finish \u230016.00mm (T6.00mm)", "6 flat end mill")]
+
+
+@pytest.mark.parametrize("family", FAMILIES)
+@pytest.mark.parametrize("parameter", [None, "tool_diameter", "tool_type"])
+def test_an_end_mill_that_cannot_be_read_is_not_passed_over_for_the_next(bench, monkeypatch, family, parameter):
+    """The 10 mm end mill roughs the 16 mm bore. When its type or diameter
+    comes back as nothing, the search finds no roughing tool: the 6 mm one
+    is not taken in its place."""
+    b = bench(family, [BORE_16], END_MILLS)
+    if parameter:
+        [ten] = [r.tool for r in b.lib.createQuery().execute() if r.tool.name == "10 flat end mill"]
+        unreadable_once(monkeypatch, ten, parameter)
+    b.build("bores", 15.0, None)
+    made = [(op.name, op.tool) for op in b.operations()]
+    if parameter is None:
+        assert made == BORE_16_FAULT_FREE
+    else:
+        assert made == []
+
+
+@pytest.mark.parametrize("parameter", ["tool_diameter", "tool_type"])
+@pytest.mark.parametrize("search, tools_given, wanted, taken", [
+    ("_find_best_endmill", END_MILLS, 1.2, "10 flat end mill"),
+    ("_find_best_endmill", END_MILLS, 0.5, "6 flat end mill"),     # none under the limit: the smallest
+    ("_find_best_drill", [tools.drill(6.0), tools.drill(6.5)], 0.68, "6.5 drill"),
+])
+def test_a_search_that_cannot_read_the_tool_it_would_take_finds_nothing(session, addin, make_library, monkeypatch,
+                                                                         parameter, search, tools_given, wanted,
+                                                                         taken):
+    lib = make_library(tools_given)
+    tool, _ = getattr(addin, search)(lib, wanted)
+    assert tool.name == taken
+    unreadable_once(monkeypatch, tool, parameter)
+    assert getattr(addin, search)(lib, wanted) == (None, 0)
+
+
+@pytest.mark.parametrize("family", FAMILIES)
+@pytest.mark.parametrize("unreadable", [None, "5.05 drill"])
+def test_a_drill_of_the_band_that_cannot_be_read_is_not_passed_over_for_the_next(bench, monkeypatch, capsys, family,
+                                                                                 unreadable):
+    """4.76 mm is under M6x1's core; 5.05 and 5.1 mm lie in its tap-hole band
+    and the smaller is taken. When its type comes back as nothing, no drill
+    of the band is: the 5.1 mm one is not taken in its place."""
+    b = bench(family, [[(0.5, 1.5)]], [SPOT, tools.drill(4.76), tools.drill(5.1), tools.drill(5.05)])
+    if unreadable:
+        [drill] = [r.tool for r in b.lib.createQuery().execute() if r.tool.name == unreadable]
+        unreadable_once(monkeypatch, drill, "tool_type")
+    b.build("tap_drills")
+    made = [(op.name, op.tool) for op in b.operations()]
+    if unreadable:
+        assert made == []
+        assert b.warnings(capsys.readouterr().out) == [
+            b.said("Tap drill \u00f84.76 mm is too small for M6x1 (at least \u00f84.78 mm needed)", "M6x1")]
+    else:
+        assert made == [("Drill For M6x1 (\u23005.05mm)", "5.05 drill")]

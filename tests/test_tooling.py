@@ -245,6 +245,44 @@ def test_a_tap_turns_no_faster_than_the_feed_limit_lets_it_feed(session, addin_f
     assert session.message_boxes == []
 
 
+def feeds_for_a_thread(addin, session, setup, tap, thread_pitch_mm):
+    """The cutting data of a tapping as the builders ask for it: with the
+    pitch of the thread the tap was chosen for."""
+    op_input = setup.operations.createInput("drill")
+    addin._apply_feeds_and_speeds(op_input, tap, PRESET, "Tapping", session.ui, thread_pitch_mm=thread_pitch_mm)
+    return op_input.parameters.itemByName("tool_spindleSpeed").expression
+
+
+@pytest.mark.parametrize("tool_entry, thread_pitch_mm, speed", [
+    (tools.tap(8, 1.25), 1.25, "320.0"),
+    (without_pitch(tools.tap(8, 1.25)), 1.25, "320.0"),    # a tap that states no pitch is held all the same
+    (tools.tap(8, 1.0), 1.25, "320.0"),                    # by the thread's pitch, whatever the tap states
+    (tools.tap(8, 1.25), 1.0, "398.0"),                    # 398 x 1 is within
+])
+def test_a_tap_is_held_by_the_pitch_of_its_thread(session, addin_folder, make_library, tool_entry, thread_pitch_mm,
+                                                  speed):
+    addin = addin_folder.load(extra={"machine_settings": settings_module({"max_feed_mmpm": 400})})
+    setup = session.add_setup(session.new_document(), "Setup1")
+    tap = a_tool(make_library, tool_entry)
+    assert feeds_for_a_thread(addin, session, setup, tap, thread_pitch_mm) == speed
+    assert session.message_boxes == []
+
+
+@pytest.mark.parametrize("thread_pitch_mm", [None, 1.25])
+def test_a_feed_limit_that_cannot_turn_the_tap_writes_no_speed(session, addin_folder, make_library, thread_pitch_mm):
+    """1 mm/min turns a tap of pitch 1.25 mm 0.8 times a minute: no speed at
+    all, not 0 rpm; the template's stays, and the user is told."""
+    addin = addin_folder.load(extra={"machine_settings": settings_module({"max_feed_mmpm": 1})})
+    setup = session.add_setup(session.new_document(), "Setup1")
+    op_input = setup.operations.createInput("drill")
+    tap = a_tool(make_library, tools.tap(8, 1.25))
+    addin._apply_feeds_and_speeds(op_input, tap, PRESET, "Tapping", session.ui, thread_pitch_mm)
+    assert op_input.parameters.itemByName("tool_spindleSpeed").expression == session.template("drill")[
+        "tool_spindleSpeed"]
+    assert session.message_boxes == [("Warning: Feed limit 1 mm/min cannot turn a tap of pitch 1.25 mm once a "
+                                      "minute. No spindle speed was set.", None)]
+
+
 def test_feeds_past_a_64_bit_int_read_as_python_writes_them(session, addin_folder, make_library):
     """A spindle limit of 1000 rpm, no feed limit to speak of (1e30) and a
     feed tier of a whole 10^16 mm/rev: the int plunge feed 1000 * 10^16 is
