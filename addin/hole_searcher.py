@@ -14,13 +14,6 @@ NO_SETUP = "No CAM setup is active. Activate the setup whose holes you want list
 NO_MODEL = "The active setup '{}' has no models."
 NO_HOLE = "No drillable hole was found along the axis of the setup '{}'."
 FAILED = "The holes could not be listed: {}"
-# What the analysis counts in its notes list for a hole it leaves out, and
-# how the list says so.
-LEFT_OUT = {
-    2: ("hole could not be read whole and was left out.", "holes could not be read whole and were left out."),
-    3: ("hole could not be checked for a free approach and was left out.",
-        "holes could not be checked for a free approach and were left out."),
-}
 
 
 def create_ui(inputs, app):
@@ -63,20 +56,12 @@ def _report_lines(app):
         context["setup"], context["setup"].models, context["setup_z_axis"],
         context["modelToWcsTransform"], context["ui"], obstacles=list(context["setup"].fixtures), notes=notes)
     if not holes:
-        return [NO_HOLE.format(setup_name)] + _left_out_lines(notes)
+        return [NO_HOLE.format(setup_name)] + addin_main._notes_report(notes)
     inch = cam.unitsManager.defaultLengthUnits == "in"
-    return _summary(setup_name, holes, inch) + _left_out_lines(notes)
-
-
-def _left_out_lines(notes):
-    """A hole the host could not tell of in full is not in the list: the
-    report says how many, so the list is not taken for the whole part."""
-    lines = []
-    for kind, (one, many) in LEFT_OUT.items():
-        count = sum(1 for note in notes if note == kind and not isinstance(note, str))
-        if count:
-            lines.append("1 " + one if count == 1 else "%d %s" % (count, many))
-    return lines
+    # A hole the host could not tell of in full is not in the list: the
+    # report says so in the Borvane run's own words, so that the list is not
+    # taken for the whole part.
+    return _summary(setup_name, holes, inch) + addin_main._notes_report(notes)
 
 
 def _summary(setup_name, holes, inch):

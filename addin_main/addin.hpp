@@ -87,6 +87,7 @@ object apply_feeds_and_speeds_py(handle module, const arguments<6>& args);
 object get_cam_context(handle module, const arguments<1>& args);
 object is_hole_accessible_py(handle module, const arguments<4>& args);
 object analyze_all_holes(handle module, const arguments<7>& args);
+object notes_report(handle module, const arguments<1>& args);
 object create_drilling_ops(handle module, const arguments<7>& args);
 object create_tap_drills(handle module, const arguments<7>& args);
 object create_tapping_ops(handle module, const arguments<7>& args);

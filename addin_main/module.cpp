@@ -123,6 +123,7 @@ constexpr signature<4> accessible_sig{
 constexpr signature<7> analyze_sig{"_helper_analyze_all_holes",
                                    {"setup", "models", "setup_z_axis", "modelToWcsTransform", "ui", "obstacles", "notes"},
                                    5};
+constexpr signature<1> notes_report_sig{"_notes_report", {"notes"}, 1};
 constexpr signature<7> drilling_sig{
     "_helper_create_drilling_ops", {"normal_holes_list", "setup", "mainLib", "material_db", "ui", "folder_ops", "notes"}, 6};
 constexpr signature<7> tap_drills_sig{
@@ -158,6 +159,7 @@ method_def methods[] = {
     method<cam_context_sig, get_cam_context>("The CAM context of the active setup as a dictionary, or None after a message."),
     method<accessible_sig, is_hole_accessible_py>("Whether a straight line of approach reaches the hole's mouth."),
     method<analyze_sig, analyze_all_holes>("The hole records of the setup's models along its axis, or None."),
+    method<notes_report_sig, notes_report>("The lines a run's report shows for what its notes list holds."),
     method<drilling_sig, create_drilling_ops>("Centre-drill and deep-drilling operations for plain holes."),
     method<tap_drills_sig, create_tap_drills>("Centre-drill and tap-drill operations for the core holes of tapped holes."),
     method<tapping_sig, create_tapping_ops>("Right-hand tapping operations, one per thread."),

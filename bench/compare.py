@@ -269,6 +269,11 @@ def measure(holes, repeats):
             for name in runs}
 
 
+def ratio(a, b):
+    """a / b; a time at the clock's resolution can be 0, which gives no ratio."""
+    return a / b if b else float("nan")
+
+
 def compare(sizes, repeats):
     print("\nhole analysis along the setup's axis, bench plates (plain, counterbored and M6 tap holes in turn)")
     print("%6s %-7s %6s %11s %9s %10s %9s %10s" % ("holes", "side", "found", "calls/hole", "wall ms",
@@ -284,7 +289,7 @@ def compare(sizes, repeats):
     print("%6s %8s %8s %8s" % ("holes", "calls", "wall", "own"))
     for n in sizes:
         ours, theirs = results[n]["C++"], results[n]["Python"]
-        print("%6d %8.2f %8.2f %8.2f" % (n, *(ours[i] / theirs[i] for i in (1, 2, 3))))
+        print("%6d %8.2f %8.2f %8.2f" % (n, *(ratio(ours[i], theirs[i]) for i in (1, 2, 3))))
     if len(sizes) > 1:
         print("\ngrowth from one size to the next (linear is the ratio of the sizes)")
         print("%13s %-7s %8s %8s %8s" % ("sizes", "side", "calls", "wall", "own"))
@@ -292,7 +297,7 @@ def compare(sizes, repeats):
             for name, _ in SIDES:
                 a, b = results[before][name], results[after][name]
                 print("%13s %-7s %7.2fx %7.2fx %7.2fx" % ("%d->%d" % (before, after), name,
-                                                          *(b[i] / a[i] for i in (1, 2, 3))))
+                                                          *(ratio(b[i], a[i]) for i in (1, 2, 3))))
 
 
 def main():

@@ -60,8 +60,9 @@ constexpr std::array<counted_words, 4> COUNTED{{
 
 }  // namespace
 
-std::string notes_text(handle notes) {
-    if (!notes || notes.is_none()) return "";
+std::vector<std::string> notes_lines(handle notes) {
+    std::vector<std::string> lines;
+    if (!notes || notes.is_none()) return lines;
     std::array<long long, COUNTED.size()> counts{};
     std::vector<std::string> sentences;
     std::unordered_set<std::string> told;
@@ -76,13 +77,18 @@ std::string notes_text(handle notes) {
         for (size_t i = 0; i < COUNTED.size(); ++i)
             if (static_cast<long long>(COUNTED[i].kind) == kind) ++counts[i];
     }
-    std::string text;
     for (size_t i = 0; i < COUNTED.size(); ++i) {
         if (counts[i] == 0) continue;
-        text += counts[i] == 1 ? std::string("\n1 hole ") + COUNTED[i].one
-                               : "\n" + std::to_string(counts[i]) + " holes " + COUNTED[i].many;
+        lines.push_back(counts[i] == 1 ? std::string("1 hole ") + COUNTED[i].one
+                                       : std::to_string(counts[i]) + " holes " + COUNTED[i].many);
     }
-    for (const std::string& line : sentences) text += "\n" + line;
+    lines.insert(lines.end(), sentences.begin(), sentences.end());
+    return lines;
+}
+
+std::string notes_text(handle notes) {
+    std::string text;
+    for (const std::string& line : notes_lines(notes)) text += "\n" + line;
     return text;
 }
 

@@ -62,8 +62,11 @@ private:
     object list_;
 };
 
-// The report's lines for what `notes` holds, each after a line break:
-// the counts in the order of `left_out`, then the sentences as first told.
+// The report's lines for what `notes` holds: the counts in the order of
+// `left_out`, then the sentences as first told. Every report of holes
+// says them in these words, so that two dialogs never word one fact apart.
+std::vector<std::string> notes_lines(handle notes);
+// The same, each line after a line break, to follow a message's first line.
 std::string notes_text(handle notes);
 
 // The operations the builders told `notes` they made, in the order told.
