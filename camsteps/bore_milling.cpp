@@ -57,7 +57,7 @@ object bore_input(const builder& b, handle tool, const std::string& name, const 
     const object params = input.attr("parameters");
     write(params, "holeMode", "'selection-faces'");
     if (!b.orient(input, name)) return object();
-    select_faces(params, "circularFaces", faces);
+    if (!b.select(params, name, "circularFaces", faces)) return object();
     write(params, "topHeight_mode", "'from hole top'");
     write(params, "bottomHeight_mode", "'from hole bottom'");
     return input;

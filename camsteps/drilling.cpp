@@ -39,7 +39,7 @@ void add_centre_drill(const builder& b, const std::vector<object>& faces, const 
     write(params, "bottomHeight_mode", "'from hole top'");
     write(params, "bottomHeight_offset", "-1.0 mm");
     if (!b.orient(input, name)) return;
-    select_faces(params, "holeFaces", list_of(faces));
+    if (!b.select(params, name, "holeFaces", list_of(faces))) return;
     b.feeds(input, spot_drill, "Drilling");
     b.add(input);
 }
@@ -66,21 +66,9 @@ object add_deep_drilling(const builder& b, handle drill, const std::string& name
     write(params, "drillTipThroughBottom", through ? "true" : "false");
     write(params, "breakThroughDepth", "0 mm");
     if (!b.orient(input, name)) return object();
-    select_faces(params, "holeFaces", list_of(faces));
+    if (!b.select(params, name, "holeFaces", list_of(faces))) return object();
     b.feeds(input, drill, "Drilling");
     return b.add(input);
-}
-
-// Whether the operation holds as many hole faces as it was given: a host
-// that let the selection drop leaves a tap drill that drills nothing, and
-// no tap may follow it. A host that cannot say counts as such.
-bool holds_faces(handle operation, size_t given) {
-    bool holds = false;
-    guard(catches::ordinary_errors, [&] {
-        const object faces = operation.attr("parameters").call_method("itemByName", "holeFaces");
-        holds = !faces.is_none() && static_cast<size_t>(length(faces.attr("value").attr("value"))) == given;
-    }, [](const python_error&) {});
-    return holds;
 }
 
 }  // namespace
@@ -134,9 +122,10 @@ object tap_drill_ops(const builder& b, handle holes) {
             continue;
         }
         const std::string name = "Drill For " + designation + " (" + DIAMETER_SIGN + b.diameter(hole.drill_cm()) + ")";
+        // Its faces took, or it would not have been added: the taps that
+        // follow may count on its core holes.
         const object drilling = add_deep_drilling(b, hole.drill.tool, name, tap_drill_cm, true, group.faces);
-        if (drilling && b.notes().collecting() && holds_faces(drilling, group.faces.size()))
-            b.notes().made(made_role::tap_drill, drilling, name, group.faces);
+        if (drilling) b.notes().made(made_role::tap_drill, drilling, name, group.faces);
     }
     return b.result();
 }

@@ -94,17 +94,22 @@ bool set_tool(handle input, handle tool);
 void write(handle params, const char* name, std::string_view expression);
 // The same when the parameter exists; tells whether it did.
 bool write_if_present(handle params, const char* name, std::string_view expression);
-// params.itemByName(name).value.value = faces
-void select_faces(handle params, const char* name, handle faces);
 
-// A write that decides what an operation does (its cycle, thread pitch or
-// tool axis), read back, since a host can drop a write without a word.
-// An error of the write itself propagates (see refusing_errors).
+// A write that decides what an operation does (its cycle, thread pitch,
+// tool axis or faces), read back, since a host can drop a write without a
+// word. It is taken when what reads back means what was written (see
+// means_the_same): the host may spell it its own way. An error of the
+// write itself propagates (see refusing_errors).
 enum class checked_write { taken, missing, dropped, refused };
 checked_write write_checked(handle params, const char* name, std::string_view expression);
-// The same for a selection: it must read back as a list that holds the
-// given faces' count.
+// The same for a selection: taken when every face given is among the faces
+// read back, in whatever order, and whatever the host added or merged.
 checked_write select_checked(handle params, const char* name, handle faces);
+// Whether every item of `given` is one of `read_back` (both iterables): by
+// identity first, and by the interpreter's equality only for what identity
+// did not find, so that a selection the host gives back as it was given
+// costs no comparison at all.
+bool holds_every(handle read_back, handle given);
 // A checked write whose ordinary errors count as `refused`.
 template <class Write>
 checked_write refusing_errors(Write&& write) {
