@@ -16,6 +16,8 @@ using camsteps::tool_query;
 namespace {
 
 tool_choice no_tool() { return {borrow(none()), integer(0)}; }
+// The library could not be read far enough to say (see tool_choice).
+tool_choice unread_tool() { return {borrow(none()), borrow(none())}; }
 
 // A tool's diameter parameter (cm), or an empty object when it has none.
 object diameter_of(handle tool) {
@@ -53,11 +55,13 @@ std::vector<sized_tool> widest_first(const std::vector<sized_tool>& tools, doubl
 }
 
 // The first in the order of preference that is what the query asked for:
-// only it is checked when the host kept the criteria.
+// only it is checked when the host kept the criteria. A tool that could not
+// be read ends the search.
 std::optional<tool_choice> first_asked(const tool_query& query, const std::vector<sized_tool>& preferred) {
-    const sized_tool* chosen = query.first_asked(preferred);
-    if (!chosen) return std::nullopt;
-    return tool_choice{chosen->tool, chosen->diameter};
+    const auto found = query.search(preferred);
+    if (found.unread) return unread_tool();
+    if (!found.item) return std::nullopt;
+    return tool_choice{found.item->tool, found.item->diameter};
 }
 
 tool_choice best_drill(handle library, handle target_cm, handle max_cm) {
@@ -83,7 +87,7 @@ tool_choice best_endmill(handle library, handle max_dia_cm) {
 
 template <class Choose>
 tool_choice silently(Choose&& choose) {
-    tool_choice choice = no_tool();
+    tool_choice choice = unread_tool();
     guard(catches::everything, [&] { choice = choose(); }, [](const python_error&) {});
     return choice;
 }

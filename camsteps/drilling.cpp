@@ -25,11 +25,15 @@ std::vector<object> all_faces_of(handle holes) {
 }
 
 // One spot-drilling operation over every face given, with the library's
-// first spot drill; none when the library has none.
+// first spot drill; none when the library has none, and none, told, when
+// the spot drill could not be read.
 void add_centre_drill(const builder& b, const std::vector<object>& faces, const char* name) {
     if (faces.empty()) return;
-    const object spot_drill = tool_query(b.library(), {{"tool_type", "spot drill"}}).first_tool();
-    if (!spot_drill) return;
+    const auto [spot_drill, unread] = tool_query(b.library(), {{"tool_type", "spot drill"}}).find_first();
+    if (!spot_drill) {
+        if (unread) b.left_out(name, defining::tool);
+        return;
+    }
     const object input = b.input("drill", spot_drill, name);
     if (!input) return;
     const object params = input.attr("parameters");
@@ -88,9 +92,12 @@ object drilling_ops(const builder& b, handle holes) {
     for (const auto& [key, faces] : groups) {
         const auto [hole_cm, through] = key;
         const tool_choice drill = b.drill(hole_cm);
-        if (drill.tool.is_none()) continue;
-        const double tool_cm = to_double(drill.diameter_cm);
         std::string name = std::string("Drill ") + DIAMETER_SIGN + b.diameter(hole_cm);
+        if (drill.tool.is_none()) {
+            if (drill.unread()) b.left_out(name, defining::tool);
+            continue;
+        }
+        const double tool_cm = to_double(drill.diameter_cm);
         if (std::abs(hole_cm - tool_cm) >= same_diameter_cm) name += " (Tool " + b.diameter(tool_cm) + ")";
         add_deep_drilling(b, drill.tool, name, hole_cm, through, faces);
     }

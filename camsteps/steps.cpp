@@ -53,15 +53,15 @@ tool_query::fit tool_query::fit_of(handle tool) const {
     return fit::asked;
 }
 
-object tool_query::first_tool() const {
-    if (!results_.truthy()) return object();
+tool_query::found_tool tool_query::find_first() const {
+    if (!results_.truthy()) return {object(), results_.is_none()};
     for (const object& result : iterate(results_)) {
         object tool = result.attr("tool");
         const fit f = fit_of(tool);
-        if (f == fit::asked) return tool;
-        if (f == fit::unread) break;
+        if (f == fit::asked) return {std::move(tool), false};
+        if (f == fit::unread) return {object(), true};
     }
-    return object();
+    return {};
 }
 
 bool set_tool(handle input, handle tool) {

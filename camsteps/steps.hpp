@@ -22,11 +22,15 @@ using pyglue::object;
 inline constexpr const char* DIAMETER_SIGN = "\u2300";
 inline constexpr const char* LETTER_O_SLASH = "\u00f8";
 
-// A tool and the diameter (cm) to treat as its own; no tool is None (or
-// another false value) with 0.
+// A tool and the diameter (cm) to treat as its own. No tool is None (or
+// another false value) with 0 when the library has none that would do, and
+// with None when the search stopped at a tool it could not read, which may
+// have been the one: work left out then is told, for the library may well
+// hold its tool.
 struct tool_choice {
     object tool;
     object diameter_cm;
+    bool unread() const { return diameter_cm && diameter_cm.is_none(); }
 };
 
 // adsk.core.ObjectCollection.create()
@@ -63,22 +67,39 @@ public:
     // Texts must be equal, numbers within `query_tolerance`. No tool, or a
     // tool without a parameter asked about, is unread.
     fit fit_of(handle tool) const;
-    // Of `preferred` (each with its `tool`, best first), the first that was
-    // asked for; none when none was, or when one before it is unread: a
-    // tool that may be the right one is never passed over for the next.
+    // What a search found: an item, or none; and whether it stopped at a
+    // tool it could not read. A tool that may be the right one is never
+    // passed over for the next.
     template <class Item>
-    const Item* first_asked(const std::vector<Item>& preferred) const {
+    struct found {
+        const Item* item = nullptr;
+        bool unread = false;
+    };
+    // Of `preferred` (each with its `tool`, best first), the first that was
+    // asked for.
+    template <class Item>
+    found<Item> search(const std::vector<Item>& preferred) const {
         for (const Item& item : preferred) {
             const fit f = fit_of(item.tool);
-            if (f == fit::asked) return &item;
-            if (f == fit::unread) return nullptr;
+            if (f == fit::asked) return {&item, false};
+            if (f == fit::unread) return {nullptr, true};
         }
-        return nullptr;
+        return {};
     }
-    // The tool of the first result that was asked for, found as first_asked
+    template <class Item>
+    const Item* first_asked(const std::vector<Item>& preferred) const {
+        return search(preferred).item;
+    }
+    // The tool of the first result that was asked for, found as search
     // finds it (the first result itself when the host kept every
-    // criterion); an empty object when there is none.
-    object first_tool() const;
+    // criterion): an empty object when there is none, unread as well when
+    // the host gave no results to read.
+    struct found_tool {
+        object tool;
+        bool unread = false;
+    };
+    found_tool find_first() const;
+    object first_tool() const { return find_first().tool; }
 
 private:
     std::vector<criterion> criteria_;
