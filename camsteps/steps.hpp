@@ -86,14 +86,15 @@ public:
         }
         return {};
     }
+    // The item alone, none for both reasons.
     template <class Item>
     const Item* first_asked(const std::vector<Item>& preferred) const {
         return search(preferred).item;
     }
     // The tool of the first result that was asked for, found as search
     // finds it (the first result itself when the host kept every
-    // criterion): an empty object when there is none, unread as well when
-    // the host gave no results to read.
+    // criterion), or an empty object; unread as well when the host gave no
+    // list of results.
     struct found_tool {
         object tool;
         bool unread = false;
@@ -124,7 +125,8 @@ bool write_if_present(handle params, const char* name, std::string_view expressi
 enum class checked_write { taken, missing, dropped, refused };
 checked_write write_checked(handle params, const char* name, std::string_view expression);
 // The same for a selection: taken when every face given is among the faces
-// read back, in whatever order, and whatever the host added or merged.
+// read back, in whatever order, whatever faces the host added, and once for
+// a face given twice.
 checked_write select_checked(handle params, const char* name, handle faces);
 // Whether every item of `given` is one of `read_back` (both iterables): by
 // identity first, and by the interpreter's equality only for what identity

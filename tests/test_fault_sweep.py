@@ -5,8 +5,12 @@ the first on each face, parameter, tool and operation with each text or
 object given, so every operation and every hole meets faults of its own; for
 the other members their first use. Nothing crashes, no error reaches the
 host except where the handlers let it by design, the user's own operations
-survive, no progress dialog stays on the screen; and the run does less of
-the fault-free run's work, never other work (see same_work.py)."""
+survive, no progress dialog stays on the screen; the run does less of the
+fault-free run's work, never other work (see same_work.py); and a run that
+leaves some of that work undone (an operation missing, or fewer faces
+machined) shows the user a message box, or a line of its report, that the
+fault-free run does not: the count of operations does not say what is
+missing. A run that makes nothing at all is seen as it is."""
 
 import re
 import sys
