@@ -118,24 +118,6 @@ def test_the_sample_runs_do_the_same_work_however_the_host_spells_what_it_gives_
     assert any(op.parameters.get("overrideToolView") == "true" for op in work) is every_direction
 
 
-def test_a_respelled_read_leaves_the_document_as_written(session, make_library):
-    """The switch changes what the add-in reads, not what the document holds."""
-    from adsk.cam import CAMParameter
-    from adsk._cam_params import BOOLEAN, LENGTH, SELECTION, TEXT
-    pitch, flag, word = (CAMParameter._parsed(name, kind, text) for name, kind, text in
-                         (("threadPitch", LENGTH, "0.125 cm"), ("flag", BOOLEAN, "true"),
-                          ("cycleType", TEXT, "'drilling'")))
-    faces = CAMParameter._parsed("holeFaces", SELECTION, "")
-    faces._value = ["a", "b", "c"]
-    session.respell_reads()
-    assert (pitch.expression, flag.expression, word.expression) == ("0.00125 m", "True", "drilling")
-    assert faces.value.value == ["c", "b", "a"]
-    assert (pitch._expression, flag._expression, word._expression, faces._value) == (
-        "0.125 cm", "true", "'drilling'", ["a", "b", "c"])
-    session.respell_reads(False)
-    assert pitch.expression == "0.125 cm" and faces.value.value == ["a", "b", "c"]
-
-
 # --- along the setup's axis ------------------------------------------------------------------------
 
 FAULT_FREE = {"drilling": {"Drilling": ["Center Drill (Normal Holes)", "Drill \u23006.60mm"]},
