@@ -63,7 +63,8 @@ std::string diameter_text(handle module, double dia_cm);
 bool is_hole_accessible(const camsteps::reach_test& reach, handle top_center, handle entry_dir, handle all_bodies,
                         handle obstacles);
 
-// A tool and the diameter (cm) to treat as its own; (None, 0) for no tool.
+// A tool and the diameter (cm) to treat as its own; (None, 0) for no tool,
+// (None, None) when the library could not be read far enough to say.
 using camsteps::tool_choice;
 tool_choice find_best_drill(handle library, handle target_cm, handle max_cm);
 tool_choice find_best_endmill(handle library, handle max_dia_cm);

@@ -16,6 +16,8 @@ using camsteps::tool_query;
 namespace {
 
 tool_choice no_tool() { return {borrow(none()), integer(0)}; }
+// The library could not be read far enough to say (see tool_choice).
+tool_choice unread_tool() { return {borrow(none()), borrow(none())}; }
 
 // A tool's diameter (cm), or an empty object when the tool or its diameter
 // parameter comes back as nothing.
@@ -58,17 +60,14 @@ std::vector<sized_tool> widest_first(const std::vector<sized_tool>& tools, doubl
     return fitting;
 }
 
-// The first in the order of preference that is what the query asked for
-// (only it is checked when the host kept the criteria); empty when none
-// was. One that cannot be read before it ends the search as not found:
-// the next in line is not what the search would have taken.
+// The first in the order of preference that is what the query asked for:
+// only it is checked when the host kept the criteria. A tool that could not
+// be read ends the search.
 std::optional<tool_choice> first_asked(const tool_query& query, const std::vector<sized_tool>& preferred) {
-    for (const sized_tool& t : preferred) {
-        const tool_query::fit f = query.fit_of(t.tool);
-        if (f == tool_query::fit::asked) return tool_choice{t.tool, t.diameter};
-        if (f == tool_query::fit::unread) return no_tool();
-    }
-    return std::nullopt;
+    const auto found = query.search(preferred);
+    if (found.unread) return unread_tool();
+    if (!found.item) return std::nullopt;
+    return tool_choice{found.item->tool, found.item->diameter};
 }
 
 tool_choice best_drill(handle library, handle target_cm, handle max_cm) {
@@ -77,19 +76,19 @@ tool_choice best_drill(handle library, handle target_cm, handle max_cm) {
         object tool = result.attr("tool");
         const tool_query::fit f = exact.fit_of(tool);
         if (f == tool_query::fit::asked) return {std::move(tool), borrow(target_cm)};
-        if (f == tool_query::fit::unread) return no_tool();
+        if (f == tool_query::fit::unread) return unread_tool();
     }
     // No exact drill: the widest one not above the limit.
     const tool_query drills(library, {{"tool_type", "drill"}});
     const std::optional<std::vector<sized_tool>> sized = sized_tools(drills);
-    if (!sized) return no_tool();
+    if (!sized) return unread_tool();
     return first_asked(drills, widest_first(*sized, to_double(max_cm))).value_or(no_tool());
 }
 
 tool_choice best_endmill(handle library, handle max_dia_cm) {
     const tool_query end_mills(library, {{"tool_type", "flat end mill"}});
     const std::optional<std::vector<sized_tool>> sized = sized_tools(end_mills);
-    if (!sized) return no_tool();
+    if (!sized) return unread_tool();
     if (auto best = first_asked(end_mills, widest_first(*sized, to_double(max_dia_cm)))) return *best;
     // Better a small end mill that needs more passes than no bore at all.
     std::vector<sized_tool> smallest_first;
@@ -102,7 +101,7 @@ tool_choice best_endmill(handle library, handle max_dia_cm) {
 
 template <class Choose>
 tool_choice silently(Choose&& choose) {
-    tool_choice choice = no_tool();
+    tool_choice choice = unread_tool();
     guard(catches::everything, [&] { choice = choose(); }, [](const python_error&) {});
     return choice;
 }

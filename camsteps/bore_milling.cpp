@@ -57,7 +57,7 @@ object bore_input(const builder& b, handle tool, const std::string& name, const 
     const object params = input.attr("parameters");
     write(params, "holeMode", "'selection-faces'");
     if (!b.orient(input, name)) return object();
-    select_faces(params, "circularFaces", faces);
+    if (!b.select(params, name, "circularFaces", faces)) return object();
     write(params, "topHeight_mode", "'from hole top'");
     write(params, "bottomHeight_mode", "'from hole bottom'");
     return input;
@@ -119,7 +119,12 @@ void add_finishing(const builder& b, double bore_mm, const tool_choice& finish, 
 
 void add_bore_pair(const builder& b, double bore_mm, const bore_group& group, const ratios& r) {
     const tool_choice rough = b.end_mill(bore_mm * r.rough / 10.0, bore_mm / 10.0);
-    if (!rough.tool.truthy()) return;
+    if (!rough.tool.truthy()) {
+        if (!rough.unread()) return;
+        for (const char* pass : {"Rough", "Finish"})
+            b.left_out(std::string("Bore ") + pass + " " + DIAMETER_SIGN + b.diameter(bore_mm / 10.0), defining::tool);
+        return;
+    }
     const double rough_mm = to_double(rough.diameter_cm) * 10.0;
     tool_choice finish = b.end_mill(rough_mm * r.finish / 10.0, std::nullopt);
     if (!finish.tool.truthy()) finish = rough;

@@ -9,7 +9,7 @@ using namespace pyglue;
 namespace {
 
 // The report's words for what an operation was left out for.
-constexpr std::array<const char*, 5> DEFINING_WORDS{"tool", "cycle", "thread pitch", "tool axis", "name"};
+constexpr std::array<const char*, 6> DEFINING_WORDS{"tool", "cycle", "thread pitch", "tool axis", "name", "faces"};
 
 std::string its(defining what) { return std::string("its ") + DEFINING_WORDS[static_cast<size_t>(what)]; }
 
@@ -43,6 +43,12 @@ bool builder::define(handle params, const std::string& name, defining what, cons
     if (refusing_errors([&] { return write_checked(params, parameter, expression); }) == checked_write::taken)
         return true;
     left_out(name, what);
+    return false;
+}
+
+bool builder::select(handle params, const std::string& name, const char* parameter, handle faces) const {
+    if (refusing_errors([&] { return select_checked(params, parameter, faces); }) == checked_write::taken) return true;
+    left_out(name, defining::faces);
     return false;
 }
 

@@ -25,11 +25,15 @@ std::vector<object> all_faces_of(handle holes) {
 }
 
 // One spot-drilling operation over every face given, with the library's
-// first spot drill; none when the library has none.
+// first spot drill; none when the library has none, and none, told, when
+// the spot drill could not be read.
 void add_centre_drill(const builder& b, const std::vector<object>& faces, const char* name) {
     if (faces.empty()) return;
-    const object spot_drill = tool_query(b.library(), {{"tool_type", "spot drill"}}).first_tool();
-    if (!spot_drill) return;
+    const auto [spot_drill, unread] = tool_query(b.library(), {{"tool_type", "spot drill"}}).find_first();
+    if (!spot_drill) {
+        if (unread) b.left_out(name, defining::tool);
+        return;
+    }
     const object input = b.input("drill", spot_drill, name);
     if (!input) return;
     const object params = input.attr("parameters");
@@ -39,7 +43,7 @@ void add_centre_drill(const builder& b, const std::vector<object>& faces, const 
     write(params, "bottomHeight_mode", "'from hole top'");
     write(params, "bottomHeight_offset", "-1.0 mm");
     if (!b.orient(input, name)) return;
-    select_faces(params, "holeFaces", list_of(faces));
+    if (!b.select(params, name, "holeFaces", list_of(faces))) return;
     b.feeds(input, spot_drill, "Drilling");
     b.add(input);
 }
@@ -66,21 +70,9 @@ object add_deep_drilling(const builder& b, handle drill, const std::string& name
     write(params, "drillTipThroughBottom", through ? "true" : "false");
     write(params, "breakThroughDepth", "0 mm");
     if (!b.orient(input, name)) return object();
-    select_faces(params, "holeFaces", list_of(faces));
+    if (!b.select(params, name, "holeFaces", list_of(faces))) return object();
     b.feeds(input, drill, "Drilling");
     return b.add(input);
-}
-
-// Whether the operation holds as many hole faces as it was given: a host
-// that let the selection drop leaves a tap drill that drills nothing, and
-// no tap may follow it. A host that cannot say counts as such.
-bool holds_faces(handle operation, size_t given) {
-    bool holds = false;
-    guard(catches::ordinary_errors, [&] {
-        const object faces = operation.attr("parameters").call_method("itemByName", "holeFaces");
-        holds = !faces.is_none() && static_cast<size_t>(length(faces.attr("value").attr("value"))) == given;
-    }, [](const python_error&) {});
-    return holds;
 }
 
 }  // namespace
@@ -100,9 +92,12 @@ object drilling_ops(const builder& b, handle holes) {
     for (const auto& [key, faces] : groups) {
         const auto [hole_cm, through] = key;
         const tool_choice drill = b.drill(hole_cm);
-        if (drill.tool.is_none()) continue;
-        const double tool_cm = to_double(drill.diameter_cm);
         std::string name = std::string("Drill ") + DIAMETER_SIGN + b.diameter(hole_cm);
+        if (drill.tool.is_none()) {
+            if (drill.unread()) b.left_out(name, defining::tool);
+            continue;
+        }
+        const double tool_cm = to_double(drill.diameter_cm);
         if (std::abs(hole_cm - tool_cm) >= same_diameter_cm) name += " (Tool " + b.diameter(tool_cm) + ")";
         if (const object op = add_deep_drilling(b, drill.tool, name, hole_cm, through, faces))
             b.notes().made(made_role::wall, op, name, faces);
@@ -135,9 +130,10 @@ object tap_drill_ops(const builder& b, handle holes) {
             continue;
         }
         const std::string name = "Drill For " + designation + " (" + DIAMETER_SIGN + b.diameter(hole.drill_cm()) + ")";
+        // Its faces took, or it would not have been added: the taps that
+        // follow may count on its core holes.
         const object drilling = add_deep_drilling(b, hole.drill.tool, name, tap_drill_cm, true, group.faces);
-        if (drilling && b.notes().collecting() && holds_faces(drilling, group.faces.size()))
-            b.notes().made(made_role::tap_drill, drilling, name, group.faces);
+        if (drilling) b.notes().made(made_role::tap_drill, drilling, name, group.faces);
     }
     return b.result();
 }

@@ -89,8 +89,9 @@ private:
 // What decides the work an operation does. One of these written wrong, or
 // not at all, would leave an operation that does other work than asked (a
 // tap at the template's pitch, a tilted hole drilled along the setup's
-// axis): such an operation is left out, and the run's report names it.
-enum class defining { tool, cycle, thread_pitch, tool_axis, name };
+// axis, a drill over none of its holes): such an operation is left out,
+// and the run's report names it.
+enum class defining { tool, cycle, thread_pitch, tool_axis, name, faces };
 
 // One builder call: the policy, the arguments every builder takes and the
 // operations it has created.
@@ -112,6 +113,10 @@ public:
     // `name` left out, when it is missing, refused or dropped.
     bool define(handle params, const std::string& name, defining what, const char* parameter,
                 std::string_view expression) const;
+    // The faces the operation machines, selected and read back; false, the
+    // operation `name` left out, when the selection is missing, refused or
+    // does not hold them all.
+    bool select(handle params, const std::string& name, const char* parameter, handle faces) const;
     // The tool axis; false, the operation `name` left out, when it could
     // not be set. An error that the policy does not take reaches the caller.
     bool orient(handle input, const std::string& name) const;

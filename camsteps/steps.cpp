@@ -1,6 +1,9 @@
 #include "steps.hpp"
 
+#include "meaning.hpp"
+
 #include <cmath>
+#include <unordered_set>
 
 namespace camsteps {
 
@@ -50,15 +53,15 @@ tool_query::fit tool_query::fit_of(handle tool) const {
     return fit::asked;
 }
 
-object tool_query::first_tool() const {
-    if (!results_.truthy()) return object();
+tool_query::found_tool tool_query::find_first() const {
+    if (!results_.truthy()) return {object(), results_.is_none()};
     for (const object& result : iterate(results_)) {
         object tool = result.attr("tool");
         const fit f = fit_of(tool);
-        if (f == fit::asked) return tool;
-        if (f == fit::unread) break;
+        if (f == fit::asked) return {std::move(tool), false};
+        if (f == fit::unread) return {object(), true};
     }
-    return object();
+    return {};
 }
 
 bool set_tool(handle input, handle tool) {
@@ -77,16 +80,13 @@ bool write_if_present(handle params, const char* name, std::string_view expressi
     return true;
 }
 
-void select_faces(handle params, const char* name, handle faces) {
-    params.call_method("itemByName", name).attr("value").set_attr("value", faces);
-}
-
 checked_write write_checked(handle params, const char* name, std::string_view expression) {
     const object parameter = params.call_method("itemByName", name);
     if (!parameter.truthy()) return checked_write::missing;
-    const object text = string(expression);
-    parameter.set_attr("expression", text);
-    return equal(parameter.attr("expression"), text) ? checked_write::taken : checked_write::dropped;
+    parameter.set_attr("expression", string(expression));
+    const object read_back = parameter.attr("expression");
+    return is_str(read_back) && means_the_same(expression, to_string(read_back)) ? checked_write::taken
+                                                                                 : checked_write::dropped;
 }
 
 checked_write select_checked(handle params, const char* name, handle faces) {
@@ -95,7 +95,33 @@ checked_write select_checked(handle params, const char* name, handle faces) {
     const object value = parameter.attr("value");
     value.set_attr("value", faces);
     const object selected = value.attr("value");
-    return selected.truthy() && length(selected) == length(faces) ? checked_write::taken : checked_write::dropped;
+    return selected.truthy() && holds_every(selected, faces) ? checked_write::taken : checked_write::dropped;
+}
+
+bool holds_every(handle read_back, handle given) {
+    // What the host gave back, held while the faces are compared.
+    std::vector<object> held;
+    std::unordered_set<const void*> identities;
+    for (const object& item : iterate(read_back)) {
+        identities.insert(item.ptr());
+        held.push_back(item);
+    }
+    // A host that gives new objects for the same faces: each face identity
+    // did not find is sought by equality from where the last one was found,
+    // so that faces read back in the order given cost one comparison each.
+    size_t next = 0;
+    for (const object& face : iterate(given)) {
+        if (identities.count(face.ptr())) continue;
+        bool matched = false;
+        for (size_t step = 0; step < held.size() && !matched; ++step) {
+            const size_t at = (next + step) % held.size();
+            if (!equal(held[at], face)) continue;
+            matched = true;
+            next = at + 1;
+        }
+        if (!matched) return false;
+    }
+    return true;
 }
 
 bool name_input(handle input, const std::string& name) {

@@ -22,11 +22,15 @@ using pyglue::object;
 inline constexpr const char* DIAMETER_SIGN = "\u2300";
 inline constexpr const char* LETTER_O_SLASH = "\u00f8";
 
-// A tool and the diameter (cm) to treat as its own; no tool is None (or
-// another false value) with 0.
+// A tool and the diameter (cm) to treat as its own. No tool is None (or
+// another false value) with 0 when the library has none that would do, and
+// with None when the search stopped at a tool it could not read, which may
+// have been the one: work left out then is told, for the library may well
+// hold its tool.
 struct tool_choice {
     object tool;
     object diameter_cm;
+    bool unread() const { return diameter_cm && diameter_cm.is_none(); }
 };
 
 // adsk.core.ObjectCollection.create()
@@ -63,22 +67,40 @@ public:
     // Texts must be equal, numbers within `query_tolerance`. No tool, or a
     // tool without a parameter asked about, is unread.
     fit fit_of(handle tool) const;
-    // Of `preferred` (each with its `tool`, best first), the first that was
-    // asked for; none when none was, or when one before it is unread: a
-    // tool that may be the right one is never passed over for the next.
+    // What a search found: an item, or none; and whether it stopped at a
+    // tool it could not read. A tool that may be the right one is never
+    // passed over for the next.
     template <class Item>
-    const Item* first_asked(const std::vector<Item>& preferred) const {
+    struct found {
+        const Item* item = nullptr;
+        bool unread = false;
+    };
+    // Of `preferred` (each with its `tool`, best first), the first that was
+    // asked for.
+    template <class Item>
+    found<Item> search(const std::vector<Item>& preferred) const {
         for (const Item& item : preferred) {
             const fit f = fit_of(item.tool);
-            if (f == fit::asked) return &item;
-            if (f == fit::unread) return nullptr;
+            if (f == fit::asked) return {&item, false};
+            if (f == fit::unread) return {nullptr, true};
         }
-        return nullptr;
+        return {};
     }
-    // The tool of the first result that was asked for, found as first_asked
+    // The item alone, none for both reasons.
+    template <class Item>
+    const Item* first_asked(const std::vector<Item>& preferred) const {
+        return search(preferred).item;
+    }
+    // The tool of the first result that was asked for, found as search
     // finds it (the first result itself when the host kept every
-    // criterion); an empty object when there is none.
-    object first_tool() const;
+    // criterion), or an empty object; unread as well when the host gave no
+    // list of results.
+    struct found_tool {
+        object tool;
+        bool unread = false;
+    };
+    found_tool find_first() const;
+    object first_tool() const { return find_first().tool; }
 
 private:
     std::vector<criterion> criteria_;
@@ -94,17 +116,23 @@ bool set_tool(handle input, handle tool);
 void write(handle params, const char* name, std::string_view expression);
 // The same when the parameter exists; tells whether it did.
 bool write_if_present(handle params, const char* name, std::string_view expression);
-// params.itemByName(name).value.value = faces
-void select_faces(handle params, const char* name, handle faces);
 
-// A write that decides what an operation does (its cycle, thread pitch or
-// tool axis), read back, since a host can drop a write without a word.
-// An error of the write itself propagates (see refusing_errors).
+// A write that decides what an operation does (its cycle, thread pitch,
+// tool axis or faces), read back, since a host can drop a write without a
+// word. It is taken when what reads back means what was written (see
+// means_the_same): the host may spell it its own way. An error of the
+// write itself propagates (see refusing_errors).
 enum class checked_write { taken, missing, dropped, refused };
 checked_write write_checked(handle params, const char* name, std::string_view expression);
-// The same for a selection: it must read back as a list that holds the
-// given faces' count.
+// The same for a selection: taken when every face given is among the faces
+// read back, in whatever order, whatever faces the host added, and once for
+// a face given twice.
 checked_write select_checked(handle params, const char* name, handle faces);
+// Whether every item of `given` is one of `read_back` (both iterables): by
+// identity first, and by the interpreter's equality only for what identity
+// did not find, so that a selection the host gives back as it was given
+// costs no comparison at all.
+bool holds_every(handle read_back, handle given);
 // A checked write whose ordinary errors count as `refused`.
 template <class Write>
 checked_write refusing_errors(Write&& write) {

@@ -80,7 +80,7 @@ void add_tapping(const builder& b, const std::string& designation, double nomina
     if (!b.define(params, name, defining::cycle, "cycleType", "'right-tapping'")) return;
     write(params, "holeMode", "'selection-faces'");
     if (!b.orient(input, name)) return;
-    select_faces(params, "holeFaces", list_of(faces));
+    if (!b.select(params, name, "holeFaces", list_of(faces))) return;
     write(params, "bottomHeight_mode", "'from hole bottom'");
     write(params, "bottomHeight_offset", "0 mm");
     write(params, "breakThroughDepth", "0 mm");

@@ -123,7 +123,7 @@ void add_thread_milling(const builder& b, const thread_group_key& key, const thr
     const object params = input.attr("parameters");
     write(params, "holeMode", "'selection-faces'");
     if (!b.orient(input, name)) return;
-    select_faces(params, "circularFaces", list_of(group.faces));
+    if (!b.select(params, name, "circularFaces", list_of(group.faces))) return;
     if (!write_pitch(b, params, key, name)) return;
     write(params, "threadingHand", "'right'");
     write(params, "bottomHeight_mode", "'from hole bottom'");

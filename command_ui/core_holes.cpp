@@ -1,7 +1,9 @@
-// The run's last look before it reports: a tap or a thread mill goes into a
-// core hole, never into solid stock. Whatever left a thread without its tap
-// drill (a fault while the drill was built, or its toolpath failed and the
-// cleanup deleted it), the thread goes too, and the report says why.
+// A tap or a thread mill goes into a core hole, never into solid stock.
+// Before generation, a thread whose tap drill the builders could not make
+// (a fault while the drill was built, or its faces did not take) is
+// removed and never generated; after the cleanup, one whose tap drill was
+// made but is gone (its toolpath failed and the cleanup deleted it) goes
+// too. The report says why each went.
 #include "run.hpp"
 
 #include "camsteps/notes.hpp"
@@ -17,6 +19,9 @@ using namespace pyglue;
 using camsteps::made_role;
 
 namespace {
+
+constexpr const char* NEVER_MADE = "its tap drill could not be made";
+constexpr const char* FAILED = "its tap drill failed and was removed";
 
 // Faces by identity: the builders were handed the very face objects of the
 // run's hole records, so no face need be asked of the host again.
@@ -34,53 +39,70 @@ bool stands(handle operation, bool if_unknown) {
     return valid;
 }
 
+// Every face a tap drill was made for, by what became of the drill.
 struct core_holes {
-    face_set drilled;          // by a tap drill that stands
+    face_set made;             // by every tap drill the builders made
+    face_set drilled;          // by one that stands
     face_set drilled_removed;  // by one that was made and is gone
 };
 
-core_holes core_holes_of(const std::vector<camsteps::made_operation>& made) {
+// `after_cleanup`: whether each tap drill still stands is asked of the
+// host; before, every one made stands.
+core_holes core_holes_of(const std::vector<camsteps::made_operation>& made, bool after_cleanup) {
     core_holes holes;
     for (const camsteps::made_operation& op : made) {
         if (op.role != made_role::tap_drill) continue;
+        add_faces(holes.made, op.faces);
         // A tap drill the host cannot vouch for drills nothing.
-        add_faces(stands(op.operation, false) ? holes.drilled : holes.drilled_removed, op.faces);
+        if (after_cleanup) add_faces(stands(op.operation, false) ? holes.drilled : holes.drilled_removed, op.faces);
     }
     return holes;
 }
 
-// Why the thread has no core hole in one of its faces; nothing when every
-// face has one.
-std::optional<std::string> missing_core_hole(const core_holes& holes, handle faces) {
-    std::optional<std::string> why;
-    for (const object& face : iterate(faces)) {
-        if (face.is_none() || holes.drilled.count(face.ptr())) continue;
-        if (holes.drilled_removed.count(face.ptr())) return std::string("its tap drill failed and was removed");
-        why = "its tap drill could not be made";
-    }
-    return why;
+// Whether one of the thread's faces has no core hole among `drilled`.
+bool undrilled(const face_set& drilled, handle faces) {
+    for (const object& face : iterate(faces))
+        if (!face.is_none() && !drilled.count(face.ptr())) return true;
+    return false;
+}
+
+// Removed whole, even when some of its faces are drilled: a new face
+// selection would be one more write that may fail, and the report names
+// the operation.
+void remove_thread(const camsteps::made_operation& op, const std::string& why, const camsteps::run_notes& notes) {
+    bool removed = false;
+    guard(catches::ordinary_errors, [&] { removed = op.operation.call_method("deleteMe").truthy(); },
+          [](const python_error&) {});
+    notes.tell(removed ? op.name + " removed: " + why + "."
+                       : op.name + " has no tap drill before it (" + why +
+                             ") and could not be removed: delete it before machining.");
 }
 
 }  // namespace
 
-void remove_threads_without_core_holes(const run_parameters& run) {
+void remove_threads_never_drilled(const run_parameters& run, handle created) {
     const std::vector<camsteps::made_operation> made = camsteps::made_operations(run.notes);
-    const core_holes holes = core_holes_of(made);
+    const core_holes holes = core_holes_of(made, false);
     const camsteps::run_notes notes(run.notes);
     for (const camsteps::made_operation& op : made) {
-        if (op.role != made_role::thread) continue;
-        const std::optional<std::string> why = missing_core_hole(holes, op.faces);
+        if (op.role != made_role::thread || !undrilled(holes.made, op.faces)) continue;
+        // Neither generated nor counted, whether or not it could be deleted.
+        created.call_method("removeByItem", op.operation);
+        remove_thread(op, NEVER_MADE, notes);
+    }
+}
+
+void remove_threads_without_core_holes(const run_parameters& run) {
+    const std::vector<camsteps::made_operation> made = camsteps::made_operations(run.notes);
+    const core_holes holes = core_holes_of(made, true);
+    const camsteps::run_notes notes(run.notes);
+    for (const camsteps::made_operation& op : made) {
+        // A thread never drilled was dealt with before generation.
+        if (op.role != made_role::thread || undrilled(holes.made, op.faces)) continue;
+        if (!undrilled(holes.drilled, op.faces)) continue;
         // Gone already: its own toolpath failed, and the cleanup said so.
-        if (!why || !stands(op.operation, true)) continue;
-        // Removed whole, even when some of its faces are drilled: a new
-        // face selection would be one more write that may fail, and the
-        // report names the operation.
-        bool removed = false;
-        guard(catches::ordinary_errors, [&] { removed = op.operation.call_method("deleteMe").truthy(); },
-              [](const python_error&) {});
-        notes.tell(removed ? op.name + " removed: " + *why + "."
-                           : op.name + " has no tap drill before it (" + *why +
-                                 ") and could not be removed: delete it before machining.");
+        if (!stands(op.operation, true)) continue;
+        remove_thread(op, FAILED, notes);
     }
 }
 

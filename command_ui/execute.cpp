@@ -21,6 +21,8 @@ namespace values = dialog_values;
 namespace {
 
 constexpr const char* INPUT_ERROR_TITLE = "Input Error";
+constexpr const char* OPTIONS_UNREAD_TEXT =
+    "Error: Could not read the options ticked in the dialog. Nothing was created; please run Borvane again.";
 
 // What a drop-down of the dialog shows as chosen.
 object selected_name(handle drop_down) { return drop_down.attr("selectedItem").attr("name"); }
@@ -37,7 +39,14 @@ public:
     object kept(kept_input input) const { return get_item(kept_, input.id); }
     bool has_kept(name key) const { return contains(kept_, key.get()); }
     object kept(kept_text text) const { return kept_.call_method("get", text.key.get(), text.fallback); }
-    bool check_box(found_input box) const { return item_by_id(inputs_, box.id).attr("value").truthy(); }
+    // A box the host gives no state for would run as unticked, and leave
+    // out work the user asked for without a word.
+    bool check_box(found_input box) const { return ticked(item_by_id(inputs_, box.id)); }
+    bool ticked(handle box) const {
+        const object state = box.attr("value");
+        if (!is_bool(state)) refuse(OPTIONS_UNREAD_TEXT);
+        return state.truthy();
+    }
     handle addin() const { return addin_; }
     handle module() const { return module_; }
 
@@ -161,7 +170,11 @@ std::optional<run_parameters> read_dialog(handle module, handle inputs, handle a
     if (!run.context.truthy()) return std::nullopt;
     run.setup = get_item(run.context, "setup");
     const object every_direction = item_by_id(inputs, BORVANE.every_direction.id);
-    if (!every_direction.is_none()) run.enable_3x2 = every_direction.attr("value").truthy();
+    try {
+        if (!every_direction.is_none()) run.enable_3x2 = in.ticked(every_direction);
+    } catch (const stop&) {
+        return std::nullopt;
+    }
     return run;
 }
 

@@ -1,7 +1,9 @@
-// The last stage of every Borvane run: the toolpaths of all created
-// operations in one request, a progress dialog the user can cancel while
-// Fusion generates, then the deletion of the run's failed operations and of
-// the threads left without their tap drills, and the report.
+// The last stage of every Borvane run: the threads whose tap drills were
+// never made taken out, so that no cancel can leave them; the toolpaths of
+// all created operations in one request, a progress dialog the user can
+// cancel while Fusion generates, then the deletion of the run's failed
+// operations and of the threads whose tap drills went with them, and the
+// report.
 #include "run.hpp"
 
 #include "camsteps/notes.hpp"
@@ -64,6 +66,7 @@ std::string removed_note(handle module, const run_parameters& run, handle create
 
 void generate_and_report(handle module, const run_parameters& run, const run_result& result) {
     const handle created = result.created;
+    remove_threads_never_drilled(run, created);
     const object count = created.attr("count");
     if (to_long(count) == 0) {
         show(run.ui, "No operations created. Check selections, hole types, and tool availability." +

@@ -46,12 +46,17 @@ run_result run_along_setup_axis(handle module, const run_parameters& run);
 run_result run_in_every_direction(handle module, const run_parameters& run);
 
 // Deletes every tap and thread mill the run made over a face that no tap
-// drill of the run still drills, and tells each in the run's notes.
+// drill of the run was made for, takes it out of `created` (the operations
+// to generate), and tells each in the run's notes. Asks the host nothing
+// but the deletions: the builders noted what they made.
+void remove_threads_never_drilled(const run_parameters& run, handle created);
+// After generation and the cleanup: deletes every tap and thread mill over
+// a face whose tap drill was made and no longer stands, and tells each.
 void remove_threads_without_core_holes(const run_parameters& run);
 
-// Generates the created operations' toolpaths under a progress dialog,
-// deletes the run's failed ones and the threads left without their tap
-// drills, and reports.
+// Removes the threads never drilled, generates the created operations'
+// toolpaths under a progress dialog, deletes the run's failed ones and the
+// threads left without their tap drills, and reports.
 void generate_and_report(handle module, const run_parameters& run, const run_result& result);
 
 }  // namespace command_ui

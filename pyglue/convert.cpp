@@ -106,6 +106,8 @@ bool is_real(handle obj) {
     return (PyLong_Check(obj.ptr()) || PyFloat_Check(obj.ptr())) && !PyBool_Check(obj.ptr());
 }
 
+bool is_bool(handle obj) { return PyBool_Check(obj.ptr()) != 0; }
+
 object list_from(handle iterable) { return checked(PySequence_List(iterable.ptr())); }
 
 }  // namespace pyglue

@@ -57,6 +57,7 @@ bool is_instance(handle obj, handle cls);
 bool is_str(handle obj);                    // a str (or subclass), as isinstance(obj, str)
 bool is_tuple(handle obj);                  // a tuple (or subclass), as isinstance(obj, tuple)
 bool is_real(handle obj);                   // an int or a float, not a bool
+bool is_bool(handle obj);                   // True or False
 object list_from(handle iterable);          // list(iterable)
 
 template <class... Args>

@@ -83,6 +83,28 @@ def same_place(op, other):
     return op.setup == other.setup and (not op.folders or folders(op) == folders(other))
 
 
+def _pass_of(op):
+    """What an operation is named for: a bore pass by its bore, whichever of
+    the builder's tools makes it ("Bore Finish \u230020.00mm"), any other by
+    its whole name."""
+    return op.name.split(" (T")[0] if op.strategy == "bore" else op.name
+
+
+def left_undone(fault_free, faulted):
+    """A Difference for each operation of the fault-free run's `fault_free`
+    work that the faulted run's `faulted` work lacks, or holds with fewer
+    faces: no operation of its place and name machines all of its faces."""
+    found = []
+    for free in fault_free:
+        faces = machined(free)
+        if any(same_place(op, free) and op.strategy == free.strategy and _pass_of(op) == _pass_of(free)
+               and faces <= machined(op) for op in faulted):
+            continue
+        found.append(Difference("%s (faces %s) is missing or machines fewer faces"
+                                % (place(free), ", ".join(sorted(faces)) or "none"), faces))
+    return found
+
+
 def _number(expression):
     return float(expression.split()[0])
 

@@ -224,7 +224,7 @@ def test_thread_group_abandoned(run, omit, row, message):
 
 def test_thread_milling_lets_errors_through(run):
     r = run([((5, 5), [(0.85, None)]), ((10, 5), [(0.68, None)])])
-    r.session.omit_parameters("thread", "circularFaces")
+    r.session.omit_parameters("thread", "holeMode")
     with pytest.raises(AttributeError):
         r.build("_helper_create_thread_milling_ops", folder="Thread Cutting")
 

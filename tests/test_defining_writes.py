@@ -6,7 +6,8 @@ that raises, one the host drops without a word, a parameter its template
 lacks."""
 
 import pytest
-from borvane_user import M8, PLAIN, SHOP, block_in_every_direction
+import simhost
+from borvane_user import BORE_20, FAMILIES, M8, M12, PLAIN, SHOP, Workshop, block_in_every_direction
 from simhost import tools
 
 from adsk._cam_params import CAMParameters
@@ -37,6 +38,84 @@ def fail_after_lookup(monkeypatch, session, parameter, member, mode, nth=1):
 def report_lines(shop):
     """The final message's lines after its first."""
     return shop.texts[-1].split("\n")[1:]
+
+
+# --- what a write read back means -------------------------------------------------------------------
+
+# (written, read back, the same?)
+MEANINGS = [
+    # lengths in another unit, to fewer digits
+    ("0.14111111111111111 cm", "1.41111 mm", True), ("0.125 cm", "0.0492126 in", True), ("1 ft", "12 in", True),
+    ("1 m", "1000 mm", True), ("-1.0 mm", "-0.1 cm", True), ("0 mm", "0 in", True), ("1e-05 cm", "0.0001mm", True),
+    ("+2.5 mm", " 0.25 cm ", True), (".5 mm", "0.5 mm", True),
+    # angles, times, feeds, speeds, bare numbers
+    ("4 deg", "0.0698132 rad", True), ("2 s", "2000 ms", True), ("120 s", "2 min", True),
+    ("300 mm/min", "30 cm/min", True), ("300 mm/min", "11.811 in/min", True), ("1 m/min", "3.28084 ft/min", True),
+    ("1000 rpm", "1000.0 rpm", True), ("3", "3.0", True), ("3", "3e0", True),
+    # within a relative 1e-5, and past it
+    ("1 cm", "1.000009 cm", True), ("1 cm", "1.00002 cm", False), ("0.125 cm", "1.26 mm", False),
+    ("0 mm", "1e-09 mm", False),
+    # another kind of quantity, or a bare number for one with a unit
+    ("1 mm", "1 deg", False), ("1 s", "1 min", False), ("1 mm/min", "1 mm", False), ("1 mm", "1", False),
+    ("1000 rpm", "1000", False), ("0.5 mm", "0.5 mmm", False), ("1 mm", "1 MM", False),
+    # booleans in any case
+    ("true", "True", True), ("false", "FALSE", True), ("true", "false", False), ("true", "1", False),
+    ("true", "'true'", True),
+    # words with or without their quotes, otherwise exactly
+    ("'deep-drilling'", "deep-drilling", True), ("'axesZX'", "'axesZX'", True), ("'axesZX'", '"axesZX"', True),
+    ("'drilling'", "'deep-drilling'", False), ("'drilling'", "Drilling", False), ("'drilling'", "drilling'", False),
+    ("'3'", "3", True), ("abc", "abc ", False), ("", "", True), ("", "''", True), ("'x'", "", False),
+    ("nan mm", "nan mm", True), ("inf mm", "1e400 mm", False),
+]
+
+
+@pytest.mark.parametrize("written, read_back, same", MEANINGS)
+def test_a_write_reads_back_as_what_it_means(probe, written, read_back, same):
+    assert probe.means_the_same(written, read_back) is same
+    assert probe.means_the_same(read_back, written) is same
+
+
+# --- a host that gives back what was written in its own spelling ---------------------------------------
+
+# The main job's library (scripts/sample_run.py).
+SAMPLE_LIBRARY = [
+    tools.spot_drill(10), tools.spot_drill(6),
+    *[tools.drill(d) for d in (4.2, 5.0, 5.5, 6.5, 6.6, 6.8, 8.5, 10.0, 11.0, 14.0, 17.5)],
+    tools.tap(5, 0.8), tools.tap(6, 1.0), tools.tap(8, 1.25), tools.tap(10, 1.5),
+    tools.thread_mill(12, pitch=2.0), tools.thread_mill(16, pitch=2.0), tools.thread_mill(14, pitch=2.5),
+    *[tools.flat_end_mill(d, flutes=3) for d in (6, 8, 10, 12, 16)],
+]
+
+
+def sample_run(addin_folder, appdata, every_direction, respelled):
+    """The main job's run on a sample part, every family ticked, on a fresh
+    host that respells what it gives back when `respelled`."""
+    from simhost import sample
+    session = simhost.new_session()
+    addin = addin_folder.load()
+    _, models, fixtures = sample.build_multi_axis() if every_direction else sample.build()
+    shop = Workshop(session, addin, appdata, models=models, fixtures=fixtures, library=SAMPLE_LIBRARY)
+    if every_direction and addin.hole_3x2 is None:
+        pytest.skip("multi_axis is not built")
+    sizes = dict(chamfer="10") if every_direction else dict(thread_range=("M12x1.75", "M24x3"), bore=("15", ""),
+                                                             chamfer="10")
+    dialog = shop.fill(*FAMILIES, material="AL6061 (Al-Mg-Si)", every_direction=every_direction, **sizes)
+    session.respell_reads(respelled)
+    dialog.ok()
+    return shop
+
+
+@pytest.mark.parametrize("every_direction", [False, True])
+def test_the_sample_runs_do_the_same_work_however_the_host_spells_what_it_gives_back(addin_folder, appdata,
+                                                                                     every_direction):
+    plain = sample_run(addin_folder, appdata, every_direction, respelled=False)
+    work, texts = plain.session.work(plain.doc), plain.texts
+    respelled = sample_run(addin_folder, appdata, every_direction, respelled=True)
+    assert respelled.session.work(respelled.doc) == work and respelled.texts == texts
+    # what a write check by spelling would have left out
+    assert any(op.parameters.get("cycleType") == "'right-tapping'" for op in work)
+    assert any(op.strategy == "thread" for op in work) is not every_direction
+    assert any(op.parameters.get("overrideToolView") == "true" for op in work) is every_direction
 
 
 # --- along the setup's axis ------------------------------------------------------------------------
@@ -96,6 +175,109 @@ def test_a_tapping_that_cannot_be_deleted_is_named_for_the_user_to_delete(worksh
     assert shop.tree()["Tapping H6"][-1] == "Tap M8x1.25"
     assert report_lines(shop) == ["Tap M8x1.25 must be deleted by hand: its thread pitch could not be set."]
     assert shop.texts[-1].startswith(COMPLETED % 2)   # neither generated nor counted
+
+
+# --- faces the host does not take ---------------------------------------------------------------------
+
+def fresh_shop(addin_folder, appdata, **options):
+    session = simhost.new_session()
+    return Workshop(session, addin_folder.load(), appdata, **options)
+
+
+EVERY_HOLE = dict(holes=[PLAIN, M8, M12, BORE_20])
+EVERY_FAMILY = dict(thread_range=("M12x1.75", "M16x2"), bore=("15", ""), chamfer="10")
+TILTED_TAP = dict(models=block_in_every_direction({"front": [(0.68, 1.5)]}, bevel_hole=None))
+
+TAP_GONE = ["Tap M8x1.25 removed: its tap drill could not be made."]
+FACE_FAULTS = [
+    # the shop, the selection and its n-th look-up in the run, the operations left out (the
+    # first for its faces), where the report puts it, and the report's further new lines
+    (EVERY_HOLE, ("holeFaces", 1), ["Center Drill (Normal Holes)"], "", []),
+    (EVERY_HOLE, ("holeFaces", 2), ["Drill \u23006.60mm"], "", []),
+    (EVERY_HOLE, ("holeFaces", 5), ["Drill For M8x1.25 (\u23006.80mm)", "Tap M8x1.25"], "", TAP_GONE),
+    (EVERY_HOLE, ("holeFaces", 6), ["Tap M8x1.25"], "", []),
+    (EVERY_HOLE, ("circularFaces", 1), ["Thread (Mill) M12x1.75"], "", []),
+    (EVERY_HOLE, ("circularFaces", 2), ["Bore Rough \u230020.00mm (T10.00mm)"], "", []),
+    (EVERY_HOLE, ("circularFaces", 3), ["Bore Finish \u230020.00mm (T6.00mm)"], "", []),
+    (EVERY_HOLE, ("holeFaces", 9), ["Chamfer (G82) \u00f810.00mm"], "", []),
+    # after its tool axis: the tilted tap drill's faces, then the tap's
+    (TILTED_TAP, ("holeFaces", 2), ["Drill For M8x1.25 (\u23006.80mm)", "Tap M8x1.25"], " for direction -Y",
+     TAP_GONE),
+    (TILTED_TAP, ("holeFaces", 3), ["Tap M8x1.25"], " for direction -Y", []),
+]
+
+
+def names_and_report(shop):
+    return [op.name for op in shop.session.work(shop.doc)], report_lines(shop)
+
+
+@pytest.mark.parametrize("mode", ["raise", "falsy"])
+@pytest.mark.parametrize("options, selection, gone, place, more", FACE_FAULTS)
+def test_an_operation_whose_faces_did_not_take_is_left_out(addin_folder, appdata, monkeypatch, options, selection,
+                                                           gone, place, more, mode):
+    every_direction = "models" in options
+    fault_free = fresh_shop(addin_folder, appdata, **options)
+    if every_direction and fault_free.addin.hole_3x2 is None:
+        pytest.skip("multi_axis is not built")
+    fault_free.run(*FAMILIES, every_direction=every_direction, **EVERY_FAMILY)
+    names, report = names_and_report(fault_free)
+    assert set(gone) <= set(names)
+
+    shop = fresh_shop(addin_folder, appdata, **options)
+    dialog = shop.fill(*FAMILIES, every_direction=every_direction, **EVERY_FAMILY)
+    parameter, nth = selection
+    fail_after_lookup(monkeypatch, shop.session, parameter, "CadObjectParameterValue.value", mode, nth)
+    dialog.ok()
+    assert names_and_report(shop) == ([name for name in names if name not in gone],
+                                      report + [left_out(gone[0] + place, "faces")] + more)
+    assert shop.session.handler_errors == []
+
+
+def test_a_selection_read_back_in_another_order_or_with_more_faces_is_taken(workshop, monkeypatch):
+    """The host may order and add faces its own way: every face given is
+    there, and the operation stays."""
+    from adsk._cam_params import ParameterValue
+    shop = workshop(holes=[PLAIN, ((8, 2), [(0.66, None)]), ((14, 2), [(0.66, None)])])
+    extra = shop.plate.brep.faces[0]
+    monkeypatch.setattr(ParameterValue, "value", property(
+        lambda self: [extra] + self._parameter._value[::-1] if isinstance(self._parameter._value, list)
+        else self._parameter._value, ParameterValue.value.fset))
+    shop.run("drilling")
+    assert shop.tree() == FAULT_FREE["drilling"] and report_lines(shop) == []
+
+
+def test_a_selection_read_back_as_new_objects_is_taken_by_equality(workshop, monkeypatch):
+    """A host that wraps each face afresh on every read: identity finds
+    nothing, equality finds every face."""
+    from adsk._cam_params import ParameterValue
+
+    class Wrapped:
+        def __init__(self, face):
+            self.face = face
+
+        def __eq__(self, other):
+            return other is self.face or (isinstance(other, Wrapped) and other.face is self.face)
+
+        __hash__ = None
+
+    monkeypatch.setattr(ParameterValue, "value", property(
+        lambda self: [Wrapped(f) for f in self._parameter._value] if isinstance(self._parameter._value, list)
+        else self._parameter._value, ParameterValue.value.fset))
+    shop = workshop(holes=[PLAIN, ((8, 2), [(0.66, None)])])
+    shop.run("drilling")
+    assert shop.tree() == FAULT_FREE["drilling"] and report_lines(shop) == []
+
+
+def test_a_selection_read_back_without_one_of_its_faces_is_left_out(workshop, monkeypatch):
+    from adsk._cam_params import ParameterValue
+    monkeypatch.setattr(ParameterValue, "value", property(
+        lambda self: self._parameter._value[1:] if isinstance(self._parameter._value, list)
+        else self._parameter._value, ParameterValue.value.fset))
+    shop = workshop(holes=[PLAIN, ((8, 2), [(0.66, None)])])
+    shop.run("drilling")
+    assert shop.tree() == {"Drilling": []}
+    assert report_lines(shop) == [left_out("Center Drill (Normal Holes)", "faces"),
+                                  left_out("Drill \u23006.60mm", "faces")]
 
 
 # --- along a tilted direction ----------------------------------------------------------------------------

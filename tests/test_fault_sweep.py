@@ -5,8 +5,12 @@ the first on each face, parameter, tool and operation with each text or
 object given, so every operation and every hole meets faults of its own; for
 the other members their first use. Nothing crashes, no error reaches the
 host except where the handlers let it by design, the user's own operations
-survive, no progress dialog stays on the screen; and the run does less of
-the fault-free run's work, never other work (see same_work.py)."""
+survive, no progress dialog stays on the screen; the run does less of the
+fault-free run's work, never other work (see same_work.py); and a run that
+leaves some of that work undone (an operation missing, or fewer faces
+machined) shows the user a message box, or a line of its report, that the
+fault-free run does not: the count of operations does not say what is
+missing. A run that makes nothing at all is seen as it is."""
 
 import re
 import sys
@@ -16,7 +20,7 @@ import pytest
 import simhost
 from borvane_user import BORE_20, COUNTERBORE, M8, M12, PLAIN, SHOP, Workshop, block_in_every_direction
 from conftest import purge_addin_modules
-from same_work import FaultFree, undrilled_taps
+from same_work import FaultFree, left_undone, undrilled_taps
 from simhost import parts, tools
 
 ALL = ("drilling", "thread_cut", "tapping", "bore", "chamfer")
@@ -217,15 +221,41 @@ def excuse(uses, fault, differences, holes):
     return None
 
 
+# The user's own operations, which the sweep's runs must leave alone.
+USERS_OWN = ("My drill", "My contour")
+# How much a run made: no more a line of its own than the run's count.
+COUNT_LINE = re.compile(r"Borvane completed: \d+ operation\(s\) created!|\(\d+ error operation\(s\) removed "
+                        r"automatically\)")
+REPORTS = ("Borvane completed: ", "No operations created.")
+
+
+def shown(texts):
+    """What a run showed the user: each message box, and the final report
+    line by line, less the count lines."""
+    seen = set()
+    for text in texts:
+        if text.startswith(REPORTS):
+            seen.update(line for line in text.split("\n") if not COUNT_LINE.fullmatch(line))
+        else:
+            seen.add(text)
+    return seen
+
+
+def runs_own(work):
+    return [op for op in work if op.name not in USERS_OWN]
+
+
 def told(headline, found):
     """{fault: [sentence]} as lines under a headline."""
     return "\n".join([headline] + ["%s:\n    %s" % (fault, "\n    ".join(texts)) for fault, texts in found.items()])
 
 
-Sweep = namedtuple("Sweep", "used runs problems different excused")
+Sweep = namedtuple("Sweep", "used runs problems different excused untold")
 Sweep.__doc__ = """A phase swept: the members it used, the faulted runs made,
-{fault: robustness problems}, {fault: work not in the fault-free run} and
-{fault: why its different work is the one the fault allows}."""
+{fault: robustness problems}, {fault: work not in the fault-free run},
+{fault: why its different work is the one the fault allows} and {fault:
+the fault-free run's work it left undone without showing the user anything
+new}."""
 
 _SWEPT = {}
 
@@ -253,8 +283,9 @@ def sweep(addin_folder, appdata, phase):
     uses = session.recorded_uses()
     fault_free = made(session, shop)
     holes = holes_of(session, shop)
-    bad, different, excused = {}, {}, {}
-    bare = undrilled_taps(session.work(shop.doc))
+    bad, different, excused, untold = {}, {}, {}, {}
+    fault_free_work, fault_free_shown = session.work(shop.doc), shown(shop.texts)
+    bare = undrilled_taps(fault_free_work)
     if bare:
         different["no fault"] = [d.text for d in bare]
     runs = faults(uses)
@@ -273,7 +304,11 @@ def sweep(addin_folder, appdata, phase):
         differences += undrilled_taps(work)
         if differences:
             different[describe(fault)] = [d.text for d in differences]
-    return Sweep({use.member for use in uses}, len(runs), bad, different, excused)
+        # A run that made nothing shows so as it is; the others tell of what they left undone.
+        undone = left_undone(runs_own(fault_free_work), work)
+        if undone and runs_own(work + session.deleted_work(shop.doc)) and not shown(shop.texts) - fault_free_shown:
+            untold[describe(fault)] = [d.text for d in undone]
+    return Sweep({use.member for use in uses}, len(runs), bad, different, excused, untold)
 
 
 def test_sweep_ok(addin_folder, appdata):
@@ -307,6 +342,15 @@ def test_a_fault_does_less_work_never_other_work(addin_folder, appdata, phase):
     result = swept(addin_folder, appdata, phase)
     assert not result.different, told("of %d faulted runs, %d do work the fault-free run does not"
                                       % (result.runs, len(result.different)), result.different)
+
+
+@pytest.mark.parametrize("phase", sorted(SCENARIOS))
+def test_a_fault_that_leaves_work_undone_tells_the_user(addin_folder, appdata, phase):
+    """A message box or a line of the report that the fault-free run does
+    not show: the count of operations alone does not tell what is missing."""
+    result = swept(addin_folder, appdata, phase)
+    assert not result.untold, told("of %d faulted runs, %d leave work undone and show nothing new"
+                                   % (result.runs, len(result.untold)), result.untold)
 
 
 def test_a_bore_finished_with_the_roughing_tool_is_less_work(addin_folder, appdata):

@@ -387,10 +387,10 @@ def tap_drill_not_added(mode):
 
 
 def tap_drill_faces_dropped(shop, tilted):
-    # the M8 tap drill's face selection, after its centre drill's, does not take; a tilted
-    # operation selects its orientation face, and reads it back, before its hole faces
+    # the M8 tap drill's face selection, after its centre drill's, does not take; each selection
+    # is read back, and a tilted operation selects its orientation face before its hole faces
     member = "CadObjectParameterValue.value"
-    shop.session.fail(member, nth=shop.session.uses(member) + (6 if tilted else 2), mode="falsy")
+    shop.session.fail(member, nth=shop.session.uses(member) + (7 if tilted else 3), mode="falsy")
 
 
 def tap_stays_after_its_drill_failed(shop, tilted):
@@ -399,7 +399,8 @@ def tap_stays_after_its_drill_failed(shop, tilted):
     shop.session.fail("Operation.deleteMe", nth=shop.session.uses("Operation.deleteMe") + 2)
 
 
-# (the fault, the run's operations that are left, the report after the count)
+# (the fault, the run's operations that are left, the report after the count, where {place}
+# stands for the direction a tilted operation's name is followed by)
 THREADS_WITHOUT_DRILLS = [
     (None, [DRILL_M8, TAP_M8, DRILL_M12, MILL_M12], ""),
     (toolpath_fails(DRILL_M8), [MILL_M12, DRILL_M12],
@@ -409,7 +410,8 @@ THREADS_WITHOUT_DRILLS = [
     (tap_drill_not_added("raise"), [DRILL_M12, MILL_M12], NOT_DRILLED % TAP_M8),
     (tap_drill_not_added("falsy"), [DRILL_M12, MILL_M12], NOT_DRILLED % TAP_M8),
     # a tap drill over no face drills no core hole
-    (tap_drill_faces_dropped, [DRILL_M8, DRILL_M12, MILL_M12], NOT_DRILLED % TAP_M8),
+    (tap_drill_faces_dropped, [DRILL_M12, MILL_M12],
+     "\n%s{place} was left out: its faces could not be set." % DRILL_M8 + NOT_DRILLED % TAP_M8),
     (tap_stays_after_its_drill_failed, [MILL_M12, DRILL_M12, TAP_M8],
      "\n(1 error operation(s) removed automatically)\nTap M8x1.25 has no tap drill before it (its tap drill failed "
      "and was removed) and could not be removed: delete it before machining."),
@@ -434,7 +436,8 @@ def test_no_tap_or_thread_mill_stays_without_its_tap_drill(workshop, every_direc
     shop.session.dialog.ok()
     assert sorted(n for n in shop.operations() if not n.startswith("Center Drill")) == sorted(left)
     report = shop.texts[-1]
-    assert report.startswith("Borvane completed: ") and report[report.index("!") + 1:] == told
+    place = " for direction -X" if every_direction else ""
+    assert report.startswith("Borvane completed: ") and report[report.index("!") + 1:] == told.format(place=place)
     assert shop.session.handler_errors == []
 
 

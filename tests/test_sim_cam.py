@@ -379,6 +379,39 @@ def test_selections_take_brep_faces_only(setup, strategy, name, refused):
         parameter.value.value = None
 
 
+@pytest.mark.parametrize("name, expression, read_back", [
+    ("peckingDepth", "3.0 mm", "0.3 cm"),
+    ("toChamferWidth", "0.14111111111111111 cm", "0.00141111 m"),
+    ("bottomHeight_offset", "-1 ft", "-304.8 mm"),
+    ("dwellingPeriod", "2 s", "0.0333333 min"),
+    ("tool_feedPlunge", "300 mm/min", "30 cm/min"),
+    ("tool_spindleSpeed", "3183.0", "3183"),
+    ("autoMergeHoleSegments", "true", "True"),
+    ("cycleType", "'deep-drilling'", "deep-drilling"),
+])
+def test_respelled_reads_mean_what_was_written_and_the_parameter_keeps_it(session, setup, name, expression,
+                                                                           read_back):
+    parameter = setup.operations.createInput("drill").parameters.itemByName(name)
+    parameter.expression = expression
+    value = parameter.value.value
+    session.respell_reads()
+    assert parameter.expression == read_back and parameter.value.value == value
+    session.respell_reads(False)
+    assert parameter.expression == expression
+
+
+def test_respelled_reads_give_a_selection_reversed_and_the_work_as_written(session, setup):
+    faces = hole_faces(3)
+    op_input = setup.operations.createInput("drill")
+    op_input.parameters.itemByName("holeFaces").value.value = faces
+    operation = setup.operations.add(op_input)
+    work = session.work(session.app.activeDocument)
+    session.respell_reads()
+    assert operation.parameters.itemByName("holeFaces").value.value == faces[::-1]
+    assert session.work(session.app.activeDocument) == work
+    assert session.operation_info(operation).parameters["holeFaces"] == faces
+
+
 def test_setting_the_tool_overwrites_tool_parameters_written_before(session, setup, shop):
     op_input = setup.operations.createInput("drill")
     parameters = op_input.parameters

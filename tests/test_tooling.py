@@ -132,10 +132,14 @@ def test_endmill_choice(session, addin, make_library, limit, hole, expected):
 
 
 def test_tool_choice_failures_give_no_tool(session, addin, make_library):
+    """None is found; one that could not be read is unread, (None, None), so
+    that the builder that needed it can tell the user."""
     lib = make_library([tools.drill(5.0)])
     assert addin._find_best_endmill(lib, 1.0) == (None, 0)
     session.fail_next("ToolLibrary.createQuery")
-    assert addin._find_best_drill(lib, 0.5) == (None, 0) and session.message_boxes == []
+    assert addin._find_best_drill(lib, 0.5) == (None, None) and session.message_boxes == []
+    session.fail_next("Tool.parameters")
+    assert addin._find_best_drill(lib, 0.6) == (None, None) and session.message_boxes == []
 
 
 # --- cutting data ---------------------------------------------------------------

@@ -14,11 +14,18 @@ cannot evaluate:
 - texts (tool parameters): in single quotes;
 - geometry selections have no expression; their `value.value` is a list of
   objects (faces).
+
+The host's reference does not promise that an expression reads back as it
+was written, nor a selection in the order given. With `Host.respelled` set
+(`Session.respell_reads`), every expression read comes back spelled another
+way that means the same (`respell` of its kind) and every selection read
+comes back in reverse order; what the parameter holds stays as written.
 """
 
 import math
 import re
 
+from . import _host
 from ._base import Collection
 from ._host import SimObject
 
@@ -43,7 +50,9 @@ class ParameterValue(SimObject):
     @property
     def value(self):
         value = self._parameter._value
-        return list(value) if isinstance(value, list) else value
+        if not isinstance(value, list):
+            return value
+        return value[::-1] if _host.current.respelled else list(value)
 
     @value.setter
     def value(self, value):
@@ -100,6 +109,21 @@ class Quantity:
             raise TypeError("a finite number is expected")
         return ("%r %s" % (float(value), self.internal_unit)).strip()
 
+    def respell(self, text):
+        """The quantity to 6 significant digits in the next unit of its kind
+        ("0.125 cm" as "0.00125 m"); a bare number stays bare."""
+        match = _QUANTITY.match(text)
+        if match is None or match.group(2) not in self.units:
+            return text
+        number, unit = match.groups()
+        units = [name for name in self.units if name]
+        if unit:
+            other = units[(units.index(unit) + 1) % len(units)]
+            multiplier, divisor = self.units[unit]
+            to_multiplier, to_divisor = self.units[other]
+            number, unit = float(number) * multiplier / divisor * to_divisor / to_multiplier, other
+        return ("%.6g %s" % (float(number), unit)).strip()
+
 
 class Count(Quantity):
     """A bare number that stays an integer when written as one (flute counts)."""
@@ -143,6 +167,9 @@ class Boolean:
             raise TypeError("a bool is expected")
         return "true" if value else "false"
 
+    def respell(self, text):
+        return text.capitalize()
+
 
 class Text:
     value_class = StringParameterValue
@@ -157,6 +184,11 @@ class Text:
         if not isinstance(value, str) or "'" in value:
             raise TypeError("a text without single quotes is expected")
         return "'%s'" % value
+
+    def respell(self, text):
+        """Without its quotes."""
+        match = _QUOTED.match(text)
+        return match.group(1) if match else text
 
 
 class Choice(Text):
@@ -187,6 +219,9 @@ class Selection:
 
     def parse(self, text):
         raise _refuse(text, "a geometry selection is set through value.value")
+
+    def respell(self, text):
+        return text
 
     def format(self, value):
         if not isinstance(value, (list, tuple)):
@@ -242,7 +277,7 @@ class CAMParameter(SimObject):
 
     @property
     def expression(self):
-        return self._expression
+        return self._kind.respell(self._expression) if _host.current.respelled else self._expression
 
     @expression.setter
     def expression(self, text):

@@ -49,6 +49,7 @@ class Host:
         self.app = None                 # the running Application, or None
         self.objects = {}               # free slot for the driver's own state
         self.trace = None               # a list of Use once the driver asks for one
+        self.respelled = False          # reads of expressions and selections respelled
 
     def fail(self, member, nth=1, times=1, mode="raise"):
         if mode not in ("raise", "falsy"):

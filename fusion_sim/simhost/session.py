@@ -115,6 +115,15 @@ class Session:
     def uses(self, member):
         return self.host.calls[member]
 
+    def respell_reads(self, on=True):
+        """From now on (until called with False) every parameter expression
+        the add-in reads comes back spelled another way that means the same
+        (a length in another unit, numbers to 6 significant digits, quotes
+        dropped, booleans capitalised) and every selection's `value.value`
+        in reverse order, as the host's reference allows. What the document
+        holds, and so `work()`, stays as written."""
+        self.host.respelled = on
+
     @staticmethod
     def label(thing):
         """What traces and WorkInfo call an API object (a face: "Plate face7")."""

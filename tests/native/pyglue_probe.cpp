@@ -1,6 +1,7 @@
 // Test-only module: exposes the number helpers and the error boundary so
 // the tests can hold them against the interpreter itself.
 #include "camsteps/holes.hpp"
+#include "camsteps/meaning.hpp"
 #include "pyglue/pyglue.hpp"
 
 #include <stdexcept>
@@ -66,6 +67,11 @@ object tapping_rpm_of(handle, const arguments<2>& a) {
     return limit ? number(*limit) : borrow(none());
 }
 
+object means_the_same_of(handle, const arguments<2>& a) {
+    const auto& [written, read_back] = a;
+    return boolean(camsteps::means_the_same(to_string(written), to_string(read_back)));
+}
+
 constexpr signature<1> float_text_sig{"float_text", {"x"}, 1};
 constexpr signature<2> round_sig{"py_round", {"x", "ndigits"}, 2};
 constexpr signature<2> fixed_sig{"fixed", {"x", "decimals"}, 2};
@@ -77,6 +83,7 @@ constexpr signature<3> echo_sig{"echo", {"a", "b", "c"}, 1};
 constexpr signature<3> bore_passes_sig{"bore_passes", {"bore_mm", "tool_mm", "stepover_ceiling"}, 3};
 constexpr signature<2> tapping_rpm_sig{"tapping_rpm", {"max_feed_mmpm", "pitch_mm"}, 2};
 constexpr signature<3> core_hole_sig{"core_hole", {"drill_mm", "nominal_mm", "pitch_mm"}, 3};
+constexpr signature<2> means_the_same_sig{"means_the_same", {"written", "read_back"}, 2};
 
 method_def methods[] = {
     method<float_text_sig, float_text_of>("str() of a float."),
@@ -90,6 +97,7 @@ method_def methods[] = {
     method<bore_passes_sig, bore_passes_of>("(count, stepover in mm) of the radial passes of a bore."),
     method<core_hole_sig, core_hole_of>("(whether a core hole of drill_mm takes the thread, smallest drill that does) in mm."),
     method<tapping_rpm_sig, tapping_rpm_of>("The fastest whole rev/min at which a tap of pitch_mm feeds within max_feed_mmpm, or None."),
+    method<means_the_same_sig, means_the_same_of>("Whether an expression read back means what was written."),
     end_of_methods,
 };
 
