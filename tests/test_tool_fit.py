@@ -384,7 +384,7 @@ def test_a_search_that_cannot_read_the_tool_it_would_take_finds_nothing(session,
     tool, _ = getattr(addin, search)(lib, wanted)
     assert tool.name == taken
     unreadable_once(monkeypatch, tool, parameter)
-    assert getattr(addin, search)(lib, wanted) == (None, 0)
+    assert getattr(addin, search)(lib, wanted) == (None, None)
 
 
 @pytest.mark.parametrize("family", FAMILIES)
