@@ -132,7 +132,7 @@ public:
     void keep(handle operation) const;
     void discard(handle operation, const std::string& name, defining what) const;
     // The operation `name` not made for want of `what`, named in the report.
-    void left_out(const std::string& name, defining what) const;
+    void not_made(const std::string& name, defining what) const;
 
     tool_choice drill(double cm) const { return policy_.drill(library_, cm); }
     tool_choice end_mill(double max_cm, std::optional<double> bore_cm) const {

@@ -90,7 +90,7 @@ bool write_pitch(const builder& b, handle params, const thread_group_key& key, c
     if (pitched != checked_write::taken) {
         if (strict && pitched == checked_write::missing)
             b.report("Could not find API parameter 'threadPitch' for " + designation);
-        b.left_out(name, defining::thread_pitch);
+        b.not_made(name, defining::thread_pitch);
         return false;
     }
     const double offset_cm = key.size.nominal_cm / 2.0 - key.tap_drill_cm / 2.0;
