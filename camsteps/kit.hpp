@@ -169,16 +169,19 @@ private:
 // may follow it. The tap-drill, tapping and thread-milling builders all
 // decide by this, so a thread refused here gets none of the three.
 struct core_hole {
-    tool_choice drill;   // the refused one, or no tool, when the thread is refused
+    // The refused one, or no tool, when the thread is refused; no tool and
+    // unread when a search stopped at a drill it could not read.
+    tool_choice drill;
     bool takes_thread;   // a drill of at least the thread's core
     double smallest_mm;  // the smallest drill that would do
     double drill_cm() const;
 };
 // `row` names a table drill.
 core_hole choose_core_hole(const builder& b, const thread_row& row);
-// Tells of a thread refused on its core hole; the tap-drill builder does,
-// once per designation, and the tapping and thread-milling builders that
-// follow it with the same holes pass over the thread in silence.
+// Tells of a thread refused on its core hole, or of its tap drill left out
+// when a search could not read a drill; the tap-drill builder does, once per
+// designation, and the tapping and thread-milling builders that follow it
+// with the same holes pass over the thread in silence.
 void warn_refused_thread(const builder& b, const std::string& designation, const core_hole& hole);
 
 // The holes of one thread in a builder's groups: their faces, and the row
