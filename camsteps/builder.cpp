@@ -15,6 +15,10 @@ std::string its(defining what) { return std::string("its ") + DEFINING_WORDS[sta
 
 }  // namespace
 
+std::string not_made_text(const std::string& name, defining what) {
+    return name + " was left out: " + its(what) + " could not be set.";
+}
+
 builder::builder(policy& policy, handle setup, handle library, handle material_db, handle ui, handle folder_ops,
                  handle notes)
     : policy_(policy), setup_(setup), library_(library), material_db_(material_db), ui_(ui), folder_ops_(folder_ops),
@@ -82,7 +86,7 @@ void builder::discard(handle operation, const std::string& name, defining what) 
 }
 
 void builder::not_made(const std::string& name, defining what) const {
-    notes_.tell(name + policy_.place() + " was left out: " + its(what) + " could not be set.");
+    notes_.tell(not_made_text(name + policy_.place(), what));
 }
 
 // A set that shows no boxes says in the run's report what it could not

@@ -93,6 +93,10 @@ private:
 // and the run's report names it.
 enum class defining { tool, cycle, thread_pitch, tool_axis, name, faces };
 
+// The report's sentence for the operation `name` (its place included) not
+// made for want of `what`.
+std::string not_made_text(const std::string& name, defining what);
+
 // One builder call: the policy, the arguments every builder takes and the
 // operations it has created.
 class builder {
@@ -211,6 +215,8 @@ struct bore_limits {
 };
 object bore_milling_ops(const builder& b, handle holes, const bore_limits& limits);
 object chamfer_ops(const builder& b, handle holes, handle spot_drill);
+// The mouths of `holes` a spot drill of `spot_mm` chamfers.
+std::vector<object> chamfered_mouths(handle holes, double spot_mm);
 
 // Runs a builder's body; with a heading, an error of any kind shows it with
 // the traceback and gives a new, empty collection (what was created stays

@@ -114,7 +114,7 @@ def unreadable(monkeypatch, tool_name, parameter, times=None):
     return missed
 
 
-def thread_shop(workshop, diameter_cm, library, every_direction):
+def one_hole_shop(workshop, diameter_cm, library, every_direction):
     """A hole through a plate from its top, or blind in a block's +X side."""
     if every_direction:
         shop = workshop(models=block_in_every_direction({"right": [(diameter_cm, 1.5)]}, bevel_hole=None),
@@ -134,12 +134,12 @@ def test_a_thread_tool_that_could_not_be_read_leaves_its_operation_out_and_says_
     read. A thread whose tap drill is left out is neither tapped nor milled,
     in silence."""
     place = " for direction +X" if every_direction else ""
-    shop = thread_shop(workshop, diameter_cm, library, every_direction)
+    shop = one_hole_shop(workshop, diameter_cm, library, every_direction)
     shop.run(*families, every_direction=every_direction, **fill)
     made, fault_free = shop.operations(), shop.texts
     assert all(any(name.startswith(gone) for name in made) for gone in missing)
 
-    shop = thread_shop(workshop, diameter_cm, library, every_direction)
+    shop = one_hole_shop(workshop, diameter_cm, library, every_direction)
     missed = unreadable(monkeypatch, tool, parameter)
     shop.run(*families, every_direction=every_direction, **fill)
     assert missed and shop.session.handler_errors == []
@@ -150,11 +150,26 @@ def test_a_thread_tool_that_could_not_be_read_leaves_its_operation_out_and_says_
 
 
 @pytest.mark.parametrize("every_direction", [False, True])
+@pytest.mark.parametrize("diameter_cm, chamfered", [(0.66, True), (1.1, False)])
+def test_a_chamfer_spot_drill_that_could_not_be_read_leaves_its_chamfers_out_and_says_so(
+        workshop, monkeypatch, every_direction, diameter_cm, chamfered):
+    """Not "not found in selected library": told where a chamfer would have
+    been made, a mouth no wider than the spot drill asked for."""
+    shop = one_hole_shop(workshop, diameter_cm, SHOP, every_direction)
+    unreadable(monkeypatch, "10 spot drill", "tool_diameter")
+    shop.run("chamfer", chamfer="10", every_direction=every_direction)
+    assert not any(name.startswith("Chamfer") for name in shop.operations())
+    name = "Chamfer \u00f810.00mm for direction +X" if every_direction else "Chamfer (G82) \u00f810.00mm"
+    assert report_lines(shop)[-1:] == ([left_out(name)] if chamfered else [])
+    assert len(shop.texts) == 1 and shop.session.handler_errors == []
+
+
+@pytest.mark.parametrize("every_direction", [False, True])
 def test_a_tap_drill_left_out_for_a_read_that_failed_once_takes_its_tap_with_it(workshop, monkeypatch,
                                                                                  every_direction):
     """The tapping builder's own search reads the drill the tap-drill
     builder could not: its tap, over a hole no drill made, is removed."""
-    shop = thread_shop(workshop, 0.5, SHOP, every_direction)
+    shop = one_hole_shop(workshop, 0.5, SHOP, every_direction)
     unreadable(monkeypatch, "5 drill", "tool_diameter", times=1)
     shop.run("tapping", every_direction=every_direction)
     assert not any(name.startswith(("Drill For", "Tap ")) for name in shop.operations())
