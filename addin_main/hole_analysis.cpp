@@ -266,7 +266,8 @@ object write_record(thread_table_once& threads, const std::vector<object>& faces
     return camsteps::write_hole_record({faces, diameters_cm, thread, report_type});
 }
 
-object left_out(const camsteps::run_notes& notes, camsteps::left_out why) {
+// No record: the hole is counted in the run's notes as left out for `why`.
+object leave_out_counted(const camsteps::run_notes& notes, camsteps::hole_left_out why) {
     notes.count(why);
     return object();
 }
@@ -274,7 +275,7 @@ object left_out(const camsteps::run_notes& notes, camsteps::left_out why) {
 // The faces of a group from the mouth down, as far as they form one hole.
 object record_of(hole_group& group, per_analysis& analysis) {
     auto& [api, setup_z, reach, threads, notes] = analysis;
-    if (group.unreadable) return left_out(notes, camsteps::left_out::unreadable);
+    if (group.unreadable) return leave_out_counted(notes, camsteps::hole_left_out::unreadable);
     std::vector<segment_face>& walls = group.walls;
     // A one-face hole, the most common, has nothing to sort.
     if (walls.size() > 1)
@@ -283,7 +284,7 @@ object record_of(hole_group& group, per_analysis& analysis) {
     const segment_face& top = walls.front();
     bool opens = false;
     if (!camsteps::read_whole([&] { opens = opens_towards_tool(top, setup_z, api); }))
-        return left_out(notes, camsteps::left_out::unreadable);
+        return leave_out_counted(notes, camsteps::hole_left_out::unreadable);
     if (!opens) return object();
     // The centre was read for this hole alone: the test may move it. The
     // setup's axis is the one direction of this analysis.
@@ -295,7 +296,7 @@ object record_of(hole_group& group, per_analysis& analysis) {
         return object();
     case camsteps::reach::untested:
         // A clamp may stand over it: no tool goes in on an untested line.
-        return left_out(notes, camsteps::left_out::unchecked);
+        return leave_out_counted(notes, camsteps::hole_left_out::unchecked);
     case camsteps::reach::free:
         break;
     }
@@ -309,7 +310,7 @@ object record_of(hole_group& group, per_analysis& analysis) {
             if (step == holes::segment_walk::step::keep) kept.push_back(wall.face);
         }
     });
-    if (!whole) return left_out(notes, camsteps::left_out::unreadable);
+    if (!whole) return leave_out_counted(notes, camsteps::hole_left_out::unreadable);
     return write_record(threads, kept, walk.kept());
 }
 

@@ -122,7 +122,7 @@ void add_bore_pair(const builder& b, double bore_mm, const bore_group& group, co
     if (!rough.tool.truthy()) {
         if (!rough.unread()) return;
         for (const char* pass : {"Rough", "Finish"})
-            b.left_out(std::string("Bore ") + pass + " " + DIAMETER_SIGN + b.diameter(bore_mm / 10.0), defining::tool);
+            b.not_made(std::string("Bore ") + pass + " " + DIAMETER_SIGN + b.diameter(bore_mm / 10.0), defining::tool);
         return;
     }
     const double rough_mm = to_double(rough.diameter_cm) * 10.0;

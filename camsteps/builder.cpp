@@ -15,6 +15,10 @@ std::string its(defining what) { return std::string("its ") + DEFINING_WORDS[sta
 
 }  // namespace
 
+std::string not_made_text(const std::string& name, defining what) {
+    return name + " was left out: " + its(what) + " could not be set.";
+}
+
 builder::builder(policy& policy, handle setup, handle library, handle material_db, handle ui, handle folder_ops,
                  handle notes)
     : policy_(policy), setup_(setup), library_(library), material_db_(material_db), ui_(ui), folder_ops_(folder_ops),
@@ -26,13 +30,13 @@ object builder::input(const char* strategy, handle tool, const std::string& name
     bool held = false;
     guard(catches::ordinary_errors, [&] { held = set_tool(input, tool); }, [](const python_error&) {});
     if (!held) {
-        left_out(name, defining::tool);
+        not_made(name, defining::tool);
         return object();
     }
     bool named = false;
     guard(catches::ordinary_errors, [&] { named = name_input(input, name); }, [](const python_error&) {});
     if (!named) {
-        left_out(name, defining::name);
+        not_made(name, defining::name);
         return object();
     }
     return input;
@@ -42,19 +46,19 @@ bool builder::define(handle params, const std::string& name, defining what, cons
                      std::string_view expression) const {
     if (refusing_errors([&] { return write_checked(params, parameter, expression); }) == checked_write::taken)
         return true;
-    left_out(name, what);
+    not_made(name, what);
     return false;
 }
 
 bool builder::select(handle params, const std::string& name, const char* parameter, handle faces) const {
     if (refusing_errors([&] { return select_checked(params, parameter, faces); }) == checked_write::taken) return true;
-    left_out(name, defining::faces);
+    not_made(name, defining::faces);
     return false;
 }
 
 bool builder::orient(handle input, const std::string& name) const {
     if (policy_.orient(input)) return true;
-    left_out(name, defining::tool_axis);
+    not_made(name, defining::tool_axis);
     return false;
 }
 
@@ -76,13 +80,13 @@ void builder::discard(handle operation, const std::string& name, defining what) 
     guard(catches::ordinary_errors, [&] { deleted = operation.call_method("deleteMe").truthy(); },
           [](const python_error&) {});
     if (deleted)
-        left_out(name, what);
+        not_made(name, what);
     else
         notes_.tell(name + policy_.place() + " must be deleted by hand: " + its(what) + " could not be set.");
 }
 
-void builder::left_out(const std::string& name, defining what) const {
-    notes_.tell(name + policy_.place() + " was left out: " + its(what) + " could not be set.");
+void builder::not_made(const std::string& name, defining what) const {
+    notes_.tell(not_made_text(name + policy_.place(), what));
 }
 
 // A set that shows no boxes says in the run's report what it could not

@@ -13,6 +13,17 @@ namespace {
 constexpr double covered_tolerance_mm = 1e-06;
 }  // namespace
 
+std::vector<object> chamfered_mouths(handle holes, double spot_mm) {
+    std::vector<object> mouths;
+    for (const object& hole : iterate(holes)) {
+        std::optional<entry_face> entry = hole_record(hole).entry();
+        if (!entry) continue;
+        if (python_round(entry->diameter_mm, 6) <= spot_mm + covered_tolerance_mm)
+            mouths.push_back(std::move(entry->face));
+    }
+    return mouths;
+}
+
 object chamfer_ops(const builder& b, handle holes, handle spot_drill) {
     if (length(holes) == 0 || spot_drill.is_none()) return b.result();
     b.begin(holes);
@@ -24,13 +35,7 @@ object chamfer_ops(const builder& b, handle holes, handle spot_drill) {
     const double spot_cm = to_double(diameter.attr("value").attr("value"));
     const double spot_mm = spot_cm * 10.0;
 
-    std::vector<object> mouths;
-    for (const object& hole : iterate(holes)) {
-        std::optional<entry_face> entry = hole_record(hole).entry();
-        if (!entry) continue;
-        if (python_round(entry->diameter_mm, 6) <= spot_mm + covered_tolerance_mm)
-            mouths.push_back(std::move(entry->face));
-    }
+    const std::vector<object> mouths = chamfered_mouths(holes, spot_mm);
     if (mouths.empty()) return b.result();
 
     const std::string name = b.traits().chamfer + b.diameter(spot_cm);

@@ -19,32 +19,37 @@ struct sized_drill {
     double mm;
 };
 
+// No drill, and the search stopped at one it could not read (see
+// tool_choice).
+tool_choice unread_drill() { return {borrow(none()), borrow(none())}; }
+
 // The smallest drill of the library inside the thread's tap-hole band (as
 // the analyses widen it) that takes the thread: a hole the size of the
 // tapped holes the analysis recognises takes its tap as well as the table's
-// own drill. Empty when there is none, or when a drill comes back without
-// its diameter: it may be the one wanted, and the next in size is not.
+// own drill. Empty when there is none; unread when the host gave no results
+// or a drill without its diameter: it may be the one wanted, and the next
+// in size is not.
 std::optional<tool_choice> drill_in_band(const builder& b, const thread_row& row, double nominal_mm,
                                          double pitch_mm) {
     const double low_mm = row.band_low_mm() - thread_band_slack_mm;
     const double high_mm = row.band_high_mm() + thread_band_slack_mm;
     const tool_query drills(b.library(), {{"tool_type", "drill"}});
+    if (drills.results().is_none()) return unread_drill();
     std::vector<sized_drill> in_band;
     for (const object& result : iterate(drills.results())) {
         object tool = result.attr("tool");
-        if (tool.is_none()) return std::nullopt;
-        const object parameter = tool.attr("parameters").call_method("itemByName", "tool_diameter");
-        if (parameter.is_none()) return std::nullopt;
-        object diameter_cm = parameter.attr("value").attr("value");
+        object diameter_cm = diameter_given(tool);
+        if (!diameter_cm) return unread_drill();
         const double mm = to_double(diameter_cm) * 10.0;
         if (low_mm <= mm && mm <= high_mm && core_hole_takes_thread(mm, nominal_mm, pitch_mm))
             in_band.push_back({std::move(tool), std::move(diameter_cm), mm});
     }
     std::stable_sort(in_band.begin(), in_band.end(),
                      [](const sized_drill& x, const sized_drill& y) { return x.mm < y.mm; });
-    const sized_drill* chosen = drills.first_asked(in_band);
-    if (!chosen) return std::nullopt;
-    return tool_choice{chosen->tool, chosen->diameter_cm};
+    const auto chosen = drills.search(in_band);
+    if (chosen.unread) return unread_drill();
+    if (!chosen.item) return std::nullopt;
+    return tool_choice{chosen.item->tool, chosen.item->diameter_cm};
 }
 
 }  // namespace
@@ -64,13 +69,19 @@ core_hole choose_core_hole(const builder& b, const thread_row& row) {
     // searched then, so a host fault never puts another drill in the hole.
     if (hole.takes_thread || !hole.drill.tool.truthy()) return hole;
     if (std::optional<tool_choice> banded = drill_in_band(b, row, nominal_mm, pitch_mm)) {
+        hole.takes_thread = banded->tool.truthy();
         hole.drill = std::move(*banded);
-        hole.takes_thread = true;
     }
     return hole;
 }
 
 void warn_refused_thread(const builder& b, const std::string& designation, const core_hole& hole) {
+    // The library may well hold the drill the search could not read: no
+    // size is known to name.
+    if (hole.drill.unread()) {
+        b.not_made("Drill For " + designation, defining::tool);
+        return;
+    }
     const std::string needed =
         " (at least " + std::string(LETTER_O_SLASH) + fixed_text(hole.smallest_mm, 2) + " mm needed)";
     if (!hole.drill.tool.truthy())

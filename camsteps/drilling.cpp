@@ -31,7 +31,7 @@ void add_centre_drill(const builder& b, const std::vector<object>& faces, const 
     if (faces.empty()) return;
     const auto [spot_drill, unread] = tool_query(b.library(), {{"tool_type", "spot drill"}}).find_first();
     if (!spot_drill) {
-        if (unread) b.left_out(name, defining::tool);
+        if (unread) b.not_made(name, defining::tool);
         return;
     }
     const object input = b.input("drill", spot_drill, name);
@@ -94,7 +94,7 @@ object drilling_ops(const builder& b, handle holes) {
         const tool_choice drill = b.drill(hole_cm);
         std::string name = std::string("Drill ") + DIAMETER_SIGN + b.diameter(hole_cm);
         if (drill.tool.is_none()) {
-            if (drill.unread()) b.left_out(name, defining::tool);
+            if (drill.unread()) b.not_made(name, defining::tool);
             continue;
         }
         const double tool_cm = to_double(drill.diameter_cm);

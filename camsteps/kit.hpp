@@ -93,6 +93,10 @@ private:
 // and the run's report names it.
 enum class defining { tool, cycle, thread_pitch, tool_axis, name, faces };
 
+// The report's sentence for the operation `name` (its place included) not
+// made for want of `what`.
+std::string not_made_text(const std::string& name, defining what);
+
 // One builder call: the policy, the arguments every builder takes and the
 // operations it has created.
 class builder {
@@ -132,7 +136,7 @@ public:
     void keep(handle operation) const;
     void discard(handle operation, const std::string& name, defining what) const;
     // The operation `name` not made for want of `what`, named in the report.
-    void left_out(const std::string& name, defining what) const;
+    void not_made(const std::string& name, defining what) const;
 
     tool_choice drill(double cm) const { return policy_.drill(library_, cm); }
     tool_choice end_mill(double max_cm, std::optional<double> bore_cm) const {
@@ -169,16 +173,19 @@ private:
 // may follow it. The tap-drill, tapping and thread-milling builders all
 // decide by this, so a thread refused here gets none of the three.
 struct core_hole {
-    tool_choice drill;   // the refused one, or no tool, when the thread is refused
+    // The refused one, or no tool, when the thread is refused; no tool and
+    // unread when a search stopped at a drill it could not read.
+    tool_choice drill;
     bool takes_thread;   // a drill of at least the thread's core
     double smallest_mm;  // the smallest drill that would do
     double drill_cm() const;
 };
 // `row` names a table drill.
 core_hole choose_core_hole(const builder& b, const thread_row& row);
-// Tells of a thread refused on its core hole; the tap-drill builder does,
-// once per designation, and the tapping and thread-milling builders that
-// follow it with the same holes pass over the thread in silence.
+// Tells of a thread refused on its core hole, or of its tap drill left out
+// when a search could not read a drill; the tap-drill builder does, once per
+// designation, and the tapping and thread-milling builders that follow it
+// with the same holes pass over the thread in silence.
 void warn_refused_thread(const builder& b, const std::string& designation, const core_hole& hole);
 
 // The holes of one thread in a builder's groups: their faces, and the row
@@ -208,6 +215,8 @@ struct bore_limits {
 };
 object bore_milling_ops(const builder& b, handle holes, const bore_limits& limits);
 object chamfer_ops(const builder& b, handle holes, handle spot_drill);
+// The mouths of `holes` a spot drill of `spot_mm` chamfers.
+std::vector<object> chamfered_mouths(handle holes, double spot_mm);
 
 // Runs a builder's body; with a heading, an error of any kind shows it with
 // the traceback and gives a new, empty collection (what was created stays

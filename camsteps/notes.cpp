@@ -12,7 +12,7 @@ run_notes::run_notes(handle list) {
     if (list && !list.is_none()) list_ = borrow(list);
 }
 
-void run_notes::count(left_out kind) const {
+void run_notes::count(hole_left_out kind) const {
     if (list_) append(list_, integer(static_cast<long long>(kind)));
 }
 
@@ -43,18 +43,19 @@ std::vector<made_operation> made_operations(handle notes) {
 namespace {
 
 struct counted_words {
-    left_out kind;
+    hole_left_out kind;
     const char* one;   // "1 hole " + this
     const char* many;  // "N holes " + this
 };
 
 constexpr std::array<counted_words, 4> COUNTED{{
-    {left_out::only_from_below, "opens only from below the setup and needs the part turned over.",
+    {hole_left_out::only_from_below, "opens only from below the setup and needs the part turned over.",
      "open only from below the setup and need the part turned over."},
-    {left_out::unreadable, "could not be read whole and was left out.", "could not be read whole and were left out."},
-    {left_out::unchecked, "could not be checked for a free approach and was left out.",
+    {hole_left_out::unreadable, "could not be read whole and was left out.",
+     "could not be read whole and were left out."},
+    {hole_left_out::unchecked, "could not be checked for a free approach and was left out.",
      "could not be checked for a free approach and were left out."},
-    {left_out::no_open_end, "has no open end the analysis could find and was left out.",
+    {hole_left_out::no_open_end, "has no open end the analysis could find and was left out.",
      "have no open end the analysis could find and were left out."},
 }};
 

@@ -20,7 +20,7 @@ using pyglue::handle;
 using pyglue::object;
 
 // Holes found but given no operation, which the report counts by kind.
-enum class left_out : long {
+enum class hole_left_out : long {
     only_from_below = 1,  // opens only from below the setup: the part turned over serves it
     unreadable = 2,       // one of its faces could not be read: its shape is not known
     unchecked = 3,        // its line of approach could not be tested
@@ -49,8 +49,7 @@ public:
     // `list` None: nothing is collected.
     explicit run_notes(handle list);
 
-    bool collecting() const { return static_cast<bool>(list_); }
-    void count(left_out kind) const;
+    void count(hole_left_out kind) const;
     // A whole sentence the report shows once, however often it is told.
     void tell(const std::string& line) const;
     // An operation a builder added over `faces`.
@@ -63,7 +62,7 @@ private:
 };
 
 // The report's lines for what `notes` holds: the counts in the order of
-// `left_out`, then the sentences as first told. Every report of holes
+// `hole_left_out`, then the sentences as first told. Every report of holes
 // says them in these words, so that two dialogs never word one fact apart.
 std::vector<std::string> notes_lines(handle notes);
 // The same, each line after a line break, to follow a message's first line.

@@ -37,17 +37,35 @@ tool_query::tool_query(handle library, std::initializer_list<criterion> criteria
     results_ = query.call_method("execute");
 }
 
+namespace {
+
+// A tool's parameters; an empty object when the tool or they come back as
+// nothing.
+object parameters_given(handle tool) {
+    if (!tool || tool.is_none()) return object();
+    object params = tool.attr("parameters");
+    return params.is_none() ? object() : params;
+}
+
+// The value of the tool parameter `name`; an empty object when the
+// parameter, its value or the value's number or text comes back as nothing.
+object value_given(handle params, const char* name) {
+    const object parameter = params.call_method("itemByName", name);
+    if (parameter.is_none()) return object();
+    const object value = parameter.attr("value");
+    if (value.is_none()) return object();
+    object have = value.attr("value");
+    return have.is_none() ? object() : have;
+}
+
+}  // namespace
+
 tool_query::fit tool_query::fit_of(handle tool) const {
-    if (!tool || tool.is_none()) return fit::unread;
-    const object params = tool.attr("parameters");
-    if (params.is_none()) return fit::unread;
+    const object params = parameters_given(tool);
+    if (!params) return fit::unread;
     for (const criterion& c : criteria_) {
-        const object parameter = params.call_method("itemByName", c.name);
-        if (parameter.is_none()) return fit::unread;
-        const object value = parameter.attr("value");
-        if (value.is_none()) return fit::unread;
-        const object have = value.attr("value");
-        if (have.is_none()) return fit::unread;
+        const object have = value_given(params, c.name);
+        if (!have) return fit::unread;
         if (!meets(c, have)) return fit::other;
     }
     return fit::asked;
@@ -62,6 +80,11 @@ tool_query::found_tool tool_query::find_first() const {
         if (f == fit::unread) return {object(), true};
     }
     return {};
+}
+
+object diameter_given(handle tool) {
+    const object params = parameters_given(tool);
+    return params ? value_given(params, "tool_diameter") : object();
 }
 
 bool set_tool(handle input, handle tool) {

@@ -107,6 +107,11 @@ private:
     object results_;
 };
 
+// A tool's diameter (cm) as the tool gives it; an empty object when the
+// tool, its parameters or its diameter come back as nothing, which a search
+// takes as a tool it could not read.
+object diameter_given(handle tool);
+
 // input.tool = tool, read back: a host can drop the write without a word.
 // An error of the write itself propagates.
 bool set_tool(handle input, handle tool);

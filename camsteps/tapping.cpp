@@ -63,17 +63,22 @@ bool refused_by_feed_limit(const builder& b, const std::string& designation, dou
 
 void add_tapping(const builder& b, const std::string& designation, double nominal_cm, double pitch_cm,
                  double pitch_mm, const std::vector<object>& faces) {
-    const object tap = tool_query(b.library(), {{"tool_type", "tap right hand"},
-                                                {"tool_diameter", nominal_cm},
-                                                {"tool_threadPitch", pitch_cm}})
-                           .first_tool();
+    const std::string name = "Tap " + designation;
+    const auto [tap, unread] = tool_query(b.library(), {{"tool_type", "tap right hand"},
+                                                        {"tool_diameter", nominal_cm},
+                                                        {"tool_threadPitch", pitch_cm}})
+                                   .find_first();
     if (!tap) {
+        // The library may well hold the tap the search could not read.
+        if (unread) {
+            b.not_made(name, defining::tool);
+            return;
+        }
         const std::string fact = "Tool for " + designation + " (" + LETTER_O_SLASH + fixed_text(nominal_cm * 10, 2) +
                                  ", P" + fixed_text(pitch_cm * 10, 2) + ") not found in selected library";
         b.no_tool("Warning: " + fact + ". Skipping Tapping.", fact, "Tapping");
         return;
     }
-    const std::string name = "Tap " + designation;
     const object input = b.input("drill", tap, name);
     if (!input) return;
     const object params = input.attr("parameters");

@@ -48,8 +48,11 @@ groups_by<thread_group_key, thread_group> group_by_thread(const builder& b, hand
 
 // The widest thread mill of the pitch that fits: narrower than the thread
 // and than the drill that made the core hole it has to enter (a smaller one
-// than the table's when the library lacks that). Empty when there is none.
-std::optional<candidate> choose_thread_mill(const builder& b, const thread_group_key& key, double core_cm) {
+// than the table's when the library lacks that). Empty when there is none,
+// told; and empty, the operation `name` left out, when the search stopped at
+// a mill it could not read: it may be the one, and the next narrower is not.
+std::optional<candidate> choose_thread_mill(const builder& b, const thread_group_key& key, double core_cm,
+                                            const std::string& name) {
     const thread_size& size = key.size;
     const std::string pitch_mm = fixed_text(size.pitch_cm * 10, 2);
     const tool_query query(b.library(), {{"tool_type", "thread mill"}, {"tool_threadPitch", size.pitch_cm}});
@@ -58,20 +61,29 @@ std::optional<candidate> choose_thread_mill(const builder& b, const thread_group
         b.no_tool("Warning: " + fact + ". Skipping " + size.designation + ".", fact, size.designation);
         return std::nullopt;
     };
+    const auto unread = [&] {
+        b.not_made(name, defining::tool);
+        return std::nullopt;
+    };
+    if (query.results().is_none()) return unread();
     if (!query.results().truthy()) return none_of_the_pitch();
     std::vector<candidate> fitting;
     for (const object& result : iterate(query.results())) {
         object tool = result.attr("tool");
-        const object diameter = tool.attr("parameters").call_method("itemByName", "tool_diameter");
-        if (diameter.is_none()) continue;
-        const double cm = to_double(diameter.attr("value").attr("value"));
+        const object diameter = diameter_given(tool);
+        if (!diameter) return unread();
+        const double cm = to_double(diameter);
         if (cm < size.nominal_cm && cm < core_cm) fitting.push_back({std::move(tool), cm});
     }
     std::stable_sort(fitting.begin(), fitting.end(),
                      [](const candidate& a, const candidate& b) { return a.diameter_cm > b.diameter_cm; });
-    if (const candidate* chosen = query.first_asked(fitting)) return *chosen;
+    const auto chosen = query.search(fitting);
+    if (chosen.unread) return unread();
+    if (chosen.item) return *chosen.item;
     // What the host found may not even be thread mills of the pitch.
-    if (!query.first_tool()) return none_of_the_pitch();
+    const tool_query::found_tool any = query.find_first();
+    if (any.unread) return unread();
+    if (!any.tool) return none_of_the_pitch();
     const std::string fact = "Found tools for Pitch " + pitch_mm + " mm, but NONE are small enough to fit inside " +
                              size.designation + " (" + LETTER_O_SLASH + fixed_text(size.nominal_cm * 10, 2) + " mm)";
     b.no_tool("Warning: " + fact + ".", fact, size.designation);
@@ -90,7 +102,7 @@ bool write_pitch(const builder& b, handle params, const thread_group_key& key, c
     if (pitched != checked_write::taken) {
         if (strict && pitched == checked_write::missing)
             b.report("Could not find API parameter 'threadPitch' for " + designation);
-        b.left_out(name, defining::thread_pitch);
+        b.not_made(name, defining::thread_pitch);
         return false;
     }
     const double offset_cm = key.size.nominal_cm / 2.0 - key.tap_drill_cm / 2.0;
@@ -114,10 +126,10 @@ void add_thread_milling(const builder& b, const thread_group_key& key, const thr
     // is not milled.
     const core_hole hole = choose_core_hole(b, thread_row(group.row));
     if (!hole.takes_thread) return;
-    const std::optional<candidate> mill = choose_thread_mill(b, key, hole.drill_cm());
-    if (!mill) return;
     const std::string& designation = key.size.designation;
     const std::string name = "Thread (Mill) " + designation;
+    const std::optional<candidate> mill = choose_thread_mill(b, key, hole.drill_cm(), name);
+    if (!mill) return;
     const object input = b.input("thread", mill->tool, name);
     if (!input) return;
     const object params = input.attr("parameters");

@@ -59,8 +59,8 @@ object reachable_from_top(handle module, handle wcs_holes, const run_context& co
         if (from_above == camsteps::reach::free) {
             append(from_top_holes, hole);
         } else {
-            told.count(from_above == camsteps::reach::blocked ? camsteps::left_out::only_from_below
-                                                              : camsteps::left_out::unchecked);
+            told.count(from_above == camsteps::reach::blocked ? camsteps::hole_left_out::only_from_below
+                                                              : camsteps::hole_left_out::unchecked);
         }
     }
     return from_top_holes;

@@ -26,33 +26,6 @@ namespace param = multi_axis::param;
 
 namespace {
 
-// The spot drill of the chamfer diameter, asked of the library once per
-// run and shared by the setup-axis holes and every direction. A library
-// without one is told once, as in the run along the setup's axis.
-class chamfer_tool {
-public:
-    explicit chamfer_tool(const run_parameters& run) : run_(run) {}
-
-    // The tool, or None when the run has no chamfers or the library no
-    // fitting spot drill.
-    object get() {
-        if (!looked_up_) {
-            looked_up_ = true;
-            tool_ = chamfer_spot_drill(run_);
-            if (!tool_) {
-                show(run_.ui, chamfer_warning(run_.chamfer_dia_mm));
-                tool_ = borrow(none());
-            }
-        }
-        return tool_;
-    }
-
-private:
-    const run_parameters& run_;
-    bool looked_up_ = false;
-    object tool_;
-};
-
 // The per-direction builders of multi_axis, looked up on the module at
 // each call and called by parameter name, with the arguments every one of
 // them takes besides its own.
@@ -108,6 +81,8 @@ void build_setup_axis_holes(const addin_calls& addin, const run_parameters& run,
     const object spot_drill = chamfer.get();
     if (spot_drill.truthy())
         created.add(addin.create_chamfer_ops(wcs_holes, spot_drill, context.into(run.setup.attr("operations"))));
+    else if (chamfer.left_out_over(wcs_holes))
+        chamfer.tell_left_out(SETUP_AXIS_CHAMFER + to_string(addin.member("_fmt_dia")(chamfer.diameter_cm())));
 }
 
 // "Drilling Dir.2 [-Y]"
@@ -186,6 +161,9 @@ void build_direction(const addin_calls& addin, const run_parameters& run, handle
                                               {{param::all_holes_in_dir, group.holes},
                                                {param::spot_drill_tool, spot_drill},
                                                {param::apply_feeds, apply_feeds}}));
+        } else if (chamfer.left_out_over(group.holes)) {
+            const std::string diameter = to_string(hole_3x2.attr("_fmt_dia")(chamfer.diameter_cm()));
+            chamfer.tell_left_out(DIRECTION_CHAMFER + diameter + " for direction " + label);
         }
     }
 }

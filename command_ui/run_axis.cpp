@@ -26,12 +26,12 @@ run_result run_along_setup_axis(handle module, const run_parameters& run) {
 
     // Chamfers over every analysed hole, whatever family took it.
     if (run.do_chamfer) {
-        const object spot_drill = chamfer_spot_drill(run);
-        if (!spot_drill) {
-            show(run.ui, chamfer_warning(run.chamfer_dia_mm));
-        } else {
+        chamfer_tool chamfer(run);
+        const object spot_drill = chamfer.get();
+        if (spot_drill.truthy())
             created.add(addin.create_chamfer_ops(holes, spot_drill, context.into(run.setup.attr("operations"))));
-        }
+        else if (chamfer.left_out_over(holes))
+            chamfer.tell_left_out(SETUP_AXIS_CHAMFER + to_string(addin.member("_fmt_dia")(chamfer.diameter_cm())));
     }
     tell_uncut_counterbores(addin, run, lists.tapped_counterbores);
     return {created.collection()};

@@ -4,6 +4,7 @@
 
 #include "pyglue/numbers.hpp"
 
+#include "camsteps/kit.hpp"
 #include "camsteps/notes.hpp"
 #include "camsteps/records.hpp"
 #include "camsteps/steps.hpp"
@@ -135,14 +136,27 @@ void build_setup_axis_families(const addin_calls& addin, const run_parameters& r
     }
 }
 
-object chamfer_spot_drill(const run_parameters& run) {
-    return camsteps::tool_query(run.library, {{"tool_type", "spot drill"}, {"tool_diameter", run.chamfer_dia_mm / 10.0}})
-        .first_tool();
+object chamfer_tool::get() {
+    if (looked_up_) return tool_;
+    looked_up_ = true;
+    auto [tool, unread] =
+        camsteps::tool_query(run_.library, {{"tool_type", "spot drill"}, {"tool_diameter", diameter_cm()}})
+            .find_first();
+    unread_ = unread;
+    tool_ = tool ? std::move(tool) : borrow(none());
+    if (!tool_.truthy() && !unread_)
+        show(run_.ui, std::string("Warning: Spot Drill ") + camsteps::LETTER_O_SLASH +
+                          fixed_text(run_.chamfer_dia_mm, 2) +
+                          " mm (for Chamfer) not found in selected library. Skipping Chamfer.");
+    return tool_;
 }
 
-std::string chamfer_warning(double chamfer_dia_mm) {
-    return std::string("Warning: Spot Drill ") + camsteps::LETTER_O_SLASH + fixed_text(chamfer_dia_mm, 2) +
-           " mm (for Chamfer) not found in selected library. Skipping Chamfer.";
+bool chamfer_tool::left_out_over(handle holes) const {
+    return unread_ && !camsteps::chamfered_mouths(holes, run_.chamfer_dia_mm).empty();
+}
+
+void chamfer_tool::tell_left_out(const std::string& name) const {
+    camsteps::run_notes(run_.notes).tell(camsteps::not_made_text(name, camsteps::defining::tool));
 }
 
 collected_operations::collected_operations(handle module)

@@ -68,11 +68,38 @@ class collected_operations;
 void build_setup_axis_families(const addin_calls& addin, const run_parameters& run, const run_context& context,
                                const hole_lists& lists, bool bore_precheck, collected_operations& created);
 
-// The tool of the library's first spot drill of the chamfer diameter, or
-// an empty object when the query found none.
-object chamfer_spot_drill(const run_parameters& run);
-// "Warning: Spot Drill ø... mm (for Chamfer) not found ..." (always mm).
-std::string chamfer_warning(double chamfer_dia_mm);
+// The spot drill of the chamfer diameter, asked of the library once per
+// run, at the first chamfer, and shared by every place that has one. A
+// library without one is told once, in a box. A spot drill the search
+// stopped at but could not read may well be the one: each chamfer it would
+// have made is told in the run's report as left out.
+class chamfer_tool {
+public:
+    explicit chamfer_tool(const run_parameters& run) : run_(run) {}
+
+    // The tool, or None when the library has no fitting spot drill or the
+    // search could not read one.
+    object get();
+    // After get() gave None: whether the chamfer over `holes` was left out,
+    // the search having stopped at a spot drill it could not read, and a
+    // mouth of the holes would have taken the one asked for.
+    bool left_out_over(handle holes) const;
+    // Tells it in the run's report, `name` with its diameter and place.
+    void tell_left_out(const std::string& name) const;
+    // The diameter asked for, in cm, for the caller's name.
+    double diameter_cm() const { return run_.chamfer_dia_mm / 10.0; }
+
+private:
+    const run_parameters& run_;
+    bool looked_up_ = false;
+    bool unread_ = false;
+    object tool_;
+};
+
+// The chamfers' names in each set of builders, before the diameter, as the
+// builders name them.
+inline constexpr const char* SETUP_AXIS_CHAMFER = "Chamfer (G82) \u00f8";
+inline constexpr const char* DIRECTION_CHAMFER = "Chamfer \u00f8";
 
 // adsk.core.ObjectCollection of everything the run's builders returned, in
 // the order returned.

@@ -29,7 +29,7 @@ public:
         if (!read_whole(reading, [&] { reading = read_hole(module_, hole, r_); })) return object();
         // Where a tool would enter it is not known: told, never dropped unseen.
         if (!reading->near) {
-            notes_.count(camsteps::left_out::no_open_end);
+            notes_.count(camsteps::hole_left_out::no_open_end);
             return object();
         }
         object record;
@@ -54,7 +54,7 @@ private:
     bool read_whole(std::optional<Reading>& reading, Body&& body) {
         if (camsteps::read_whole(std::forward<Body>(body))) return true;
         reading.reset();
-        notes_.count(camsteps::left_out::unreadable);
+        notes_.count(camsteps::hole_left_out::unreadable);
         return false;
     }
 
@@ -65,7 +65,7 @@ private:
         const object direction = tuple_of_vec(s.entry.direction);
         const camsteps::reach found = reach_from(reach_, s.mouth, s.entry.direction, direction);
         if (found == camsteps::reach::free) record = write_record_with_entry(s, thread, direction);
-        if (found == camsteps::reach::untested) notes_.count(camsteps::left_out::unchecked);
+        if (found == camsteps::reach::untested) notes_.count(camsteps::hole_left_out::unchecked);
         return found;
     }
 
@@ -92,7 +92,7 @@ object analyze(handle module, handle models, handle thread_ranges, handle obstac
         const object record = reader.record_of(hole);
         if (record) append(records, record);
     }
-    for (size_t left = faults.holes(); left > 0; --left) notes.count(camsteps::left_out::unreadable);
+    for (size_t left = faults.holes(); left > 0; --left) notes.count(camsteps::hole_left_out::unreadable);
     return length(records) > 0 ? records : borrow(none());
 }
 

@@ -23,6 +23,7 @@ M12 = ((14, 2), [(1.02, None)])
 M16 = ((17, 2), [(1.4, None)])
 BORE_20 = ((4, 7), [(2.0, None)])
 BORE_15 = ((10, 7), [(1.5, None)])
+TAPPED_COUNTERBORE = ((8, 7), [(1.1, 0.6), (0.5, None)])    # M6 under an 11 mm counterbore
 PLATE = [PLAIN, COUNTERBORE, M6, M8, M12, M16, BORE_20, BORE_15]
 
 SHOP = [tools.spot_drill(10), tools.spot_drill(6),
@@ -102,15 +103,22 @@ class Workshop:
         return self.session.operation_names(self.doc)
 
 
-def block_in_every_direction(sides=None, bevel_hole=[(0.66, 1.2)]):
+# Blind holes of the 20 x 14 x 8 cm block, from the mouth down: 5 mm over a 10 mm undercut
+UNDERCUT = [(0.5, 0.6), (1.0, 0.5)]
+TAPPED_UNDER_11 = [(1.1, 0.6), (0.5, 1.5)]
+
+
+def block_in_every_direction(sides=None, bevel_hole=[(0.66, 1.2)], more=()):
     """A block with a hole on each of `sides` ({face: segments}; plain 6.6 mm
-    holes from +Z, -Z, -X, -Y and +X by default) and a wedge beside it whose
-    bevel faces (0.6, 0, 0.8) with one hole. Gives the models."""
+    holes from +Z, -Z, -X, -Y and +X by default), each at (4, 4) of its face,
+    and `more` holes ((face, at, segments)), all blind with flat bottoms;
+    and a wedge beside it whose bevel faces (0.6, 0, 0.8) with one hole.
+    Gives the models."""
     sides = sides or {face: [(0.66, 1.5)] for face in ("top", "bottom", "left", "front", "right")}
     design = parts.Design()
     block = design.root.box(0, 0, 0, 20, 14, 8, name="Block")
-    for face, segments in sides.items():
-        block.hole(at=(4, 4), face=face, segments=segments, bottom="flat")
+    for face, at, segments in [(face, (4, 4), segments) for face, segments in sides.items()] + list(more):
+        block.hole(at=at, face=face, segments=segments, bottom="flat")
     wedge = design.root.wedge(0, 0, 0, 8, 6, 6, bevel=(4, 3), name="Wedge",
                               place=parts.translation(30, 20, 0))
     u0, v0, _, _ = wedge._names["bevel"].region.outline.bounds()

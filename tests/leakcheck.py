@@ -117,6 +117,17 @@ def a_run_on_the_sample(session, addin_main, op_cleanup):
         adsk.core.URL.create("toollibraryroot://Local/Band.json"))
     for builder in ("_helper_create_tap_drills", "_helper_create_tapping_ops", "_helper_create_thread_milling_ops"):
         getattr(addin_main, builder)(tapped, setup, band, preset, session.ui, folder)
+    # a tool the search could not read, of either library: the operation left out and noted
+    # (each search of the builder's in turn: the centre drill's, the core holes', the taps' or thread mills')
+    notes = []
+    for library in (lib, band):
+        for builder in ("_helper_create_tap_drills", "_helper_create_tapping_ops", "_helper_create_thread_milling_ops"):
+            searches = session.uses("ToolQuery.execute")
+            getattr(addin_main, builder)(tapped, setup, library, preset, session.ui, folder)
+            for nth in range(1, session.uses("ToolQuery.execute") - searches + 1):
+                session.fail("ToolQuery.execute", nth=session.uses("ToolQuery.execute") + nth, mode="falsy")
+                getattr(addin_main, builder)(tapped, setup, library, preset, session.ui, folder, notes)
+    assert any(str(note).endswith("its tool could not be set.") for note in notes)
     # a feed limit that cannot turn a tap: the tapping refused, and no speed written
     settings_file = Path(os.environ["BORVANE_DATA_DIR"]) / "machine_settings.json"
     settings_file.write_text('{"max_feed_mmpm": 1}')

@@ -3,7 +3,8 @@ nothing else. Each of its operations must be a lesser copy of one the
 fault-free run made: same setup, folder (or the setup's top level), name,
 tool and tool axis; its faces among that operation's; each parameter the
 fault-free value or, where its write failed, the template's, except the
-cycle and the thread pitch, which must be the fault-free value. A fault may
+cycle and the thread pitch, which must be the fault-free value (a pitch the
+length it reads as, however spelled). A fault may
 also leave the builders' own fallbacks: a bore finished with its roughing
 end mill when the finishing one cannot be looked up, and a milling feed
 for the default flute count when the run says it took that count. And no tap
@@ -14,6 +15,8 @@ Operations are `simhost` WorkInfo records, so runs on two hosts compare."""
 import math
 import re
 from collections import namedtuple
+
+from adsk._cam_params import LENGTH
 
 # Written wrong, these send the tool elsewhere or cut another thread: a
 # template's value is no lesser copy of them. The tool axis's Z face is
@@ -175,7 +178,8 @@ class FaultFree:
                     found.append("machines %s, which the fault-free operation does not" % ", ".join(extra))
                 continue
             if name in DEFINING:
-                found.append("%s %r where the fault-free run has %r" % (name, value, wanted))
+                if not _same_length(value, wanted):
+                    found.append("%s %r where the fault-free run has %r" % (name, value, wanted))
                 continue
             default = template.get(name)
             if isinstance(wanted, tuple) and default == "":
@@ -186,6 +190,16 @@ class FaultFree:
                 continue
             found.append("%s %r where the fault-free run has %r (template %r)" % (name, value, wanted, default))
         return found
+
+
+def _same_length(value, wanted):
+    """Two expressions the host reads as one length: a thread pitch whose
+    write was dropped keeps the template's "1 mm", which is the "0.1 cm" of
+    an M6x1 tap."""
+    try:
+        return math.isclose(LENGTH.parse(value), LENGTH.parse(wanted), rel_tol=1e-9)
+    except (RuntimeError, TypeError):
+        return False
 
 
 def _directions(normals):

@@ -18,23 +18,28 @@ from collections import Counter, namedtuple
 
 import pytest
 import simhost
-from borvane_user import BORE_20, COUNTERBORE, M8, M12, PLAIN, SHOP, Workshop, block_in_every_direction
+from borvane_user import (BORE_20, COUNTERBORE, M8, M12, PLAIN, SHOP, TAPPED_COUNTERBORE, TAPPED_UNDER_11, UNDERCUT,
+                          Workshop, block_in_every_direction)
 from conftest import purge_addin_modules
 from same_work import FaultFree, left_undone, undrilled_taps
 from simhost import parts, tools
 
 ALL = ("drilling", "thread_cut", "tapping", "bore", "chamfer")
 # A hole for each family: drilled and bored, counterbored, tapped,
-# thread-milled; and first, so that its reach is the first one tested, a
+# thread-milled, and a tapped hole under a counterbore that is drilled and
+# bored as well; and first, so that its reach is the first one tested, a
 # hole under a clamp, which no run may machine.
 CLAMPED = ((16, 7), [(0.66, None)])
-HOLES = [CLAMPED, PLAIN, COUNTERBORE, M8, M12, BORE_20]
-FILL = dict(thread_range=("M12x1.75", "M16x2"), bore=("15", ""), chamfer="10")
+HOLES = [CLAMPED, PLAIN, COUNTERBORE, M8, M12, BORE_20, TAPPED_COUNTERBORE]
+# The bore window takes the 11 mm counterbores and the 20 mm bore.
+FILL = dict(thread_range=("M12x1.75", "M16x2"), bore=("10", ""), chamfer="10")
 
-# The 3+2 run: setup-axis holes from both sides, four tilted directions,
-# one with a tap hole, one with a bore.
+# The 3+2 run: setup-axis holes from both sides, five tilted directions,
+# one with a tap hole, one with a bore and an undercut tap hole, one with a
+# thread to mill, one with a tapped hole under a counterbore.
 SIDES = {"top": [(0.66, 1.5)], "bottom": [(0.68, 1.5)], "left": [(0.68, 1.5)], "front": [(2.0, 1.5)],
-         "right": [(1.02, 1.5)]}
+         "right": [(1.02, 1.5)], "back": TAPPED_UNDER_11}
+MORE_SIDES = [("front", (12, 4), UNDERCUT)]
 
 # An inch shop: 1/4-20 holes of a #7 drill's size, tapped. The thread table
 # follows the document's unit, so a unit read that fails can make a tapped
@@ -66,7 +71,7 @@ and the job asked in the dialog: the families ticked, the sizes typed."""
 
 SCENARIOS = {
     "ok": Scenario(HOLES, None, lambda: clamp_over(CLAMPED), SHOP, "mm", ALL, FILL),
-    "ok 3+2": Scenario((), lambda: block_in_every_direction(SIDES), list, SHOP, "mm", ALL, FILL),
+    "ok 3+2": Scenario((), lambda: block_in_every_direction(SIDES, more=MORE_SIDES), list, SHOP, "mm", ALL, FILL),
     "ok inch": Scenario(INCH_HOLES, None, list, INCH_SHOP, "in", ("tapping", "chamfer"), dict(chamfer="0.375")),
     "ok inch 3+2": Scenario((), inch_block, list, INCH_SHOP, "in", ("tapping",), {}),
 }
@@ -354,18 +359,20 @@ def test_a_fault_that_leaves_work_undone_tells_the_user(addin_folder, appdata, p
 
 
 def test_a_bore_finished_with_the_roughing_tool_is_less_work(addin_folder, appdata):
-    """The finishing end mill's query fails: the bore is finished with the
-    roughing end mill, the builder's own fallback, which is no other work."""
+    """The finishing end mill's query fails: the 20 mm bore is finished with
+    the roughing end mill, the builder's own fallback, which is no other
+    work."""
     addin_folder.lay_out()
     session, shop = representative(addin_folder, appdata, "ok")
     uses = session.recorded_uses()
-    roughing = next(at for at, use in enumerate(uses) if use.wrote and str(use.given).startswith("Bore Rough"))
+    roughing = next(at for at, use in enumerate(uses)
+                    if use.wrote and str(use.given).startswith("Bore Rough \u230020"))
     # The two end mill queries come just before the roughing pass is built.
     at = max(at for at, use in enumerate(uses[:roughing]) if use.member == "ToolQuery.execute")
     nth = sum(use.member == "ToolQuery.execute" for use in uses[:at + 1])
     faulted, faulted_shop = representative(addin_folder, appdata, "ok", Fault("ToolQuery.execute", nth, "raise",
                                                                               uses[at], at))
     work = faulted.work(faulted_shop.doc)
-    finishing = [op.tool.name for op in work if op.name.startswith("Bore Finish")]
+    finishing = [op.tool.name for op in work if op.name.startswith("Bore Finish \u230020")]
     assert finishing == ["10 flat end mill"]
     assert made(session, shop).differences(work) == []

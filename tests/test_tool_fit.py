@@ -384,7 +384,7 @@ def test_a_search_that_cannot_read_the_tool_it_would_take_finds_nothing(session,
     tool, _ = getattr(addin, search)(lib, wanted)
     assert tool.name == taken
     unreadable_once(monkeypatch, tool, parameter)
-    assert getattr(addin, search)(lib, wanted) == (None, 0)
+    assert getattr(addin, search)(lib, wanted) == (None, None)
 
 
 @pytest.mark.parametrize("family", FAMILIES)
@@ -393,7 +393,9 @@ def test_a_drill_of_the_band_that_cannot_be_read_is_not_passed_over_for_the_next
                                                                                  unreadable):
     """4.76 mm is under M6x1's core; 5.05 and 5.1 mm lie in its tap-hole band
     and the smaller is taken. When its type comes back as nothing, no drill
-    of the band is: the 5.1 mm one is not taken in its place."""
+    of the band is: the 5.1 mm one is not taken in its place, and the 4.76 mm
+    one is not said to be too small (the run's report tells of the tap drill
+    left out, see test_work_left_out.py)."""
     b = bench(family, [[(0.5, 1.5)]], [SPOT, tools.drill(4.76), tools.drill(5.1), tools.drill(5.05)])
     if unreadable:
         [drill] = [r.tool for r in b.lib.createQuery().execute() if r.tool.name == unreadable]
@@ -401,8 +403,6 @@ def test_a_drill_of_the_band_that_cannot_be_read_is_not_passed_over_for_the_next
     b.build("tap_drills")
     made = [(op.name, op.tool) for op in b.operations()]
     if unreadable:
-        assert made == []
-        assert b.warnings(capsys.readouterr().out) == [
-            b.said("Tap drill \u00f84.76 mm is too small for M6x1 (at least \u00f84.78 mm needed)", "M6x1")]
+        assert made == [] and b.warnings(capsys.readouterr().out) == []
     else:
         assert made == [("Drill For M6x1 (\u23005.05mm)", "5.05 drill")]

@@ -121,7 +121,7 @@ def test_drill_choice_exact_hit_keeps_the_wanted_number_and_skips_undiametered(s
     wanted = 0.7 / 10 * 10       # an exact hit under the host's tolerance
     tool, dia = addin._find_best_drill(lib, wanted)
     assert dia is wanted
-    assert addin._find_best_drill(make_library([tools.tool("drill")]), 0.7) == (None, 0)
+    assert addin._find_best_drill(make_library([tools.tool("drill")]), 0.7) == (None, None)
 
 
 @pytest.mark.parametrize("limit, hole, expected", [(0.98, None, 0.6), (0.5, None, 0.6), (0.5, 0.5, 0.6), (1.2, None, 1.2)])

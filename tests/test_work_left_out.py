@@ -5,7 +5,8 @@ drill was never made, which is removed before its toolpath is generated,
 so that no cancel can leave it over an undrilled hole."""
 
 import pytest
-from borvane_user import BORE_20, M8, M12, PLAIN, block_in_every_direction
+from borvane_user import BORE_20, M8, M12, PLAIN, SHOP, block_in_every_direction
+from simhost import tools
 
 COMPLETED = "Borvane completed: %d operation(s) created!"
 OPTIONS_UNREAD = ("Error: Could not read the options ticked in the dialog. Nothing was created; please run Borvane "
@@ -22,19 +23,24 @@ def report_lines(shop):
 
 # --- tools that could not be read ---------------------------------------------------------------
 
+M12_MILLED = dict(thread_range=("M12x1.75", "M16x2"))
+
 # The run's tool queries, in order, for the families ticked.
 UNREAD_TOOLS = [
     # holes, families, the query that fails (its place among the run's), how, the report's lines
     ([PLAIN], ("drilling",), 1, "falsy", [left_out("Center Drill (Normal Holes)")]),
     ([PLAIN], ("drilling",), 2, "raise", [left_out("Drill \u23006.60mm")]),
     ([BORE_20], ("bore",), 1, "raise", [left_out("Bore Rough \u230020.00mm"), left_out("Bore Finish \u230020.00mm")]),
+    # the centre drill's, the tap drill's, the core hole's again for the mill, then the mills of the pitch
+    ([M12], ("thread_cut",), 4, "falsy", [left_out("Thread (Mill) M12x1.75")]),
 ]
 
 
 @pytest.mark.parametrize("holes, families, nth, mode, told", UNREAD_TOOLS)
 def test_work_left_out_for_a_tool_that_could_not_be_read_is_told(workshop, holes, families, nth, mode, told):
     shop = workshop(holes=holes)
-    dialog = shop.fill(*families, bore=("15", "") if "bore" in families else None)
+    dialog = shop.fill(*families, bore=("15", "") if "bore" in families else None,
+                       thread_range=M12_MILLED["thread_range"] if "thread_cut" in families else None)
     shop.session.fail("ToolQuery.execute", nth=shop.session.uses("ToolQuery.execute") + nth, mode=mode)
     dialog.ok()
     assert report_lines(shop) == told and shop.session.handler_errors == []
@@ -59,6 +65,116 @@ def test_a_tilted_drill_that_could_not_be_read_is_told_with_its_direction(worksh
     dialog.ok()
     assert shop.tree()["Drilling Dir.1 [-Y]"] == ["Center Drill"]
     assert report_lines(shop) == [left_out("Drill \u23006.60mm for direction -Y")]
+
+
+# The thread searches: a tap, a thread mill, a tap drill of the table or of the thread's band.
+THREAD_SHOP = SHOP + [tools.thread_mill(8, pitch=1.75)]
+BAND_SHOP = [tools.spot_drill(10), tools.drill(4.76), tools.drill(5.1), tools.drill(5.05), tools.tap(6, 1.0)]
+UNREAD_THREAD_TOOLS = [
+    # the hole's diameter (cm), the families ticked, the sizes typed, the library; the tool and its parameter the host
+    # does not give; the operations then missing, the first told as left out
+    (0.68, ("tapping",), {}, SHOP, "8 tap right hand", "tool_threadPitch", ["Tap M8x1.25"]),
+    (0.68, ("tapping",), {}, SHOP, "8 tap right hand", "tool_type", ["Tap M8x1.25"]),
+    # the narrower 8 mm mill is not taken in the 10 mm one's place
+    (1.02, ("thread_cut",), M12_MILLED, THREAD_SHOP, "10 thread mill", "tool_diameter",
+     ["Thread (Mill) M12x1.75"]),
+    (1.02, ("thread_cut",), M12_MILLED, THREAD_SHOP, "10 thread mill", "tool_threadPitch",
+     ["Thread (Mill) M12x1.75"]),
+    # the table's 5 mm drill; then 5.05 mm, the band's smallest, where the table's would be 4.76 mm
+    (0.5, ("tapping",), {}, SHOP, "5 drill", "tool_diameter", ["Drill For M6x1", "Tap M6x1"]),
+    (0.5, ("tapping",), {}, BAND_SHOP, "5.05 drill", "tool_type", ["Drill For M6x1", "Tap M6x1"]),
+    (0.5, ("tapping",), {}, BAND_SHOP, "5.05 drill", "tool_diameter", ["Drill For M6x1", "Tap M6x1"]),
+    (1.02, ("thread_cut",), M12_MILLED, THREAD_SHOP, "10.2 drill", "tool_diameter",
+     ["Drill For M12x1.75", "Thread (Mill) M12x1.75"]),
+]
+
+
+def unreadable(monkeypatch, tool_name, parameter, times=None):
+    """Look-ups of `parameter` on the library's tool `tool_name` give
+    nothing, as a host that failed to read it gives: the first `times` of
+    them, or every one."""
+    from adsk._cam_library import Tool
+    from adsk._cam_params import CAMParameters
+    parameters_of, look_up = Tool.parameters.fget, CAMParameters.itemByName
+    theirs, missed = {}, []
+
+    def parameters(tool):
+        found = parameters_of(tool)
+        if tool.name == tool_name:
+            theirs[id(found)] = found
+        return found
+
+    def item_by_name(params, name):
+        if theirs.get(id(params)) is params and name == parameter and (times is None or len(missed) < times):
+            missed.append(name)
+            return None
+        return look_up(params, name)
+    monkeypatch.setattr(Tool, "parameters", property(parameters))
+    monkeypatch.setattr(CAMParameters, "itemByName", item_by_name)
+    return missed
+
+
+def one_hole_shop(workshop, diameter_cm, library, every_direction):
+    """A hole through a plate from its top, or blind in a block's +X side."""
+    if every_direction:
+        shop = workshop(models=block_in_every_direction({"right": [(diameter_cm, 1.5)]}, bevel_hole=None),
+                        library=library)
+        if shop.addin.hole_3x2 is None:
+            pytest.skip("multi_axis is not built")
+        return shop
+    return workshop(holes=[((5, 5), [(diameter_cm, None)])], library=library)
+
+
+@pytest.mark.parametrize("every_direction", [False, True])
+@pytest.mark.parametrize("diameter_cm, families, fill, library, tool, parameter, missing", UNREAD_THREAD_TOOLS)
+def test_a_thread_tool_that_could_not_be_read_leaves_its_operation_out_and_says_so(
+        workshop, monkeypatch, every_direction, diameter_cm, families, fill, library, tool, parameter, missing):
+    """Not "not found in the library", not "too small", and not the next
+    tool in line: the library may well hold the tool the search could not
+    read. A thread whose tap drill is left out is neither tapped nor milled,
+    in silence."""
+    place = " for direction +X" if every_direction else ""
+    shop = one_hole_shop(workshop, diameter_cm, library, every_direction)
+    shop.run(*families, every_direction=every_direction, **fill)
+    made, fault_free = shop.operations(), shop.texts
+    assert all(any(name.startswith(gone) for name in made) for gone in missing)
+
+    shop = one_hole_shop(workshop, diameter_cm, library, every_direction)
+    missed = unreadable(monkeypatch, tool, parameter)
+    shop.run(*families, every_direction=every_direction, **fill)
+    assert missed and shop.session.handler_errors == []
+    assert shop.operations() == [name for name in made if not name.startswith(tuple(missing))]
+    texts = shop.texts[len(fault_free):]
+    assert texts[:-1] == fault_free[:-1]
+    assert texts[-1].split("\n")[1:] == fault_free[-1].split("\n")[1:] + [left_out(missing[0] + place)]
+
+
+@pytest.mark.parametrize("every_direction", [False, True])
+@pytest.mark.parametrize("diameter_cm, chamfered", [(0.66, True), (1.1, False)])
+def test_a_chamfer_spot_drill_that_could_not_be_read_leaves_its_chamfers_out_and_says_so(
+        workshop, monkeypatch, every_direction, diameter_cm, chamfered):
+    """Not "not found in selected library": told where a chamfer would have
+    been made, a mouth no wider than the spot drill asked for."""
+    shop = one_hole_shop(workshop, diameter_cm, SHOP, every_direction)
+    unreadable(monkeypatch, "10 spot drill", "tool_diameter")
+    shop.run("chamfer", chamfer="10", every_direction=every_direction)
+    assert not any(name.startswith("Chamfer") for name in shop.operations())
+    name = "Chamfer \u00f810.00mm for direction +X" if every_direction else "Chamfer (G82) \u00f810.00mm"
+    assert report_lines(shop)[-1:] == ([left_out(name)] if chamfered else [])
+    assert len(shop.texts) == 1 and shop.session.handler_errors == []
+
+
+@pytest.mark.parametrize("every_direction", [False, True])
+def test_a_tap_drill_left_out_for_a_read_that_failed_once_takes_its_tap_with_it(workshop, monkeypatch,
+                                                                                 every_direction):
+    """The tapping builder's own search reads the drill the tap-drill
+    builder could not: its tap, over a hole no drill made, is removed."""
+    shop = one_hole_shop(workshop, 0.5, SHOP, every_direction)
+    unreadable(monkeypatch, "5 drill", "tool_diameter", times=1)
+    shop.run("tapping", every_direction=every_direction)
+    assert not any(name.startswith(("Drill For", "Tap ")) for name in shop.operations())
+    assert report_lines(shop)[-2:] == [left_out("Drill For M6x1" + (" for direction +X" if every_direction else "")),
+                                       "Tap M6x1 removed: its tap drill could not be made."]
 
 
 # --- options of the dialog --------------------------------------------------------------------------
