@@ -118,22 +118,33 @@ void add_finishing(const builder& b, double bore_mm, const tool_choice& finish, 
 }
 
 void add_bore_pair(const builder& b, double bore_mm, const bore_group& group, const ratios& r) {
+    const std::string bore = DIAMETER_SIGN + b.diameter(bore_mm / 10.0);
     const tool_choice rough = b.end_mill(bore_mm * r.rough / 10.0, bore_mm / 10.0);
     if (!rough.tool.truthy()) {
-        if (!rough.unread()) return;
-        for (const char* pass : {"Rough", "Finish"})
-            b.not_made(std::string("Bore ") + pass + " " + DIAMETER_SIGN + b.diameter(bore_mm / 10.0), defining::tool);
+        if (rough.unread()) {
+            for (const char* pass : {"Bore Rough ", "Bore Finish "}) b.not_made(pass + bore, defining::tool);
+            return;
+        }
+        // The choice falls back to any end mill: none means the library has none.
+        const std::string fact = "No flat end mill found in selected library";
+        b.no_tool("Warning: " + fact + ". Skipping Bore " + bore + ".", fact, "Bore " + bore);
         return;
     }
     const double rough_mm = to_double(rough.diameter_cm) * 10.0;
     tool_choice finish = b.end_mill(rough_mm * r.finish / 10.0, std::nullopt);
+    // A finishing end mill that could not be read may be in the library:
+    // finishing with the roughing one instead would be other work.
+    const bool finish_unread = finish.unread();
     if (!finish.tool.truthy()) finish = rough;
     const bore_passes passes = plan_bore_passes(bore_mm, rough_mm, r.stepover_ceiling);
     const bore_tools fits = check_bore_tools(b, group.narrowest_mm, rough_mm, to_double(finish.diameter_cm) * 10.0);
     const object faces = list_of(group.faces);
 
     if (fits.rough_fits) add_roughing(b, bore_mm, rough, passes, faces);
-    if (fits.finish_fits) add_finishing(b, bore_mm, finish, faces);
+    if (finish_unread)
+        b.not_made("Bore Finish " + bore, defining::tool);
+    else if (fits.finish_fits)
+        add_finishing(b, bore_mm, finish, faces);
 }
 
 }  // namespace

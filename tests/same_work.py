@@ -4,10 +4,9 @@ fault-free run made: same setup, folder (or the setup's top level), name,
 tool and tool axis; its faces among that operation's; each parameter the
 fault-free value or, where its write failed, the template's, except the
 cycle and the thread pitch, which must be the fault-free value (a pitch the
-length it reads as, however spelled). A fault may
-also leave the builders' own fallbacks: a bore finished with its roughing
-end mill when the finishing one cannot be looked up, and a milling feed
-for the default flute count when the run says it took that count. And no tap
+length it reads as, however spelled). A fault may also leave the
+builders' own fallback of a milling feed for the default flute count when
+the run says it took that count. And no tap
 or thread mill may stand on a face that no drill of the same run drills.
 
 Operations are `simhost` WorkInfo records, so runs on two hosts compare."""
@@ -128,7 +127,6 @@ class FaultFree:
 
     def _unmatched(self, op, flute_warnings):
         candidates = [free for free in self.work if same_place(op, free) and free.name == op.name]
-        candidates += self._finishing_with_roughing_tool(op)
         if not candidates:
             return [Difference("%s: the fault-free run made no such operation (tool %s, faces %s)"
                                % (place(op), tool_name(op), ", ".join(sorted(machined(op))) or "none"), machined(op))]
@@ -137,26 +135,6 @@ class FaultFree:
             return []
         closest = min(mismatches, key=len)
         return [Difference("%s: %s" % (place(op), "; ".join(closest)), machined(op))]
-
-    def _finishing_with_roughing_tool(self, op):
-        """A finishing pass made with the roughing tool, as the bore builder
-        does when it cannot look up a finishing tool: the fault-free
-        finishing pass with the roughing pass's tool, cutting data and name."""
-        if op.strategy != "bore" or not op.name.startswith("Bore Finish"):
-            return []
-        rough_name = "Bore Rough" + op.name[len("Bore Finish"):]
-        bore = op.name.split(" (T")[0]
-        found = []
-        for rough in self.work:
-            if not (same_place(op, rough) and rough.name == rough_name and rough.tool == op.tool):
-                continue
-            for finish in self.work:
-                if (same_place(op, finish) and folders(finish) == folders(rough) and finish.strategy == "bore"
-                        and finish.name.split(" (T")[0] == bore and finish.name.startswith("Bore Finish")):
-                    cutting = {name: value for name, value in rough.parameters.items() if name.startswith("tool_")}
-                    found.append(finish._replace(name=op.name, tool=rough.tool,
-                                                 parameters=dict(finish.parameters, **cutting)))
-        return found
 
     def _mismatches(self, op, free, flute_warnings):
         found = []

@@ -358,10 +358,10 @@ def test_a_fault_that_leaves_work_undone_tells_the_user(addin_folder, appdata, p
                                    % (result.runs, len(result.untold)), result.untold)
 
 
-def test_a_bore_finished_with_the_roughing_tool_is_less_work(addin_folder, appdata):
-    """The finishing end mill's query fails: the 20 mm bore is finished with
-    the roughing end mill, the builder's own fallback, which is no other
-    work."""
+def test_a_finishing_end_mill_that_cannot_be_looked_up_leaves_the_finish_out_and_says_so(addin_folder, appdata):
+    """The finishing end mill's query fails: finishing the 20 mm bore with
+    the roughing end mill would be other work than the fault-free run's, so
+    the finish is left out, the roughing pass stays and the report says so."""
     addin_folder.lay_out()
     session, shop = representative(addin_folder, appdata, "ok")
     uses = session.recorded_uses()
@@ -373,6 +373,7 @@ def test_a_bore_finished_with_the_roughing_tool_is_less_work(addin_folder, appda
     faulted, faulted_shop = representative(addin_folder, appdata, "ok", Fault("ToolQuery.execute", nth, "raise",
                                                                               uses[at], at))
     work = faulted.work(faulted_shop.doc)
-    finishing = [op.tool.name for op in work if op.name.startswith("Bore Finish \u230020")]
-    assert finishing == ["10 flat end mill"]
+    assert [op.tool.name for op in work if op.name.startswith("Bore Rough \u230020")] == ["10 flat end mill"]
+    assert not [op for op in work if op.name.startswith("Bore Finish \u230020")]
+    assert "Bore Finish \u230020.00mm was left out: its tool could not be set." in faulted_shop.texts[-1].split("\n")
     assert made(session, shop).differences(work) == []

@@ -354,6 +354,17 @@ BORE_16_FAULT_FREE = [("Bore Rough \u230016.00mm (T10.00mm)", "10 flat end mill"
 
 
 @pytest.mark.parametrize("family", FAMILIES)
+def test_a_library_without_an_end_mill_says_it_bores_nothing(bench, capsys, family):
+    """Bore Milling ticked and no flat end mill to bore with: the bore is
+    left, and the user is told so rather than finding nothing."""
+    b = bench(family, [BORE_16], [tools.drill(6.0)])
+    b.build("bores", 15.0, None)
+    assert b.operations() == []
+    assert b.warnings(capsys.readouterr().out) == [
+        b.said("No flat end mill found in selected library", "Bore \u230016.00mm")]
+
+
+@pytest.mark.parametrize("family", FAMILIES)
 @pytest.mark.parametrize("parameter", [None, "tool_diameter", "tool_type"])
 def test_an_end_mill_that_cannot_be_read_is_not_passed_over_for_the_next(bench, monkeypatch, family, parameter):
     """The 10 mm end mill roughs the 16 mm bore. When its type or diameter
