@@ -151,3 +151,28 @@ def page_module(records_name="calls", fail_on=None):
 
 def library_folder(appdata):
     return os.path.join(tools.local_libraries_folder(str(appdata)), *LIBRARY_PATH.split("/"))
+
+
+def machined_work(shop):
+    """Every operation of the run as a machinist compares them, whatever its
+    folder and name: its tool, whether the drill's tip goes through, and the
+    diameters (mm) of the faces it works on."""
+    made = []
+    for node in shop.session.operation_tree(shop.setup):
+        for operation in getattr(node, "children", [node]):
+            faces = operation.parameters.get("holeFaces") or []
+            made.append((operation.tool, operation.parameters.get("drillTipThroughBottom"),
+                         sorted(round(face.geometry.radius * 20, 4) for face in faces)))
+    return sorted(made, key=repr)
+
+
+def m8_and_m12_shop(workshop, every_direction):
+    """An M8 tap hole and an M12 one: on a plate, or in 3+2 on a block with
+    the M8 hole in direction 1 (-X) and the M12 one in direction 2 (+X).
+    None when multi_axis is not built."""
+    if not every_direction:
+        return workshop(holes=[M8, M12])
+    shop = workshop(models=block_in_every_direction({"left": [(0.68, 1.5)], "right": [(1.02, 1.5)]},
+                                                    bevel_hole=None))
+    return shop if shop.addin.hole_3x2 is not None else None
+

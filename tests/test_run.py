@@ -3,7 +3,7 @@ and classification, folders, generation under the progress dialog, cancel,
 the cleanup of the run's failed operations, and the catch-all."""
 
 import pytest
-from borvane_user import M6, M8, M12, M16, PLAIN, COUNTERBORE, BORE_20
+from borvane_user import M6, M8, M12, M16, PLAIN, COUNTERBORE, BORE_20, m8_and_m12_shop
 
 ALL = ("drilling", "thread_cut", "tapping", "bore", "chamfer")
 COMPLETED = "Borvane completed: %d operation(s) created!"
@@ -421,15 +421,10 @@ THREADS_WITHOUT_DRILLS = [
 @pytest.mark.parametrize("every_direction", [False, True])
 @pytest.mark.parametrize("fault, left, told", THREADS_WITHOUT_DRILLS)
 def test_no_tap_or_thread_mill_stays_without_its_tap_drill(workshop, every_direction, fault, left, told):
-    from borvane_user import block_in_every_direction
-    if every_direction:
-        # the M8 hole in direction 1 (-X), the M12 one in direction 2 (+X)
-        shop = workshop(models=block_in_every_direction({"left": [(0.68, 1.5)], "right": [(1.02, 1.5)]},
-                                                        bevel_hole=None))
-        if shop.addin.hole_3x2 is None:
-            pytest.skip("multi_axis is not built")
-    else:
-        shop = workshop(holes=[M8, M12])
+    # the M8 hole in direction 1 (-X), the M12 one in direction 2 (+X)
+    shop = m8_and_m12_shop(workshop, every_direction)
+    if shop is None:
+        pytest.skip("multi_axis is not built")
     shop.fill("tapping", "thread_cut", thread_range=("M12x1.75", "M16x2"), every_direction=every_direction)
     if fault:
         fault(shop, every_direction)

@@ -6,6 +6,7 @@ import inspect
 
 import pytest
 from borvane_user import block_in_every_direction
+from borvane_user import machined_work as work
 from simhost import parts, tools
 
 COMPLETED = "Borvane completed: %d operation(s) created!"
@@ -311,19 +312,6 @@ def block(*holes):
     for face, at, segments, bottom, options in holes:
         made.hole(at=at, face=face, segments=segments, bottom=bottom, **options)
     return made
-
-
-def work(shop):
-    """Every operation of the run as a machinist compares them, whatever its
-    folder and name: its tool, whether the drill's tip goes through, and the
-    diameters (mm) of the faces it works on."""
-    made = []
-    for node in shop.session.operation_tree(shop.setup):
-        for operation in getattr(node, "children", [node]):
-            faces = operation.parameters.get("holeFaces") or []
-            made.append((operation.tool, operation.parameters.get("drillTipThroughBottom"),
-                         sorted(round(face.geometry.radius * 20, 4) for face in faces)))
-    return sorted(made, key=repr)
 
 
 @pytest.mark.parametrize("units, segments, shop_threads, chamfer, spot_mm", [

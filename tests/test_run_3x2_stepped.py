@@ -6,6 +6,7 @@ widening, as along the setup's axis. Whichever end, rim or face the host
 lists first, the work is the same; a hole with no end found open is told."""
 
 import pytest
+from borvane_user import machined_work as work
 from simhost import parts
 
 COMPLETED = "Borvane completed: %d operation(s) created!"
@@ -44,18 +45,6 @@ def shop_with(workshop):
         shop.block = block
         return shop
     return make
-
-
-def work(shop):
-    """Each operation as a machinist compares them: its tool, whether the
-    drill's tip goes through, the diameters (mm) of the faces it works on."""
-    made = []
-    for node in shop.session.operation_tree(shop.setup):
-        for operation in getattr(node, "children", [node]):
-            faces = operation.parameters.get("holeFaces") or []
-            made.append((operation.tool, operation.parameters.get("drillTipThroughBottom"),
-                         sorted(round(face.geometry.radius * 20, 4) for face in faces)))
-    return sorted(made, key=repr)
 
 
 def tilted_to(shop):

@@ -5,7 +5,7 @@ drill was never made, which is removed before its toolpath is generated,
 so that no cancel can leave it over an undrilled hole."""
 
 import pytest
-from borvane_user import BORE_20, M8, M12, PLAIN, SHOP, block_in_every_direction
+from borvane_user import BORE_20, M8, M12, PLAIN, SHOP, block_in_every_direction, m8_and_m12_shop
 from simhost import tools
 
 COMPLETED = "Borvane completed: %d operation(s) created!"
@@ -206,13 +206,9 @@ def tap_drill_not_added(shop):
 @pytest.mark.parametrize("every_direction", [False, True])
 @pytest.mark.parametrize("cancel", [False, True])
 def test_a_thread_whose_tap_drill_was_never_made_is_removed_before_generation(workshop, every_direction, cancel):
-    if every_direction:
-        shop = workshop(models=block_in_every_direction({"left": [(0.68, 1.5)], "right": [(1.02, 1.5)]},
-                                                        bevel_hole=None))
-        if shop.addin.hole_3x2 is None:
-            pytest.skip("multi_axis is not built")
-    else:
-        shop = workshop(holes=[M8, M12])
+    shop = m8_and_m12_shop(workshop, every_direction)
+    if shop is None:
+        pytest.skip("multi_axis is not built")
     dialog = shop.fill("tapping", "thread_cut", thread_range=("M12x1.75", "M16x2"), every_direction=every_direction)
     tap_drill_not_added(shop)
     if cancel:
