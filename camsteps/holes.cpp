@@ -1,5 +1,7 @@
 #include "holes.hpp"
 
+#include "plain_text.hpp"
+
 #include "pyglue/numbers.hpp"
 
 #include <charconv>
@@ -36,7 +38,6 @@ size_t tap_index(const std::vector<double>& kept_cm) {
 
 
 namespace {
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 size_t digits_from(std::string_view text, size_t at) {
     while (at < text.size() && is_digit(text[at])) ++at;

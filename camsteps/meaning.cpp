@@ -1,5 +1,7 @@
 #include "meaning.hpp"
 
+#include "plain_text.hpp"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -39,15 +41,6 @@ struct quantity {
     double value;  // in the dimension's first unit
 };
 
-bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 // The length of the decimal number at the start of `text` (digits with an
 // optional point, or a point with digits, then an optional exponent); 0
 // when there is none. No sign, no "inf" or "nan".
@@ -75,7 +68,7 @@ size_t number_length(std::string_view text) {
 // "-1.0 mm", "4 deg", "300 mm/min", "3": a finite number and a unit of the
 // table; nothing for any other text.
 std::optional<quantity> quantity_of(std::string_view text) {
-    text = trimmed(text);
+    text = trim_ascii_spaces(text);
     double sign = 1.0;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
         if (text.front() == '-') sign = -1.0;
@@ -86,7 +79,7 @@ std::optional<quantity> quantity_of(std::string_view text) {
     double number = 0.0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + length, number, std::chars_format::general);
     if (error != std::errc() || end != text.data() + length || !std::isfinite(number)) return std::nullopt;
-    const std::string_view unit_text = trimmed(text.substr(length));
+    const std::string_view unit_text = trim_ascii_spaces(text.substr(length));
     const auto found = std::find_if(UNITS.begin(), UNITS.end(), [&](const unit& u) { return u.text == unit_text; });
     if (found == UNITS.end()) return std::nullopt;
     return quantity{found->of, sign * number * found->factor};

@@ -1,5 +1,6 @@
 #include "dialog_values.hpp"
 
+#include "camsteps/plain_text.hpp"
 #include "pyglue/numbers.hpp"
 
 #include <algorithm>
@@ -11,6 +12,9 @@
 #include <system_error>
 
 namespace command_ui::dialog_values {
+
+using camsteps::is_digit;
+using camsteps::trim_ascii_spaces;
 
 namespace {
 
@@ -65,15 +69,6 @@ code_point decode(std::string_view text, size_t at) {
     char32_t value = lead & (0x7F >> length);
     for (size_t i = 1; i < length; ++i) value = (value << 6) | (byte(i) & 0x3F);
     return {value, length};
-}
-
-bool is_ascii_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-std::string_view trim_ascii_spaces(std::string_view text) {
-    while (!text.empty() && is_ascii_space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_ascii_space(text.back())) text.remove_suffix(1);
-    return text;
 }
 
 // Underscores may only stand between two digits; the interpreter checks
