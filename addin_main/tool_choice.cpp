@@ -16,17 +16,6 @@ using camsteps::tool_query;
 namespace {
 
 tool_choice no_tool() { return {borrow(none()), integer(0)}; }
-// The library could not be read far enough to say (see tool_choice).
-tool_choice unread_tool() { return {borrow(none()), borrow(none())}; }
-
-// A tool's diameter (cm), or an empty object when the tool or its diameter
-// parameter comes back as nothing.
-object diameter_of(handle tool) {
-    if (tool.is_none()) return object();
-    object parameter = tool.attr("parameters").call_method("itemByName", "tool_diameter");
-    return parameter.is_none() ? object() : parameter.attr("value").attr("value");
-}
-
 struct sized_tool {
     object tool;
     object diameter;
@@ -42,7 +31,7 @@ std::optional<std::vector<sized_tool>> sized_tools(const tool_query& query) {
     std::vector<sized_tool> sized;
     for (const object& result : iterate(query.results())) {
         object tool = result.attr("tool");
-        object diameter = diameter_of(tool);
+        object diameter = camsteps::diameter_given(tool);
         if (!diameter) return std::nullopt;
         const double cm = to_double(diameter);
         sized.push_back({std::move(tool), std::move(diameter), cm});
@@ -65,7 +54,7 @@ std::vector<sized_tool> widest_first(const std::vector<sized_tool>& tools, doubl
 // be read ends the search.
 std::optional<tool_choice> first_asked(const tool_query& query, const std::vector<sized_tool>& preferred) {
     const auto found = query.search(preferred);
-    if (found.unread) return unread_tool();
+    if (found.unread) return tool_choice::unread_search();
     if (!found.item) return std::nullopt;
     return tool_choice{found.item->tool, found.item->diameter};
 }
@@ -76,19 +65,19 @@ tool_choice best_drill(handle library, handle target_cm, handle max_cm) {
         object tool = result.attr("tool");
         const tool_query::fit f = exact.fit_of(tool);
         if (f == tool_query::fit::asked) return {std::move(tool), borrow(target_cm)};
-        if (f == tool_query::fit::unread) return unread_tool();
+        if (f == tool_query::fit::unread) return tool_choice::unread_search();
     }
     // No exact drill: the widest one not above the limit.
     const tool_query drills(library, {{"tool_type", "drill"}});
     const std::optional<std::vector<sized_tool>> sized = sized_tools(drills);
-    if (!sized) return unread_tool();
+    if (!sized) return tool_choice::unread_search();
     return first_asked(drills, widest_first(*sized, to_double(max_cm))).value_or(no_tool());
 }
 
 tool_choice best_endmill(handle library, handle max_dia_cm) {
     const tool_query end_mills(library, {{"tool_type", "flat end mill"}});
     const std::optional<std::vector<sized_tool>> sized = sized_tools(end_mills);
-    if (!sized) return unread_tool();
+    if (!sized) return tool_choice::unread_search();
     if (auto best = first_asked(end_mills, widest_first(*sized, to_double(max_dia_cm)))) return *best;
     // Better a small end mill that needs more passes than no bore at all.
     std::vector<sized_tool> smallest_first;
@@ -101,7 +90,7 @@ tool_choice best_endmill(handle library, handle max_dia_cm) {
 
 template <class Choose>
 tool_choice silently(Choose&& choose) {
-    tool_choice choice = unread_tool();
+    tool_choice choice = tool_choice::unread_search();
     guard(catches::everything, [&] { choice = choose(); }, [](const python_error&) {});
     return choice;
 }

@@ -19,10 +19,6 @@ struct sized_drill {
     double mm;
 };
 
-// No drill, and the search stopped at one it could not read (see
-// tool_choice).
-tool_choice unread_drill() { return {borrow(none()), borrow(none())}; }
-
 // The smallest drill of the library inside the thread's tap-hole band (as
 // the analyses widen it) that takes the thread: a hole the size of the
 // tapped holes the analysis recognises takes its tap as well as the table's
@@ -34,12 +30,12 @@ std::optional<tool_choice> drill_in_band(const builder& b, const thread_row& row
     const double low_mm = row.band_low_mm() - thread_band_slack_mm;
     const double high_mm = row.band_high_mm() + thread_band_slack_mm;
     const tool_query drills(b.library(), {{"tool_type", "drill"}});
-    if (drills.results().is_none()) return unread_drill();
+    if (drills.results().is_none()) return tool_choice::unread_search();
     std::vector<sized_drill> in_band;
     for (const object& result : iterate(drills.results())) {
         object tool = result.attr("tool");
         object diameter_cm = diameter_given(tool);
-        if (!diameter_cm) return unread_drill();
+        if (!diameter_cm) return tool_choice::unread_search();
         const double mm = to_double(diameter_cm) * 10.0;
         if (low_mm <= mm && mm <= high_mm && core_hole_takes_thread(mm, nominal_mm, pitch_mm))
             in_band.push_back({std::move(tool), std::move(diameter_cm), mm});
@@ -47,7 +43,7 @@ std::optional<tool_choice> drill_in_band(const builder& b, const thread_row& row
     std::stable_sort(in_band.begin(), in_band.end(),
                      [](const sized_drill& x, const sized_drill& y) { return x.mm < y.mm; });
     const auto chosen = drills.search(in_band);
-    if (chosen.unread) return unread_drill();
+    if (chosen.unread) return tool_choice::unread_search();
     if (!chosen.item) return std::nullopt;
     return tool_choice{chosen.item->tool, chosen.item->diameter_cm};
 }

@@ -13,6 +13,8 @@ namespace {
 object core() { return import("adsk.core"); }
 }  // namespace
 
+tool_choice tool_choice::unread_search() { return {borrow(none()), borrow(none())}; }
+
 object new_collection() { return core().attr("ObjectCollection").attr("create")(); }
 
 namespace {

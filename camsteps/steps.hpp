@@ -31,6 +31,8 @@ struct tool_choice {
     object tool;
     object diameter_cm;
     bool unread() const { return diameter_cm && diameter_cm.is_none(); }
+    // No tool: the search stopped at one it could not read.
+    static tool_choice unread_search();
 };
 
 // adsk.core.ObjectCollection.create()
@@ -86,11 +88,6 @@ public:
         }
         return {};
     }
-    // The item alone, none for both reasons.
-    template <class Item>
-    const Item* first_asked(const std::vector<Item>& preferred) const {
-        return search(preferred).item;
-    }
     // The tool of the first result that was asked for, found as search
     // finds it (the first result itself when the host kept every
     // criterion), or an empty object; unread as well when the host gave no
@@ -100,7 +97,6 @@ public:
         bool unread = false;
     };
     found_tool find_first() const;
-    object first_tool() const { return find_first().tool; }
 
 private:
     std::vector<criterion> criteria_;

@@ -7,7 +7,9 @@
 #include "run.hpp"
 
 #include "camsteps/notes.hpp"
+#include "camsteps/steps.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -80,16 +82,29 @@ void remove_thread(const camsteps::made_operation& op, const std::string& why, c
 
 }  // namespace
 
-void remove_threads_never_drilled(const run_parameters& run, handle created) {
+object without_threads_never_drilled(const run_parameters& run, handle created) {
     const std::vector<camsteps::made_operation> made = camsteps::made_operations(run.notes);
     const core_holes holes = core_holes_of(made, false);
     const camsteps::run_notes notes(run.notes);
+    std::vector<object> removed;
     for (const camsteps::made_operation& op : made) {
         if (op.role != made_role::thread || !undrilled(holes.made, op.faces)) continue;
-        // Neither generated nor counted, whether or not it could be deleted.
-        created.call_method("removeByItem", op.operation);
+        removed.push_back(op.operation);
         remove_thread(op, NEVER_MADE, notes);
     }
+    if (removed.empty()) return borrow(created);
+    // Neither generated nor counted, whether or not it could be deleted. A
+    // collection of the rest, rather than a removal from this one, which the
+    // host could refuse after the thread was already deleted. A host may
+    // hand out a new object for an operation it holds: equality decides.
+    const auto is_removed = [&](handle operation) {
+        return std::any_of(removed.begin(), removed.end(),
+                           [&](const object& gone) { return gone.ptr() == operation.ptr() || equal(gone, operation); });
+    };
+    object rest = camsteps::new_collection();
+    for (const object& operation : iterate(created))
+        if (!is_removed(operation)) rest.call_method("add", operation);
+    return rest;
 }
 
 void remove_threads_without_core_holes(const run_parameters& run) {

@@ -65,8 +65,7 @@ std::string removed_note(handle module, const run_parameters& run, handle create
 }  // namespace
 
 void generate_and_report(handle module, const run_parameters& run, const run_result& result) {
-    const handle created = result.created;
-    remove_threads_never_drilled(run, created);
+    const object created = without_threads_never_drilled(run, result.created);
     const object count = created.attr("count");
     if (to_long(count) == 0) {
         show(run.ui, "No operations created. Check selections, hole types, and tool availability." +

@@ -46,10 +46,11 @@ run_result run_along_setup_axis(handle module, const run_parameters& run);
 run_result run_in_every_direction(handle module, const run_parameters& run);
 
 // Deletes every tap and thread mill the run made over a face that no tap
-// drill of the run was made for, takes it out of `created` (the operations
-// to generate), and tells each in the run's notes. Asks the host nothing
-// but the deletions: the builders noted what they made.
-void remove_threads_never_drilled(const run_parameters& run, handle created);
+// drill of the run was made for, tells each in the run's notes, and gives
+// the operations of `created` to generate without them (`created` itself
+// when there are none). Asks the host nothing but the deletions: the
+// builders noted what they made.
+object without_threads_never_drilled(const run_parameters& run, handle created);
 // After generation and the cleanup: deletes every tap and thread mill over
 // a face whose tap drill was made and no longer stands, and tells each.
 void remove_threads_without_core_holes(const run_parameters& run);

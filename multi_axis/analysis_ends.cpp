@@ -17,11 +17,22 @@ namespace multi_axis::analysis {
 
 using namespace pyglue;
 
-std::optional<entry_found> entry_of(handle module, const candidate& wall, const registry& r,
-                                    const std::optional<vec3>& facing) {
+namespace {
+
+// A search for the entry at a wall's rims, every face whose kind the host
+// does not give an error, the walls already known as cylinders.
+entry_search search_at(handle module, const candidate& wall, const registry& r) {
     entry_search search(module, wall.axis, wall.token);
     search.know_cylinders(&r.tokens);
     search.read_strictly();
+    return search;
+}
+
+}  // namespace
+
+std::optional<entry_found> entry_of(handle module, const candidate& wall, const registry& r,
+                                    const std::optional<vec3>& facing) {
+    entry_search search = search_at(module, wall, r);
     if (facing) search.only_facing(dot(wall.axis, *facing) > 0);
     for (size_t rim = 0; rim < wall.circles.size(); ++rim)
         if (search.examine(wall.circles[rim], wall.rim_faces[rim])) break;
@@ -49,9 +60,7 @@ std::vector<piece> ordered(std::vector<piece> pieces, double sign) {
 std::optional<entry_found> opening_at(handle module, const hole_end& end, const std::vector<piece>& pieces,
                                       const registry& r) {
     const candidate& wall = r.walls[pieces[end.piece].wall];
-    entry_search search(module, wall.axis, wall.token);
-    search.know_cylinders(&r.tokens);
-    search.read_strictly();
+    entry_search search = search_at(module, wall, r);
     search.only_facing(dot(wall.axis, end.outward) > 0);
     // The outer rim tells first: a face there that faces out opens this
     // end; one that faces into the hole (a floor, a drill point) closes it.
