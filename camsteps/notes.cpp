@@ -1,5 +1,8 @@
 #include "notes.hpp"
 
+#include "steps.hpp"
+
+#include <algorithm>
 #include <array>
 #include <unordered_set>
 #include <vector>
@@ -29,11 +32,25 @@ void run_notes::made(made_role role, handle operation, const std::string& name, 
     if (list_) append(list_, tuple_of(static_cast<long long>(role), operation, name, face_list));
 }
 
+void run_notes::goes_on_below(const std::string& groove_size, const std::string& below_size) const {
+    if (list_) append(list_, tuple_of(groove_size, below_size));
+}
+
+namespace {
+
+// The notes are one list of several kinds, told apart by their shape: a
+// count is an int, a sentence a str, an operation made a 4-tuple and a
+// hole going on below a groove a pair of sizes.
+constexpr Py_ssize_t made_fields = 4;
+constexpr Py_ssize_t groove_fields = 2;
+
+}  // namespace
+
 std::vector<made_operation> made_operations(handle notes) {
     std::vector<made_operation> made;
     if (!notes || notes.is_none()) return made;
     for (const object& note : iterate(notes)) {
-        if (!is_tuple(note)) continue;
+        if (!is_tuple(note) || length(note) != made_fields) continue;
         auto [role, operation, name, faces] = unpack<4>(note);
         made.push_back({static_cast<made_role>(to_long(role)), std::move(operation), to_string(name), std::move(faces)});
     }
@@ -67,8 +84,22 @@ std::vector<std::string> notes_lines(handle notes) {
     std::array<long long, COUNTED.size()> counts{};
     std::vector<std::string> sentences;
     std::unordered_set<std::string> told;
+    // Each pair of sizes in the order first told, with its holes.
+    std::vector<std::pair<std::pair<std::string, std::string>, long long>> grooves;
     for (const object& note : iterate(notes)) {
-        if (is_tuple(note)) continue;  // an operation made: nothing left undone
+        if (is_tuple(note)) {
+            if (length(note) != groove_fields) continue;  // an operation made: nothing left undone
+            auto [groove, below] = unpack<2>(note);
+            std::pair<std::string, std::string> sizes{to_string(groove), to_string(below)};
+            const auto same = std::find_if(grooves.begin(), grooves.end(),
+                                           [&](const auto& counted) { return counted.first == sizes; });
+            if (same == grooves.end()) {
+                grooves.emplace_back(std::move(sizes), 1);
+            } else {
+                ++same->second;
+            }
+            continue;
+        }
         if (is_str(note)) {
             std::string line = to_string(note);
             if (told.insert(line).second) sentences.push_back(std::move(line));
@@ -82,6 +113,12 @@ std::vector<std::string> notes_lines(handle notes) {
         if (counts[i] == 0) continue;
         lines.push_back(counts[i] == 1 ? std::string("1 hole ") + COUNTED[i].one
                                        : std::to_string(counts[i]) + " holes " + COUNTED[i].many);
+    }
+    for (const auto& [sizes, holes] : grooves) {
+        const bool one = holes == 1;
+        lines.push_back((one ? std::string("1 hole goes") : std::to_string(holes) + " holes go") +
+                        " on below a wider " + DIAMETER_SIGN + sizes.first + " groove: " + (one ? "its " : "their ") +
+                        DIAMETER_SIGN + sizes.second + " below was left uncut.");
     }
     lines.insert(lines.end(), sentences.begin(), sentences.end());
     return lines;

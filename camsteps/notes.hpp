@@ -56,6 +56,11 @@ public:
     void made(made_role role, handle operation, const std::string& name, const std::vector<object>& faces) const;
     // The same with the list of faces the operation was given, kept as it is.
     void made(made_role role, handle operation, const std::string& name, handle face_list) const;
+    // A hole that goes on below a wider groove: the tool stops above the
+    // groove, so the segment below it is left uncut. The sizes are the
+    // report's own text of each diameter, without the sign; the report
+    // counts the holes of each pair of sizes.
+    void goes_on_below(const std::string& groove_size, const std::string& below_size) const;
 
 private:
     object list_;
