@@ -114,7 +114,18 @@ def create_ui(inputs, app):
     settings, problem = load_settings()
     for key, (input_id, label) in FIELDS.items():
         inputs.addStringValueInput(input_id, label, number_text(settings[key]))
-    inputs.addTextBoxCommandInput(STATUS_ID, "", formatted(problem or ""), 3, True)
+    inputs.addTextBoxCommandInput(STATUS_ID, "", formatted(problem or _not_read_note()), 3, True)
+
+
+def _not_read_note():
+    """Names the keys of the file that no setting has: a misspelt limit
+    would otherwise leave the machine without it and nobody the wiser."""
+    saved = user_data.load(SETTINGS_FILE, check_settings)[0] or {}
+    unknown = sorted(key for key in saved if key not in DEFAULTS)
+    if not unknown:
+        return ""
+    return "%s also holds %s, which no setting reads; kept as written." % (
+        SETTINGS_FILE, ", ".join("'%s'" % key for key in unknown))
 
 
 def handle_input_changed(inputs, cmdInput, ui):

@@ -207,7 +207,9 @@ def test_a_setting_the_add_in_does_not_know_leaves_the_others_in_force(session, 
     assert drill_speeds(shop) == {"Drill ⌀6.60mm": "3000"}   # 5787 rpm were the file refused
 
     page = shop.open(SETTINGS)
-    assert page.value("maxSpindleRpm") == "3000" and page.value("settingsStatus") == ""
+    assert page.value("maxSpindleRpm") == "3000"
+    assert page.value("settingsStatus") == "machine_settings.json also holds 'comment', which no setting reads; " \
+                                           "kept as written."
     page.type("maxFeed", "2500")
     page.ok()
     assert json.loads(settings_file(user_data_dir).read_text()) == {
