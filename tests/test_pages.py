@@ -12,6 +12,7 @@ from pathlib import Path
 import pytest
 
 from borvane_user import MATERIAL, PLAIN, SEARCH, SETTINGS, Workshop, block_in_every_direction
+from conftest import settings_module
 from simhost import sample
 
 AL6061 = "AL6061 (Al-Mg-Si)"
@@ -185,6 +186,18 @@ def test_every_borvane_run_on_an_unusable_settings_file_says_so(session, addin, 
     machine_settings.save_settings({"max_spindle_rpm": 8000})
     shop.run("drilling", every_direction=every_direction)
     assert shop.texts[-1].startswith("Borvane completed: ") and SETTINGS_NOT_USED not in shop.texts[-1]
+    assert session.handler_errors == []
+
+
+@pytest.mark.parametrize("asking", [
+    "",                                                                    # a settings module of its own
+    "def unused_settings_note():\n    raise OSError('settings folder gone')\n",
+    "def unused_settings_note():\n    return 7\n",
+])
+def test_a_settings_module_that_cannot_say_leaves_the_report_as_it_is(session, workshop, asking):
+    shop = workshop(extra={"machine_settings": settings_module() + asking}, holes=[PLAIN])
+    shop.run("drilling")
+    assert shop.texts == ["Borvane completed: 2 operation(s) created!"]
     assert session.handler_errors == []
 
 
