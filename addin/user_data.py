@@ -5,8 +5,9 @@ A file that cannot be read or fails its owner's check is never overwritten:
 loading reports it and leaves it alone, and the next save first moves it
 aside to `<name>.corrupt-<timestamp>` and says so, so a hand-edited file is
 never lost. What the check lets through, its owner may still sort: a preset
-that fails its own check, a key no setting has, is kept as written. A run that meets such a file tells the user once for each
-state of it, not at every read.
+that fails its own check, a key no setting has, is kept as written. A run
+that meets such a file tells the user once for each state of it, not at
+every read.
 
 A save that cannot write (the folder is a file, the disk is full or
 read-only) raises NotSaved with the reason in the user's words; the file
