@@ -42,11 +42,16 @@ RUN_WARNING = ("Borvane cannot use your machine settings:\n{}\n\n"
                "and save to store usable settings.")
 
 
+RUN_NOTE = ("Your machine settings file cannot be used: this run's operations have the default heights "
+            "and no spindle speed or feed limits; Machine Settings shows why.")
+
+
 def load_settings():
     """(settings, problem): the defaults updated with the saved values, and a
-    message for the user when the saved file is unusable (else None)."""
+    message for the user when the saved file is unusable (else None). Keys
+    the add-in does not know are left out here; they stay in the file."""
     saved, problem = user_data.load(SETTINGS_FILE, check_settings)
-    return dict(DEFAULTS, **(saved or {})), problem
+    return dict(DEFAULTS, **_known(saved or {})), problem
 
 
 def get_current_settings():
@@ -59,11 +64,23 @@ def get_current_settings():
     return settings
 
 
+def unused_settings_note():
+    """The line a run's report gives when the settings file is unusable, so
+    that every run made from the defaults says so; None when it is usable
+    or there is none."""
+    return RUN_NOTE if load_settings()[1] else None
+
+
 def save_settings(changes):
     """Stores the current settings updated with `changes`; raises ValueError
     for a bad value and user_data.NotSaved when they cannot be written, gives
-    a note when an unusable file was moved aside."""
-    return user_data.save(SETTINGS_FILE, dict(load_settings()[0], **changes), check_settings)
+    a note when an unusable file was moved aside. Keys the add-in does not
+    know are kept in the file as they were written."""
+    for key in changes:
+        if key not in DEFAULTS:
+            raise ValueError("unknown setting '%s'" % key)
+    saved = user_data.load(SETTINGS_FILE, check_settings)[0] or {}
+    return user_data.save(SETTINGS_FILE, {**DEFAULTS, **saved, **changes}, check_settings)
 
 
 def get_peck_depth_mm(diameter_mm):
@@ -72,13 +89,15 @@ def get_peck_depth_mm(diameter_mm):
 
 
 def check_settings(settings):
+    """Raises ValueError naming the first bad value. A key the add-in does
+    not know (a note the user added, a setting of a later version) is no
+    fault: it is not read."""
     if not isinstance(settings, dict):
         raise ValueError("the settings must be a mapping")
-    for key, value in settings.items():
-        if key not in DEFAULTS:
-            raise ValueError("unknown setting '%s'" % key)
+    known = _known(settings)
+    for key, value in known.items():
         check_number(value, FIELDS[key][1], *RANGES[key])
-    merged = dict(DEFAULTS, **settings)
+    merged = dict(DEFAULTS, **known)
     if merged["retract_height_mm"] > merged["clearance_height_mm"]:
         raise ValueError("the retract height must not be above the clearance height")
 
@@ -95,7 +114,18 @@ def create_ui(inputs, app):
     settings, problem = load_settings()
     for key, (input_id, label) in FIELDS.items():
         inputs.addStringValueInput(input_id, label, number_text(settings[key]))
-    inputs.addTextBoxCommandInput(STATUS_ID, "", formatted(problem or ""), 3, True)
+    inputs.addTextBoxCommandInput(STATUS_ID, "", formatted(problem or _not_read_note()), 3, True)
+
+
+def _not_read_note():
+    """Names the keys of the file that no setting has: a misspelt limit
+    would otherwise leave the machine without it and nobody the wiser."""
+    saved = user_data.load(SETTINGS_FILE, check_settings)[0] or {}
+    unknown = sorted(key for key in saved if key not in DEFAULTS)
+    if not unknown:
+        return ""
+    return "%s also holds %s, which no setting reads; kept as written." % (
+        SETTINGS_FILE, ", ".join("'%s'" % key for key in unknown))
 
 
 def handle_input_changed(inputs, cmdInput, ui):
@@ -116,6 +146,10 @@ def handle_execute(inputs, ui):
         return
     if note:
         ui.messageBox(note, TITLE)
+
+
+def _known(settings):
+    return {key: value for key, value in settings.items() if key in DEFAULTS}
 
 
 def _dialog_texts(inputs):

@@ -27,6 +27,16 @@ TITLE = "Manage Materials"
 RUN_WARNING = ("Borvane cannot use your material presets:\n{}\n\n"
                "Only the built-in presets are offered. Open Manage Materials and save to store "
                "usable presets.")
+# Whether one preset failed -> what the user is told of the failed ones.
+FAILED_PRESETS_TEXT = {
+    True: ("{path} holds 1 preset that cannot be used and is not offered:\n{reasons}\n"
+           "It stays in the file as written: mend it there, or save a preset of its name in Manage Materials."),
+    False: ("{path} holds {count} presets that cannot be used and are not offered:\n{reasons}\n"
+            "They stay in the file as written: mend them there, or save presets of their names in "
+            "Manage Materials."),
+}
+SOME_PRESETS_WARNING = ("Borvane cannot use some of your material presets:\n{}\n\n"
+                        "Your other presets are offered as usual.")
 
 
 def make_preset(drill_vc, fn_tiers, tap_vc, mill_vc, fz):
@@ -61,9 +71,10 @@ def get_merged_material_db():
     added and replacing built-in ones of the same name. An unusable user
     file leaves the built-in presets (see load_custom_presets) and is told
     to the user once for each state of the file."""
-    custom, problem = load_custom_presets()
+    custom, failed, problem = read_custom_presets()
     if problem:
-        user_data.tell_once(CUSTOM_PRESETS_FILE, RUN_WARNING.format(problem), TITLE)
+        warning = SOME_PRESETS_WARNING if failed else RUN_WARNING
+        user_data.tell_once(CUSTOM_PRESETS_FILE, warning.format(problem), TITLE)
     return merged_with(custom)
 
 
@@ -75,28 +86,64 @@ def merged_with(custom):
 
 
 def load_custom_presets():
-    """(presets, problem): the user's presets ({} when there are none or the
-    file is unusable) and a message for the user about an unusable file."""
-    presets, problem = user_data.load(CUSTOM_PRESETS_FILE, check_presets)
-    return presets or {}, problem
+    """(presets, problem): the user's presets that pass their check ({} when
+    there are none or the file is unusable) and a message for the user
+    about an unusable file or the presets that fail."""
+    presets, _, problem = read_custom_presets()
+    return presets, problem
+
+
+def read_custom_presets():
+    """(presets, failed, problem): the presets that pass their check; the
+    ones that do not, by name, as the file holds them; and a message for
+    the user naming each failed one and why (None when all pass)."""
+    content, problem = user_data.load(CUSTOM_PRESETS_FILE, check_preset_file)
+    presets, failed, reasons = {}, {}, []
+    for name, preset in (content or {}).items():
+        try:
+            check_named_preset(name, preset)
+        except ValueError as error:
+            failed[name] = preset
+            reasons.append(str(error))
+            continue
+        presets[name] = preset
+    if failed:
+        told = FAILED_PRESETS_TEXT[len(failed) == 1]
+        problem = told.format(path=user_data.data_dir() / CUSTOM_PRESETS_FILE, count=len(failed),
+                              reasons="\n".join(reasons))
+    return presets, failed, problem
 
 
 def save_custom_presets(presets):
-    """Stores the user's presets; gives a note when an unusable file had to
-    be moved aside first, else None. Raises ValueError for a bad preset and
-    user_data.NotSaved when the presets cannot be written."""
-    return user_data.save(CUSTOM_PRESETS_FILE, presets, check_presets)
+    """Stores the user's presets, keeping the file's failed presets as they
+    were written unless one of `presets` takes its name; gives a note when
+    an unusable file had to be moved aside first, else None. Raises
+    ValueError for a bad preset and user_data.NotSaved when the presets
+    cannot be written."""
+    check_presets(presets)
+    _, failed, _ = read_custom_presets()
+    return user_data.save(CUSTOM_PRESETS_FILE, {**failed, **presets}, check_preset_file)
+
+
+def check_preset_file(content):
+    """The file is usable when it maps names to presets; a preset that fails
+    its own check leaves the others usable."""
+    if not isinstance(content, dict):
+        raise ValueError("the presets must be a mapping from name to preset")
 
 
 def check_presets(presets):
-    if not isinstance(presets, dict):
-        raise ValueError("the presets must be a mapping from name to preset")
+    check_preset_file(presets)
     for name, preset in presets.items():
-        check_name(name)
-        try:
-            check_preset(preset)
-        except ValueError as error:
-            raise ValueError("preset '%s': %s" % (name, error)) from None
+        check_named_preset(name, preset)
+
+
+def check_named_preset(name, preset):
+    check_name(name)
+    try:
+        check_preset(preset)
+    except ValueError as error:
+        raise ValueError("preset '%s': %s" % (name, error)) from None
 
 
 def check_name(name):

@@ -4,8 +4,10 @@ file each in a per-user folder, `BORVANE_DATA_DIR` when that variable is set.
 A file that cannot be read or fails its owner's check is never overwritten:
 loading reports it and leaves it alone, and the next save first moves it
 aside to `<name>.corrupt-<timestamp>` and says so, so a hand-edited file is
-never lost. A run that meets such a file tells the user once for each
-state of it, not at every read.
+never lost. What the check lets through, its owner may still sort: a preset
+that fails its own check, a key no setting has, is kept as written. A run
+that meets such a file tells the user once for each state of it, not at
+every read.
 
 A save that cannot write (the folder is a file, the disk is full or
 read-only) raises NotSaved with the reason in the user's words; the file

@@ -62,6 +62,18 @@ std::string removed_note(handle module, const run_parameters& run, handle create
     return "\n(" + std::to_string(removed) + " error operation(s) removed automatically)";
 }
 
+// The settings file is told in a box once per state of it; the report of
+// every run made from the defaults says so again. Asking is the module's
+// own file read: a failure of it leaves the report as it was.
+void tell_settings_not_used(handle module, const run_parameters& run) {
+    const object settings = optional_module(module, "machine_settings");
+    if (settings.is_none()) return;
+    guard(catches::ordinary_errors, [&] {
+        const object line = settings.call_method("unused_settings_note");
+        if (is_str(line)) camsteps::run_notes(run.notes).tell(to_string(line));
+    }, [](const python_error&) {});
+}
+
 }  // namespace
 
 void generate_and_report(handle module, const run_parameters& run, const run_result& result) {
@@ -81,6 +93,7 @@ void generate_and_report(handle module, const run_parameters& run, const run_res
 
     const std::string note = removed_note(module, run, created);
     remove_threads_without_core_holes(run);
+    tell_settings_not_used(module, run);
     show(run.ui, "Borvane completed: " + str_of(created.attr("count")) + " operation(s) created!" + note +
                      camsteps::notes_text(run.notes));
 }

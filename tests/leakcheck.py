@@ -187,6 +187,17 @@ def borvane_commands(addin_main):
     shop.run("tapping")
     session.cancel_progress_after(3)
     shop.run("drilling", "tapping")
+    # a settings file the run cannot use, told in the report; a settings
+    # module that cannot say whether it could leaves the report as it is
+    import machine_settings
+    settings_file = Path(os.environ["BORVANE_DATA_DIR"]) / "machine_settings.json"
+    settings_file.write_text("{broken")
+    shop.run("drilling")
+    asked = machine_settings.unused_settings_note
+    machine_settings.unused_settings_note = None
+    shop.run("drilling")
+    machine_settings.unused_settings_note = asked
+    settings_file.unlink()
     shop.run("bore", bore=("x", ""))
     shop.run("chamfer", chamfer="7")
     session.fail("GenerateToolpathFuture.isGenerationCompleted", nth=session.uses(

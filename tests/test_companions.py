@@ -63,15 +63,6 @@ UNUSABLE_FILES = [
     b"{not json",
     b"\xff\xfe garbage",
     b"[1, 2, 3]",
-    json.dumps({"Bronze": materials.make_preset(-5.0, [[4.0, 0.05]], 15.0, 200.0, 0.04)}).encode(),
-    json.dumps({"Bronze": materials.make_preset(90.0, [], 15.0, 200.0, 0.04)}).encode(),
-    json.dumps({"Bronze": materials.make_preset("fast", [[4.0, 0.05]], 15.0, 200.0, 0.04)}).encode(),
-    # an int too large for a float, numbers no tool has, and JSON's own inf and nan
-    json.dumps({"Bronze": materials.make_preset(10 ** 400, [[4.0, 0.05]], 15.0, 200.0, 0.04)}).encode(),
-    json.dumps({"Bronze": materials.make_preset(90.0, [[4.0, 1e-300]], 15.0, 200.0, 0.04)}).encode(),
-    json.dumps({"Bronze": materials.make_preset(90.0, [[4.0, 0.05]], 15.0, 1e300, 0.04)}).encode(),
-    json.dumps({"Bronze": materials.make_preset(90.0, [[float("inf"), 0.05]], 15.0, 200.0, 0.04)}).encode(),
-    json.dumps({"Bronze": materials.make_preset(90.0, [[4.0, 0.05]], float("nan"), 200.0, 0.04)}).encode(),
     # deeper than the JSON reader follows
     b"[" * 100000 + b"]" * 100000,
 ]
@@ -95,6 +86,58 @@ def test_saving_over_an_unusable_file_moves_it_aside_and_says_so(data_dir, conte
     assert len(aside) == 1 and aside[0].read_bytes() == content
     assert aside[0].name in note
     assert materials.load_custom_presets() == ({"Copper": GOOD}, None)
+
+
+# name -> a preset its check refuses, and what the user is told of it
+FAILING_PRESETS = [
+    ("Bronze", materials.make_preset(-5.0, [[4.0, 0.05]], 15.0, 200.0, 0.04),
+     "preset 'Bronze': Drilling Vc (m/min) must be greater than 0, not -5.0"),
+    ("Bronze", materials.make_preset(90.0, [], 15.0, 200.0, 0.04), "preset 'Bronze': Drilling needs at least one"),
+    ("Bronze", materials.make_preset("fast", [[4.0, 0.05]], 15.0, 200.0, 0.04), "preset 'Bronze': Drilling Vc"),
+    # an int too large for a float, numbers no tool has, and JSON's own inf
+    ("Bronze", materials.make_preset(10 ** 400, [[4.0, 0.05]], 15.0, 200.0, 0.04), "Drilling Vc (m/min) must be"),
+    ("Bronze", materials.make_preset(90.0, [[4.0, 1e-300]], 15.0, 200.0, 0.04), "feed tier feed (mm/rev) must be"),
+    ("Bronze", materials.make_preset(90.0, [[4.0, 0.05]], 15.0, 1e300, 0.04), "Milling Vc (m/min) must be"),
+    ("Bronze", materials.make_preset(90.0, [[float("inf"), 0.05]], 15.0, 200.0, 0.04), "not inf"),
+    ("Bronze", 5, "preset 'Bronze': needs exactly the cutting data of Drilling, Tapping, Milling"),
+    ("Bronze", {"Drilling": GOOD["Drilling"], "comment": "x"}, "needs exactly the cutting data"),
+    (" Bronze", GOOD, "the name ' Bronze' starts or ends with spaces"),
+    ("", GOOD, "a preset needs a name"),
+]
+
+
+@pytest.mark.parametrize("name, preset, reason", FAILING_PRESETS)
+def test_a_failing_preset_leaves_the_others_offered_and_is_named(data_dir, name, preset, reason):
+    content = json.dumps({"Brass 2": GOOD, name: preset, "Copper": GOOD}).encode()
+    presets_file(data_dir).write_bytes(content)
+    presets, problem = materials.load_custom_presets()
+    assert presets == {"Brass 2": GOOD, "Copper": GOOD}
+    assert problem.startswith("%s holds 1 preset that cannot be used and is not offered:\n" % presets_file(data_dir))
+    assert reason in problem
+    assert set(materials.get_merged_material_db()) == set(materials.BUILT_IN_PRESETS) | {"Brass 2", "Copper"}
+    assert presets_file(data_dir).read_bytes() == content
+
+
+@pytest.mark.parametrize("name, preset, reason", FAILING_PRESETS)
+def test_a_save_keeps_a_failing_preset_as_written(data_dir, name, preset, reason):
+    presets_file(data_dir).write_text(json.dumps({name: preset, "Copper": GOOD}))
+    assert manage_materials.add_preset("Tin", GOOD) is None
+    manage_materials.delete_preset("Copper")
+    assert json.loads(presets_file(data_dir).read_text()) == {name: preset, "Tin": GOOD}
+    assert [p.name for p in data_dir.iterdir()] == [materials.CUSTOM_PRESETS_FILE]
+
+
+def test_every_failing_preset_is_named_and_a_new_one_of_its_name_replaces_it(data_dir):
+    bad = materials.make_preset(-5.0, [[4.0, 0.05]], 15.0, 200.0, 0.04)
+    presets_file(data_dir).write_text(json.dumps({"Bronze": bad, "Tin": 7, "Copper": GOOD}))
+    presets, problem = materials.load_custom_presets()
+    assert presets == {"Copper": GOOD}
+    assert "holds 2 presets that cannot be used and are not offered:\npreset 'Bronze': " in problem
+    assert "\npreset 'Tin': " in problem and problem.endswith(
+        "They stay in the file as written: mend them there, or save presets of their names in Manage Materials.")
+    manage_materials.add_preset("Bronze", GOOD)
+    presets, failed, problem = materials.read_custom_presets()
+    assert (presets, failed) == ({"Bronze": GOOD, "Copper": GOOD}, {"Tin": 7}) and "holds 1 preset" in problem
 
 
 def test_a_second_unusable_file_gets_its_own_aside_name(data_dir):
@@ -249,6 +292,23 @@ def test_unusable_settings_file_gives_defaults_and_a_message(data_dir):
     settings, problem = machine_settings.load_settings()
     assert settings == machine_settings.DEFAULTS
     assert "Max Feed" in problem
+    assert machine_settings.unused_settings_note() == machine_settings.RUN_NOTE
+
+
+def test_settings_the_add_in_does_not_know_are_kept_and_not_read(data_dir):
+    path = data_dir / machine_settings.SETTINGS_FILE
+    path.write_text('{"max_spindle_rpm": 3000, "comment": "cell 2", "spindle": [1, {"x": null}]}')
+    assert machine_settings.load_settings() == (dict(machine_settings.DEFAULTS, max_spindle_rpm=3000), None)
+    assert machine_settings.unused_settings_note() is None
+    assert machine_settings.save_settings({"max_feed_mmpm": 2500}) is None
+    assert json.loads(path.read_text()) == {
+        "clearance_height_mm": 50.0, "retract_height_mm": 10.0, "max_spindle_rpm": 3000, "max_feed_mmpm": 2500,
+        "comment": "cell 2", "spindle": [1, {"x": None}]}
+    assert [p.name for p in data_dir.iterdir()] == [machine_settings.SETTINGS_FILE]
+
+
+def test_no_settings_file_needs_no_note(data_dir):
+    assert machine_settings.unused_settings_note() is None
 
 
 def test_settings_from_dialog_texts():

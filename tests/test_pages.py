@@ -11,7 +11,8 @@ from pathlib import Path
 
 import pytest
 
-from borvane_user import MATERIAL, PLAIN, SEARCH, SETTINGS, Workshop
+from borvane_user import MATERIAL, PLAIN, SEARCH, SETTINGS, Workshop, block_in_every_direction
+from conftest import settings_module
 from simhost import sample
 
 AL6061 = "AL6061 (Al-Mg-Si)"
@@ -161,16 +162,73 @@ def test_the_add_in_tells_an_unusable_settings_file_once_and_goes_on(session, ad
     assert "Max Spindle Speed (rpm) must be a number, not '8000'" in text and title == "Machine Settings"
 
 
-def test_borvane_runs_tell_an_unusable_settings_file_once_per_state(session, addin, appdata, user_data_dir):
-    shop = Workshop(session, addin, appdata)
+SETTINGS_NOT_USED = ("Your machine settings file cannot be used: this run's operations have the default heights "
+                     "and no spindle speed or feed limits; Machine Settings shows why.")
+
+
+@pytest.mark.parametrize("every_direction", [False, True], ids=["along the axis", "3+2"])
+def test_every_borvane_run_on_an_unusable_settings_file_says_so(session, addin, appdata, user_data_dir,
+                                                                 every_direction):
+    if every_direction and addin.hole_3x2 is None:
+        pytest.skip("multi_axis is not built")
+    models = block_in_every_direction() if every_direction else None
+    shop = Workshop(session, addin, appdata, models=models)
     user_data_dir.mkdir(parents=True, exist_ok=True)
     settings_file(user_data_dir).write_text("{broken")
-    shop.run("drilling", "tapping", "bore")
-    shop.run("drilling")
+    shop.run("drilling", "tapping", "bore", every_direction=every_direction)
+    shop.run("drilling", every_direction=every_direction)
     told = [text for text in shop.texts if text.startswith("Borvane cannot use your machine settings")]
-    assert len(told) == 1
-    assert shop.texts[-1].startswith("Borvane completed: ")
+    assert len(told) == 1                                   # the box: once for this state of the file
+    reports = [text for text in shop.texts if text.startswith("Borvane completed: ")]
+    assert len(reports) == 2 and all(report.split("\n").count(SETTINGS_NOT_USED) == 1 for report in reports)
+
+    import machine_settings                                 # mended: the next report is silent on it
+    machine_settings.save_settings({"max_spindle_rpm": 8000})
+    shop.run("drilling", every_direction=every_direction)
+    assert shop.texts[-1].startswith("Borvane completed: ") and SETTINGS_NOT_USED not in shop.texts[-1]
     assert session.handler_errors == []
+
+
+@pytest.mark.parametrize("asking", [
+    "",                                                                    # a settings module of its own
+    "def unused_settings_note():\n    raise OSError('settings folder gone')\n",
+    "def unused_settings_note():\n    return 7\n",
+])
+def test_a_settings_module_that_cannot_say_leaves_the_report_as_it_is(session, workshop, asking):
+    shop = workshop(extra={"machine_settings": settings_module() + asking}, holes=[PLAIN])
+    shop.run("drilling")
+    assert shop.texts == ["Borvane completed: 2 operation(s) created!"]
+    assert session.handler_errors == []
+
+
+def drill_speeds(shop):
+    return {op.name: op.parameters["tool_spindleSpeed"]
+            for node in session_tree(shop) for op in getattr(node, "children", [node]) if op.name.startswith("Drill")}
+
+
+def session_tree(shop):
+    return shop.session.operation_tree(shop.setup)
+
+
+def test_a_setting_the_add_in_does_not_know_leaves_the_others_in_force(session, addin, appdata, user_data_dir):
+    user_data_dir.mkdir(parents=True, exist_ok=True)
+    settings_file(user_data_dir).write_text('{"max_spindle_rpm": 3000, "comment": "cell 2"}')
+    shop = Workshop(session, addin, appdata, holes=[PLAIN])
+    shop.run("drilling")
+    shop.run("drilling")
+    assert shop.texts == ["Borvane completed: 2 operation(s) created!"] * 2
+    assert drill_speeds(shop) == {"Drill ⌀6.60mm": "3000"}   # 5787 rpm were the file refused
+
+    page = shop.open(SETTINGS)
+    assert page.value("maxSpindleRpm") == "3000"
+    assert page.value("settingsStatus") == "machine_settings.json also holds 'comment', which no setting reads; " \
+                                           "kept as written."
+    page.type("maxFeed", "2500")
+    page.ok()
+    assert json.loads(settings_file(user_data_dir).read_text()) == {
+        "clearance_height_mm": 50.0, "retract_height_mm": 10.0, "max_spindle_rpm": 3000, "max_feed_mmpm": 2500,
+        "comment": "cell 2"}
+    assert len(shop.texts) == 2 and session.handler_errors == []
 
 
 def test_a_missing_settings_file_is_no_problem(session, addin):
@@ -344,7 +402,7 @@ def test_names_with_markup_signs_show_as_typed(session, open_page, name):
 
 def test_an_unusable_presets_file_is_shown_and_set_aside_on_save(session, open_page, user_data_dir):
     user_data_dir.mkdir(parents=True, exist_ok=True)
-    presets_file(user_data_dir).write_text('{"Bronze": 5}')
+    presets_file(user_data_dir).write_text('["Bronze"]')
     dialog = open_page("manage_materials")
     assert "cannot be used" in dialog.value("presetStatus")
     dialog.type("newPresetName", "Copper")
@@ -353,6 +411,44 @@ def test_an_unusable_presets_file_is_shown_and_set_aside_on_save(session, open_p
     [(note, _)] = session.message_boxes
     assert "custom_materials.json.corrupt-" in note
     assert list(json.loads(presets_file(user_data_dir).read_text())) == ["Copper"]
+
+
+def test_a_bad_preset_leaves_the_users_other_presets_offered(session, addin, appdata, user_data_dir):
+    user_data_dir.mkdir(parents=True, exist_ok=True)
+    bad = dict(BRONZE, Tapping={"Vc": -8.5})
+    presets_file(user_data_dir).write_text(json.dumps({"Bronze": bad, "Brass 2": BRONZE, "Tin": BRONZE}))
+    shop = Workshop(session, addin, appdata, holes=[PLAIN])
+
+    # offered in Borvane, the bad one named in one box for this state of the file
+    dialog = shop.fill("drilling", material="Brass 2")
+    assert dialog.items("materialPreset") == sorted([*__import__("materials").BUILT_IN_PRESETS, "Brass 2", "Tin"])
+    dialog.ok()
+    shop.run("drilling", material="Tin")
+    [(box, title)] = [b for b in shop.boxes if not b[0].startswith("Borvane completed: ")]
+    assert title == "Manage Materials" and box == (
+        "Borvane cannot use some of your material presets:\n"
+        "%s holds 1 preset that cannot be used and is not offered:\n"
+        "preset 'Bronze': Tapping Vc (m/min) must be greater than 0, not -8.5\n"
+        "It stays in the file as written: mend it there, or save a preset of its name in Manage Materials.\n\n"
+        "Your other presets are offered as usual." % presets_file(user_data_dir))
+    assert shop.texts.count("Borvane completed: 2 operation(s) created!") == 2
+
+    # the page names it too; a save keeps it as written, a preset of its name replaces it
+    page = shop.open(MATERIAL)
+    assert "preset 'Bronze': Tapping Vc (m/min) must be greater than 0" in page.value("presetStatus")
+    assert "Bronze" not in page.items("presetName") and "Tin" in page.items("presetName")
+    page.choose("presetName", "Tin")
+    page.tick("deletePreset")
+    page.ok()
+    assert json.loads(presets_file(user_data_dir).read_text()) == {"Bronze": bad, "Brass 2": BRONZE}
+    page = shop.open(MATERIAL)
+    page.type("newPresetName", "Bronze")
+    fill(page, **BRONZE_TEXTS)
+    page.ok()
+    assert json.loads(presets_file(user_data_dir).read_text()) == {"Bronze": BRONZE, "Brass 2": BRONZE}
+    assert shop.open(MATERIAL).value("presetStatus") == "Name a new preset and type its cutting data."
+    assert len(shop.texts) == 3 and [p.name for p in user_data_dir.iterdir()] == ["custom_materials.json"]
+    assert session.handler_errors == []
 
 
 # --- a data folder that cannot be written ----------------------------------------
@@ -566,30 +662,44 @@ ABSURD_FILES = [
 ]
 
 PAGE_OF_FILE = {"machine_settings.json": "machine_settings", "custom_materials.json": "manage_materials"}
-RUN_WARNING_OF_FILE = {"machine_settings.json": "Borvane cannot use your machine settings:\n",
-                       "custom_materials.json": "Borvane cannot use your material presets:\n"}
+
+# What a file of absurd numbers costs the user: the box a run shows once, the
+# line every report gives, and what a save from its page does with it. A
+# presets file that is still a mapping of presets loses only the bad one.
+WHOLE_FILE_LOST = {
+    "machine_settings.json": ("Borvane cannot use your machine settings:\n", "\n" + SETTINGS_NOT_USED, "set aside"),
+    "custom_materials.json": ("Borvane cannot use your material presets:\n", "", "set aside"),
+}
+ONE_PRESET_LOST = ("Borvane cannot use some of your material presets:\n", "", "kept")
+
+
+def what_is_lost(file_name, content):
+    return ONE_PRESET_LOST if content.startswith('{"Bronze"') else WHOLE_FILE_LOST[file_name]
 
 
 @pytest.mark.parametrize("file_name, content, reason", ABSURD_FILES,
                          ids=["%s-%d" % (case[0].split(".")[0], i) for i, case in enumerate(ABSURD_FILES)])
 def test_a_file_with_absurd_numbers_is_an_unusable_file(session, addin, appdata, user_data_dir,
                                                         file_name, content, reason):
+    warning, report_line, on_save = what_is_lost(file_name, content)
     user_data_dir.mkdir(parents=True, exist_ok=True)
     path = user_data_dir / file_name
     path.write_text(content)
     shop = Workshop(session, addin, appdata, holes=[PLAIN])
 
-    # Borvane opens and runs on the defaults, and tells of the file once
+    # Borvane opens and runs on the defaults, tells of the file once in a box
+    # and in every report made from default settings
     dialog = shop.fill("drilling")
     assert dialog.items("materialPreset") == sorted(__import__("materials").BUILT_IN_PRESETS)
     dialog.ok()
     shop.run("drilling")
-    told = [text for text in shop.texts if text.startswith(RUN_WARNING_OF_FILE[file_name])]
+    told = [text for text in shop.texts if text.startswith(warning)]
     assert len(told) == 1 and str(path) in told[0] and reason in told[0]
     assert [text for text in shop.texts if text.startswith("Borvane completed: ")] == [
-        "Borvane completed: 2 operation(s) created!"] * 2
+        "Borvane completed: 2 operation(s) created!" + report_line] * 2
 
-    # its page opens, says why on its status line, and a save sets the file aside
+    # its page opens and says why on its status line; a save sets an
+    # unusable file aside, and keeps a bad preset as it was written
     page = shop.open(COMMANDS[PAGE_OF_FILE[file_name]])
     status = page.value(page.ids()[-1])
     assert "cannot be used" in status and reason in status
@@ -598,9 +708,13 @@ def test_a_file_with_absurd_numbers_is_an_unusable_file(session, addin, appdata,
         fill(page, **BRONZE_TEXTS)
     before = len(shop.texts)
     page.ok()
-    [note] = shop.texts[before:]
-    assert "was kept as %s.corrupt-" % file_name in note
-    assert [p.read_text() for p in user_data_dir.glob(file_name + ".corrupt-*")] == [content]
+    if on_save == "set aside":
+        [note] = shop.texts[before:]
+        assert "was kept as %s.corrupt-" % file_name in note
+        assert [p.read_text() for p in user_data_dir.glob(file_name + ".corrupt-*")] == [content]
+    else:
+        assert shop.texts[before:] == [] and [p.name for p in user_data_dir.iterdir()] == [file_name]
+        assert json.loads(path.read_text()) == dict(json.loads(content), Copper=BRONZE)
     assert session.handler_errors == []
 
 
