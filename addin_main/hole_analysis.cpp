@@ -250,12 +250,58 @@ private:
 // What every hole of one analysis is tested and matched against, and where
 // it tells of the holes it leaves out.
 struct per_analysis {
+    handle module;
     const host_api& api;
     handle setup_z;
     camsteps::reach_plan reach;
+    // The part's own bodies, each where its assembly context places it:
+    // what tells whether material lies between two faces on one axis.
+    camsteps::reach_plan material;
     thread_table_once threads;
     camsteps::run_notes notes;
 };
+
+// The rays of one analysis: up the setup's axis towards the tool, and back
+// down it. Each is set up once, at the first hole that needs it.
+constexpr camsteps::reach_plan::direction_key towards_tool{};
+constexpr camsteps::reach_plan::direction_key away_from_tool{-1.0, -1.0, -1.0};
+
+camsteps::direction_components along_setup_z(handle setup_z, double sense) {
+    return [setup_z, sense] {
+        const auto component_of = [&](name axis) {
+            return sense > 0 ? object(setup_z.attr(axis)) : number(-to_double(setup_z.attr(axis)));
+        };
+        return std::array<object, 3>{component_of("x"), component_of("y"), component_of("z")};
+    };
+}
+
+// How many of a group's faces, from the top down, are one hole with the top
+// face, whose line of approach was just found free. Faces on one axis are
+// one hole unless material lies between them: a face of it crosses the
+// axis there (a blind hole's floor, flat or pointed, or a solid between two
+// plates), where shoulders, the air between two plates and the gap of a
+// clevis leave the axis open. A lower face whose line up the axis meets a
+// face is therefore on the far side of material, and so is every face below
+// it; it is a hole of its own, whose own line of approach is not free.
+// None when what decides could not be read.
+std::optional<size_t> faces_of_one_hole(std::vector<segment_face>& walls, per_analysis& analysis) {
+    // The common case in one ray: nothing crosses the axis below the top
+    // face's ray start, which its own test left there.
+    if (analysis.material.reach_from(walls.front().centre, away_from_tool, along_setup_z(analysis.setup_z, -1.0)) ==
+        camsteps::reach::free)
+        return walls.size();
+    for (size_t below = 1; below < walls.size(); ++below) {
+        switch (analysis.material.reach_along(walls[below].centre, towards_tool, along_setup_z(analysis.setup_z, 1.0))) {
+        case camsteps::reach::free:
+            break;
+        case camsteps::reach::blocked:
+            return below;
+        case camsteps::reach::untested:
+            return std::nullopt;
+        }
+    }
+    return walls.size();
+}
 
 object write_record(thread_table_once& threads, const std::vector<object>& faces,
                     const std::vector<double>& diameters_cm) {
@@ -274,7 +320,7 @@ object leave_out_counted(const camsteps::run_notes& notes, camsteps::hole_left_o
 
 // The faces of a group from the mouth down, as far as they form one hole.
 object record_of(hole_group& group, per_analysis& analysis) {
-    auto& [api, setup_z, reach, threads, notes] = analysis;
+    auto& [module, api, setup_z, reach, material, threads, notes] = analysis;
     if (group.unreadable) return leave_out_counted(notes, camsteps::hole_left_out::unreadable);
     std::vector<segment_face>& walls = group.walls;
     // A one-face hole, the most common, has nothing to sort.
@@ -286,12 +332,8 @@ object record_of(hole_group& group, per_analysis& analysis) {
     if (!camsteps::read_whole([&] { opens = opens_towards_tool(top, setup_z, api); }))
         return leave_out_counted(notes, camsteps::hole_left_out::unreadable);
     if (!opens) return object();
-    // The centre was read for this hole alone: the test may move it. The
-    // setup's axis is the one direction of this analysis.
-    const auto direction = [&] {
-        return std::array<object, 3>{setup_z.attr("x"), setup_z.attr("y"), setup_z.attr("z")};
-    };
-    switch (reach.reach_along(top.centre, {}, direction)) {
+    // The centre was read for this hole alone: the test may move it.
+    switch (reach.reach_along(top.centre, towards_tool, along_setup_z(setup_z, 1.0))) {
     case camsteps::reach::blocked:
         return object();
     case camsteps::reach::untested:
@@ -301,16 +343,54 @@ object record_of(hole_group& group, per_analysis& analysis) {
         break;
     }
 
+    size_t one_hole = 1;
+    // A one-face hole, the most common, has nothing to tell apart.
+    if (walls.size() > 1) {
+        const std::optional<size_t> faces = faces_of_one_hole(walls, analysis);
+        if (!faces) return leave_out_counted(notes, camsteps::hole_left_out::unreadable);
+        one_hole = *faces;
+    }
+
     holes::segment_walk walk;
     std::vector<object> kept;
+    // Set when the hole goes on below a groove wider than the segment above
+    // it: no tool from the mouth passes the groove, so what lies below it
+    // is left uncut, and told.
+    std::optional<std::pair<double, double>> groove_and_below_cm;
     const bool whole = camsteps::read_whole([&] {
-        for (const segment_face& wall : walls) {
-            const auto step = walk.offer(holes::segment_diameter(to_double(wall.cylinder.attr("radius"))));
+        const auto diameter_of = [](const segment_face& wall) {
+            return holes::segment_diameter(to_double(wall.cylinder.attr("radius")));
+        };
+        size_t at = 0;
+        for (; at < one_hole; ++at) {
+            const auto step = walk.offer(diameter_of(walls[at]));
             if (step == holes::segment_walk::step::stop) break;
-            if (step == holes::segment_walk::step::keep) kept.push_back(wall.face);
+            if (step == holes::segment_walk::step::keep) kept.push_back(walls[at].face);
+        }
+        if (at == one_hole) return;
+        camsteps::groove_walk groove(diameter_of(walls[at]));
+        for (++at; at < one_hole; ++at) {
+            const double below_cm = diameter_of(walls[at]);
+            if (groove.goes_on_at(below_cm)) {
+                groove_and_below_cm.emplace(groove.groove_cm(), below_cm);
+                break;
+            }
         }
     });
     if (!whole) return leave_out_counted(notes, camsteps::hole_left_out::unreadable);
+    if (groove_and_below_cm) {
+        const auto [groove_cm, below_cm] = *groove_and_below_cm;
+        std::string groove_size;
+        std::string below_size;
+        // The sizes are the report's: a unit that cannot be read leaves the
+        // hole out, told, rather than made in part untold.
+        if (!camsteps::read_whole([&] {
+                groove_size = diameter_text(module, groove_cm);
+                below_size = diameter_text(module, below_cm);
+            }))
+            return leave_out_counted(notes, camsteps::hole_left_out::unreadable);
+        notes.goes_on_below(groove_size, below_size);
+    }
     return write_record(threads, kept, walk.kept());
 }
 
@@ -320,8 +400,13 @@ object analyze(handle module, const arguments<7>& args) {
     const host_api api(module);
     const object all_bodies = list_of(bodies);
 
-    per_analysis analysis{api, setup_z, camsteps::reach_plan(api.reach, {all_bodies, handle(), obstacles}),
-                          thread_table_once(module), camsteps::run_notes(notes)};
+    per_analysis analysis{module,
+                          api,
+                          setup_z,
+                          camsteps::reach_plan(api.reach, {all_bodies, handle(), obstacles}),
+                          camsteps::reach_plan(api.reach, {handle(), all_bodies, handle()}),
+                          thread_table_once(module),
+                          camsteps::run_notes(notes)};
     object records = new_list();
     hole_groups groups = group_hole_walls(bodies, setup_z, to_wcs, api);
     for (hole_group& group : groups.all()) {

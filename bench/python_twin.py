@@ -110,6 +110,30 @@ def _is_hole_accessible(top_center_pt, entry_dir, all_bodies, obstacles=None):
         return True
 
 
+def _meets_material(centre, setup_z_axis, all_bodies):
+    """Whether the line from just above `centre` up the setup's axis meets a
+    face of the part's bodies, each where its assembly context places it."""
+    direction = adsk.core.Vector3D.create(setup_z_axis.x, setup_z_axis.y, setup_z_axis.z)
+    direction.normalize()
+    offset = direction.copy()
+    offset.scaleBy(RAY_START_CM)
+    start = centre.copy()
+    start.translateBy(offset)
+    faces = adsk.fusion.BRepEntityTypes.BRepFaceEntityType
+    for body in all_bodies:
+        local_start, local_direction = start, direction
+        context = body.assemblyContext
+        if context:
+            inverse = context.transform.copy()
+            inverse.invert()
+            local_start, local_direction = start.copy(), direction.copy()
+            local_start.transformBy(inverse)
+            local_direction.transformBy(inverse)
+        if body.parentComponent.findBRepUsingRay(local_start, local_direction, faces).count > 0:
+            return True
+    return False
+
+
 def _bodies_of(models):
     bodies = []
     for model in models:
@@ -211,8 +235,11 @@ def _helper_analyze_all_holes(setup, models, setup_z_axis, modelToWcsTransform, 
                 continue
             if not _is_hole_accessible(_first_centre(top), setup_z_axis, all_bodies, obstacles):
                 continue
+            # A face beyond material on the axis (a floor between) is a hole of its own.
+            one_hole = next((i for i, (face, _z) in enumerate(pairs[1:], 1)
+                             if _meets_material(_first_centre(face), setup_z_axis, all_bodies)), len(pairs))
             faces, diameters, previous = [], [], float("inf")
-            for face, _z in pairs:
+            for face, _z in pairs[:one_hole]:
                 diameter = round(adsk.core.Cylinder.cast(face.geometry).radius * 2, 6)
                 if diameter > previous:
                     break

@@ -4,6 +4,7 @@
 
 #include "pyglue/numbers.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -26,6 +27,13 @@ segment_walk::step segment_walk::offer(double diameter_cm) {
     kept_.push_back(diameter_cm);
     previous_ = diameter_cm;
     return step::keep;
+}
+
+bool groove_walk::goes_on_at(double diameter_cm) {
+    // A face of the groove's own diameter (a split face) is the groove.
+    if (diameter_cm < widest_cm_ - same_segment_cm) return true;
+    widest_cm_ = std::max(widest_cm_, diameter_cm);
+    return false;
 }
 
 size_t tap_index(const std::vector<double>& kept_cm) {

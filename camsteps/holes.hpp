@@ -36,6 +36,21 @@ private:
     double previous_ = std::numeric_limits<double>::infinity();
 };
 
+// Walks on past the face where a segment walk stopped, a groove wider than
+// the segment above it (the groove may itself be several faces, the widest
+// naming it). The hole goes on below the groove at the first face narrower
+// than that; a hole that never narrows again ends in its undercut.
+class groove_walk {
+public:
+    explicit groove_walk(double groove_cm) : widest_cm_(groove_cm) {}
+    // True at a face narrower than the groove: the hole goes on there.
+    bool goes_on_at(double diameter_cm);
+    double groove_cm() const noexcept { return widest_cm_; }
+
+private:
+    double widest_cm_;
+};
+
 // Index of the tap face among the kept diameters: the first one within
 // 1e-06 cm of the narrowest.
 size_t tap_index(const std::vector<double>& kept_cm);

@@ -222,10 +222,14 @@ const reach_plan::ray* reach_plan::ray_along(const direction_key& key, const dir
 
 reach reach_plan::search(handle mouth, const ray& r) const {
     in_place(mouth, "translateBy", r.aim.offset);
+    return search_from(mouth, r);
+}
+
+reach reach_plan::search_from(handle start, const ray& r) const {
     for (size_t i = 0; i < resolved_.size(); ++i) {
         const ray_target& target = resolved_[i];
-        const bool met = target.inverse ? test_.meets(target, placed_copy(mouth, target.inverse), r.local_directions[i])
-                                        : test_.meets(target, mouth, r.aim.unit);
+        const bool met = target.inverse ? test_.meets(target, placed_copy(start, target.inverse), r.local_directions[i])
+                                        : test_.meets(target, start, r.aim.unit);
         if (met) return reach::blocked;
     }
     // A fixture's children that could not be listed may stand in the way.
@@ -237,6 +241,14 @@ reach reach_plan::reach_along(handle mouth, const direction_key& key, const dire
     if (!r) return test_.reach_along(mouth, direction, targets_);
     reach found = reach::untested;
     guard(catches::ordinary_errors, [&] { found = search(mouth, *r); }, [](const python_error&) {});
+    return found;
+}
+
+reach reach_plan::reach_from(handle start, const direction_key& key, const direction_components& direction) {
+    const ray* r = targets() ? ray_along(key, direction) : nullptr;
+    if (!r) return reach::untested;
+    reach found = reach::untested;
+    guard(catches::ordinary_errors, [&] { found = search_from(start, *r); }, [](const python_error&) {});
     return found;
 }
 

@@ -164,6 +164,10 @@ public:
     // As `reach_test::reach_along`. `mouth` is a point of the caller's own
     // for this hole alone: the test moves it to the ray's start.
     reach reach_along(handle mouth, const direction_key& key, const direction_components& direction);
+    // The same from `start` itself, which is not moved: a point an earlier
+    // test of this plan already moved to a ray's start. Untested when the
+    // plan's targets or that direction's ray could not be set up.
+    reach reach_from(handle start, const direction_key& key, const direction_components& direction);
 
 private:
     // A direction's ray, and its direction in each placed target's coordinates
@@ -175,6 +179,7 @@ private:
     const std::vector<ray_target>* targets();
     const ray* ray_along(const direction_key& key, const direction_components& direction);
     reach search(handle mouth, const ray& r) const;
+    reach search_from(handle start, const ray& r) const;
 
     const reach_test& test_;
     ray_targets targets_;

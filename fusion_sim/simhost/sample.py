@@ -35,6 +35,10 @@ TOP_HOLES = [
     ((18, 11), [(3.0, 1.5)], "flat"),
     # a hole split into two faces of one diameter
     ((22, 7), [(0.66, 1.0), (0.66, None)], "through"),
+    # holes that go on below a wider groove: a 6.6 mm hole with a 10 mm relief, and a 20 mm bearing
+    # bore with a 21.2 mm retaining-ring groove; what lies below the groove is left uncut, and told
+    ((7, 13), [(0.66, 1.0), (1.0, 1.0), (0.66, None)], "through"),
+    ((16.5, 7), [(2.0, 1.2), (2.12, 0.2), (2.0, None)], "through"),
 ]
 
 

@@ -1,0 +1,172 @@
+"""Holes on one axis of the setup, as a run along it makes them: faces on
+one axis are one hole unless material lies between them, and a hole that
+goes on below a wider groove has its upper part made and the rest told."""
+
+import pytest
+from borvane_user import SEARCH, machined_work
+from simhost import parts
+
+AT = (2, 2)
+
+
+def block(height_cm, *holes, **options):
+    """A 4 x 4 cm block `height_cm` high with holes at AT, each (face,
+    segments, bottom); `options` go to every hole (its rims' order)."""
+    design = parts.Design()
+    body = design.root.box(0, 0, 0, 4, 4, height_cm, name="Block")
+    for face, segments, bottom in holes:
+        body.hole(at=AT, face=face, segments=segments, bottom=bottom, **options)
+    return [body.brep]
+
+
+def plates(*layers):
+    """Plates stacked on z, each (z0, z1, segments of its through hole from its top)."""
+    design = parts.Design()
+    models = []
+    for number, (z0, z1, segments) in enumerate(layers, 1):
+        plate = design.root.box(0, 0, z0, 4, 4, z1, name="Plate %d" % number)
+        plate.hole(at=AT, face="top", segments=segments)
+        models.append(plate.brep)
+    return models
+
+
+def clevis():
+    """A U lying on its side: two arms 1 cm thick with a 1.5 cm gap, a through hole in each arm."""
+    design = parts.Design()
+    body = design.root.prism([(0, 0), (4, 0), (4, 1), (1, 1), (1, 2.5), (4, 2.5), (4, 3.5), (0, 3.5)], 0, 4,
+                             name="Clevis")
+    body.hole(at=(2.5, 2, 3.5), segments=[(0.66, None)])
+    body.hole(at=(2.5, 2, 1), segments=[(0.66, None)])
+    return [body.brep]
+
+
+
+TOP_OVER_BOTTOM = [("top", [(0.66, 1.2)], "flat"), ("bottom", [(0.5, 1.5)], "cone")]   # in an 80 mm block
+M8_OVER_M6 = [("top", [(0.68, 1.2)], "cone"), ("bottom", [(0.5, 1.2)], "cone")]         # in a 30 mm plate
+D11_OVER_D66 = [("top", [(1.1, 1.0)], "flat"), ("bottom", [(0.66, 1.0)], "flat")]       # in a 30 mm plate
+RELIEF = [("top", [(0.66, 0.5), (1.0, 1.0), (0.66, None)], "through")]
+RING_GROOVE = [("top", [(2.0, 0.8), (2.12, 0.15), (2.0, None)], "through")]
+M6_UNDER_GROOVE = [("top", [(0.5, 0.5), (1.0, 1.0), (0.5, None)], "through")]
+
+CENTRE, CENTRE_TAPPED = "Center Drill (Normal Holes)", "Center Drill (Tapped Holes)"
+
+
+def groove_line(groove, below):
+    return "1 hole goes on below a wider \u2300%s groove: its \u2300%s below was left uncut." % (groove, below)
+
+
+# name, the models, the operations made, what the drills and taps work on (tool, tip through, face
+# diameters in mm), the report's lines after its first
+CASES = [
+    # two holes from opposite faces with solid between: the lower one opens only from below
+    ("blind 6.6 over a blind M6 from below", lambda **o: block(8, *TOP_OVER_BOTTOM, **o),
+     [CENTRE, "Drill \u23006.60mm"], [("10 spot drill", "false", [6.6]), ("6.6 drill", "true", [6.6])], []),
+    ("blind M8 over a blind M6 from below", lambda **o: block(3, *M8_OVER_M6, **o),
+     [CENTRE_TAPPED, "Drill For M8x1.25 (\u23006.80mm)", "Tap M8x1.25"],
+     [("10 spot drill", "false", [6.8]), ("6.8 drill", "true", [6.8]), ("8 tap right hand", "false", [6.8])], []),
+    ("blind 11 over a blind 6.6 from below", lambda **o: block(3, *D11_OVER_D66, **o),
+     [CENTRE, "Drill \u230011.00mm"], [("10 spot drill", "false", [11.0]), ("11 drill", "true", [11.0])], []),
+    # holes that meet, or face each other across air: one hole, as ever
+    ("counterbore 11 / 6.6", lambda **o: block(3, ("top", [(1.1, 0.6), (0.66, None)], "through"), **o),
+     [CENTRE, "Drill \u23006.60mm", "Drill \u230011.00mm"],
+     [("10 spot drill", "false", [6.6, 11.0]), ("11 drill", "false", [11.0]), ("6.6 drill", "true", [6.6])], []),
+    ("blind counterbore over a blind M6", lambda **o: block(3, ("top", [(1.1, 0.6), (0.5, 1.2)], "cone"), **o),
+     [CENTRE, CENTRE_TAPPED, "Drill For M6x1 (\u23005.00mm)", "Drill \u230011.00mm", "Tap M6x1"],
+     [("10 spot drill", "false", [11.0]), ("10 spot drill", "false", [5.0, 11.0]), ("11 drill", "false", [11.0]),
+      ("5 drill", "true", [5.0, 11.0]), ("6 tap right hand", "false", [5.0])], []),
+    ("stacked touching plates", lambda **o: plates((1, 2, [(0.66, None)]), (0, 1, [(0.66, None)])),
+     [CENTRE, "Drill \u23006.60mm"], [("10 spot drill", "false", [6.6]), ("6.6 drill", "true", [6.6])], []),
+    ("stacked touching plates, 11 over 6.6", lambda **o: plates((1, 2, [(1.1, None)]), (0, 1, [(0.66, None)])),
+     [CENTRE, "Drill \u23006.60mm", "Drill \u230011.00mm"],
+     [("10 spot drill", "false", [6.6, 11.0]), ("11 drill", "false", [11.0]), ("6.6 drill", "true", [6.6])], []),
+    ("plates with a gap, 6.6 over M6", lambda **o: plates((2, 3, [(0.66, None)]), (0, 1, [(0.5, None)])),
+     [CENTRE, CENTRE_TAPPED, "Drill For M6x1 (\u23005.00mm)", "Drill \u23006.60mm", "Tap M6x1"],
+     [("10 spot drill", "false", [5.0, 6.6]), ("10 spot drill", "false", [6.6]), ("5 drill", "true", [5.0, 6.6]),
+      ("6 tap right hand", "false", [5.0]), ("6.6 drill", "false", [6.6])], []),
+    ("clevis", lambda **o: clevis(),
+     [CENTRE, "Drill \u23006.60mm"], [("10 spot drill", "false", [6.6]), ("6.6 drill", "true", [6.6])], []),
+    # holes that go on below a wider groove: the upper part made, the rest told
+    ("relief 6.6 / 10 / 6.6", lambda **o: block(2, *RELIEF, **o),
+     [CENTRE, "Drill \u23006.60mm"], [("10 spot drill", "false", [6.6]), ("6.6 drill", "true", [6.6])],
+     [groove_line("10.00mm", "6.60mm")]),
+    ("bearing bore 20 with a 21.2 ring groove", lambda **o: block(2, *RING_GROOVE, **o),
+     [CENTRE, "Drill \u230020.00mm (Tool 14.00mm)", "Bore Rough \u230020.00mm (T10.00mm)",
+      "Bore Finish \u230020.00mm (T6.00mm)"],
+     [("10 flat end mill", None, []), ("10 spot drill", "false", [20.0]), ("14 drill", "true", [20.0]),
+      ("6 flat end mill", None, [])],
+     [groove_line("21.20mm", "20.00mm")]),
+    ("M6 5 / 10 / 5", lambda **o: block(2, *M6_UNDER_GROOVE, **o),
+     [CENTRE_TAPPED, "Drill For M6x1 (\u23005.00mm)", "Tap M6x1"],
+     [("10 spot drill", "false", [5.0]), ("5 drill", "true", [5.0]), ("6 tap right hand", "false", [5.0])],
+     [groove_line("10.00mm", "5.00mm")]),
+    # widens and never narrows: the back counterbore is the other side's, as a hole from below is
+    ("back counterbore", lambda **o: block(2, ("top", [(0.66, 1.2), (1.1, None)], "through"), **o),
+     [CENTRE, "Drill \u23006.60mm"], [("10 spot drill", "false", [6.6]), ("6.6 drill", "true", [6.6])], []),
+]
+# The rims of a hole's faces in either order the host may list them.
+RIM_ORDERS = [{}, {"edge_order": "bottom_first", "edge_faces": "cylinder_last"}]
+
+
+def report_lines(shop):
+    return shop.texts[-1].split("\n")
+
+
+@pytest.mark.parametrize("rims", RIM_ORDERS, ids=["top rim first", "bottom rim first"])
+@pytest.mark.parametrize("name, models, operations, work, told", CASES, ids=[case[0] for case in CASES])
+def test_holes_on_one_axis_are_made_as_one_hole_unless_material_lies_between(workshop, name, models, operations,
+                                                                             work, told, rims):
+    shop = workshop(models=models(**rims))
+    shop.run("drilling", "tapping", "bore")
+    assert sorted(shop.operations()) == sorted(operations)
+    assert machined_work(shop) == work
+    assert report_lines(shop) == ["Borvane completed: %d operation(s) created!" % len(operations)] + told
+    assert shop.session.handler_errors == []
+
+
+GROOVES_IN_INCH = [
+    (RELIEF, "0.394in", "0.260in"),
+    (M6_UNDER_GROOVE, "0.394in", "0.197in"),
+]
+
+
+@pytest.mark.parametrize("holes, groove, below", GROOVES_IN_INCH)
+def test_a_groove_is_told_in_the_documents_unit(workshop, holes, groove, below):
+    shop = workshop(models=block(2, *holes), units="in")
+    shop.run("drilling", "tapping")
+    assert report_lines(shop)[1:] == [groove_line(groove, below)]
+
+
+def test_hole_searcher_lists_two_holes_from_opposite_faces_apart(workshop):
+    shop = workshop(models=block(8, *TOP_OVER_BOTTOM))
+    assert shop.open(SEARCH).value("holeReport").split("\n") == [
+        "Setup1: 1 hole along the setup's axis", "1 \u00d7 Simple Hole \u23006.6 mm, no thread"]
+
+
+def test_hole_searcher_tells_of_a_hole_going_on_below_a_groove(workshop):
+    shop = workshop(models=block(2, *RELIEF))
+    assert shop.open(SEARCH).value("holeReport").split("\n") == [
+        "Setup1: 1 hole along the setup's axis", "1 \u00d7 Simple Hole \u23006.6 mm, no thread",
+        groove_line("10.00mm", "6.60mm")]
+
+
+# The analysis's rays: 1 the top face's line of approach, 2 down the axis below it, 3 up from the
+# face below. What decides whether two faces are one hole, when it cannot be read, leaves the hole out.
+RAY_FAULTS = [
+    # models, the ray that fails, the operations made, the report's lines after its first
+    (lambda: block(8, *TOP_OVER_BOTTOM), 3, [], ["1 hole could not be read whole and was left out."]),
+    # the ray down only spares the rays up: without it they decide, and the work is the same
+    (lambda: block(3, ("top", [(1.1, 0.6), (0.66, None)], "through")), 2,
+     [CENTRE, "Drill \u23006.60mm", "Drill \u230011.00mm"], []),
+    (lambda: block(8, *TOP_OVER_BOTTOM), 2, [CENTRE, "Drill \u23006.60mm"], []),
+]
+
+
+@pytest.mark.parametrize("models, nth, operations, told", RAY_FAULTS)
+def test_a_fault_deciding_whether_faces_are_one_hole_leaves_the_hole_out_and_says_so(workshop, models, nth,
+                                                                                   operations, told):
+    shop = workshop(models=models())
+    shop.session.fail("Component.findBRepUsingRay", nth=nth)
+    shop.run("drilling", "tapping")
+    assert sorted(shop.operations()) == sorted(operations)
+    assert report_lines(shop)[1:] == told
+    assert shop.session.handler_errors == []
