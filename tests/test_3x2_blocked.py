@@ -46,3 +46,16 @@ def test_a_hole_blocked_where_it_can_be_made_is_left_out(ma, session, segments, 
     notes = []
     assert analyse(ma, [body.brep], obstacles=[clamp_at(*c) for c in clamps], notes=notes) is None
     assert notes == [] and session.message_boxes == []
+
+
+@pytest.mark.parametrize("clamped, made, mouth", [((3, 3, 2.5), 2, "bottom"), ((3, 3, -1.5), 0, "top")])
+def test_a_relief_clamped_at_one_mouth_is_made_from_the_other_and_its_clamped_side_told(ma, clamped, made, mouth):
+    """Half the hole made: the report must say what below the relief was
+    left, seen from the side that was made."""
+    _, body = plate()
+    hole = body.hole(at=(3, 3), face="top", segments=RELIEF)
+    notes = []
+    [record] = analyse(ma, [body.brep], obstacles=[clamp_at(*clamped)], notes=notes)
+    assert [token(f) for f in record["all_faces"]] == [token(hole.faces[made])]
+    assert token(record["orientation_face"]) == token(body.face(mouth))
+    assert notes == [("10.00mm", "5.00mm")]
