@@ -211,9 +211,12 @@ def test_the_3x2_sample(ma, session, addin):
     # the counterbores are one hole each; the through hole behind a clamp is entered from +Y
     assert sorted(ma.axis_label(r["entry_direction"]) for r in wcs) == ["+Z"] * 5 + ["-Z"]
     assert [(ma.axis_label(k), len(v)) for k, v in sorted(tilted.items())] == [
-        ("-X", 3), ("-Y", 1), ("+Y", 5), ("(0.61,0.35,0.71)", 2), ("(0.71,0.00,0.71)", 4), ("+X", 2)]
+        ("-X", 4), ("-Y", 1), ("+Y", 5), ("(0.61,0.35,0.71)", 2), ("(0.71,0.00,0.71)", 4), ("+X", 3)]
+    # the relief along X: a 6.6 mm hole from each end, each stopping at the relief
+    for direction in ((-1.0, 0.0, 0.0), (1.0, 0.0, 0.0)):
+        assert [r["actual_diameters_cm"] for r in tilted[direction] if r.get("stops_at_groove")] == [[0.66]]
     assert sorted(r["report_type_str"] for r in tilted[(-1.0, 0.0, 0.0)]) == [
-        "Counterbore", "Simple Hole", "Simple Hole (Thread: M8x1.25)"]
+        "Counterbore", "Simple Hole", "Simple Hole", "Simple Hole (Thread: M8x1.25)"]
     # the undercut on +Y: its 5 mm mouth, tapped M6 down to the undercut
     assert sorted((r["report_type_str"], r["actual_diameters_cm"]) for r in tilted[(0.0, 1.0, 0.0)]) == [
         ("Counterbore", [1.1, 0.66]), ("Counterbore (Thread: M6x1)", [1.1, 0.5]), ("Simple Hole", [0.55]),
