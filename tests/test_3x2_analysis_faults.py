@@ -2,6 +2,9 @@
 tell of whole is left out and counted, never described as a different
 hole; failures outside a face end the analysis with its message box."""
 
+import math
+from collections import Counter
+
 import pytest
 from every_direction import (RELIEF, UNCHECKED, UNDERCUT, UNREADABLE, analyse, clamp_at, described,  # noqa: F401
                              ma, plate, token, v)
@@ -89,8 +92,32 @@ def undercuts_and_reliefs():
     return body, [clamp_at(5, 3, 2.5)]
 
 
-@pytest.mark.parametrize("part", [counterbores_and_plain_holes, undercuts_and_reliefs])
-def test_every_single_fault_leaves_holes_out_and_never_changes_them(ma, session, part):
+def axis_line(face):
+    """A cylinder's axis line: its direction up to sign and its point
+    nearest the origin, rounded."""
+    cylinder = face.geometry
+    a, o = cylinder.axis, cylinder.origin
+    length = math.sqrt(a.x ** 2 + a.y ** 2 + a.z ** 2)
+    unit = [c / length for c in (a.x, a.y, a.z)]
+    if next(c for c in unit if abs(c) > 1e-9) < 0:
+        unit = [-c for c in unit]
+    along = o.x * unit[0] + o.y * unit[1] + o.z * unit[2]
+    nearest = (o.x - along * unit[0], o.y - along * unit[1], o.z - along * unit[2])
+    return tuple(round(c, 6) + 0.0 for c in (*unit, *nearest))
+
+
+def holes_past_grooves():
+    # each open at both ends: two records each, nothing told
+    _, body = plate()
+    body.hole(at=(3, 3), face="top", segments=[(1.0, 0.8), (1.2, 0.4), (1.0, None)], axis="in")
+    body.hole(at=(7, 3), face="top", segments=[(0.66, 0.6), (1.0, 0.5), (0.66, None)], edge_order="bottom_first")
+    body.hole(at=(5, 1), face="front", segments=[(0.5, 3.0), (1.0, 1.0), (0.5, None)], edge_faces="cylinder_last")
+    return body, []
+
+
+@pytest.mark.parametrize("part, holes", [(counterbores_and_plain_holes, 4), (undercuts_and_reliefs, 4),
+                                         (holes_past_grooves, 6)])
+def test_every_single_fault_leaves_holes_out_and_never_changes_them(ma, session, part, holes):
     """A sweep: each use of each member the analysis makes, raising and
     giving nothing, one at a time."""
     body, obstacles = part()
@@ -102,10 +129,13 @@ def test_every_single_fault_leaves_holes_out_and_never_changes_them(ma, session,
         return found, session.host.calls.copy()
 
     before = session.host.calls.copy()
-    found, after = records()
+    fault_free = []
+    found, after = records(fault_free)
     used = after - before
     whole = {described(r) for r in found}
-    assert len(whole) == 4
+    assert len(whole) == holes
+    # the records of one hole (one from each end of a hole past a groove) share its axis line
+    hole_of = {described(r): axis_line(r["all_faces"][0]) for r in found}
     different = []
     for member, uses in sorted(used.items()):
         for nth in range(1, uses + 1):
@@ -115,7 +145,10 @@ def test_every_single_fault_leaves_holes_out_and_never_changes_them(ma, session,
                 notes = []
                 made = {described(r) for r in records(notes)[0]}
                 ended = len(session.message_boxes) > boxes              # the analysis' own failure box
-                if not made <= whole or not (ended or len(notes) >= len(whole - made)):
+                # what the fault-free run tells too says nothing of the fault
+                told = Counter(map(repr, notes)) - Counter(map(repr, fault_free))
+                lost = {hole_of[record] for record in whole - made}
+                if not made <= whole or not (ended or sum(told.values()) >= len(lost)):
                     different.append((member, nth, mode))
     assert different == []
 
