@@ -23,6 +23,7 @@ object hole_record::tap_face() const { return get_item(record_, "tap_face"); }
 std::string hole_record::designation() const { return to_string(get_item(record_, "thread_designation")); }
 object hole_record::entry_direction() const { return get_item(record_, "entry_direction"); }
 object hole_record::orientation_face() const { return record_.call_method("get", "orientation_face"); }
+bool hole_record::stops_at_groove() const { return record_.call_method("get", "stops_at_groove").truthy(); }
 
 segment segment_of(handle entry) { return {get_item(entry, "face"), get_item(entry, "is_through").truthy()}; }
 
@@ -53,6 +54,9 @@ object write_record(const hole_found& hole, const std::optional<tilted_entry>& e
     if (entry) {
         set_item(record, "entry_direction", entry->direction);
         set_item(record, "orientation_face", entry->orientation_face);
+        // Only such a side has the key: every other record keeps the keys
+        // every reader knows.
+        if (entry->stops_at_groove) set_item(record, "stops_at_groove", boolean(true));
     }
     return record;
 }
@@ -84,7 +88,7 @@ std::optional<object> write_counterbore_record(handle tapped_record) {
     if (contains(tapped_record, string("entry_direction"))) {
         direction = get_item(tapped_record, "entry_direction");
         orientation_face = tapped_record.call_method("get", "orientation_face");
-        entry = tilted_entry{direction, orientation_face};
+        entry = tilted_entry{direction, orientation_face, tapped.stops_at_groove()};
     }
     return write_record({faces, diameters_cm, untapped, report_type}, entry, false);
 }

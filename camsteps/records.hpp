@@ -52,6 +52,10 @@ public:
     // The face at the entry rim a tilted tool axis is given by; None when
     // the record has none (a record of the analysis along the setup's axis).
     object orientation_face() const;
+    // Whether the hole goes on past a groove beyond this record's segments,
+    // which a tool from the hole's other end would have to pass: only a
+    // record of the analysis in every direction says so.
+    bool stops_at_groove() const;
 
 private:
     handle record_;
@@ -100,10 +104,12 @@ struct hole_found {
 };
 
 // What the analysis in every direction adds: the direction tuple a tool
-// enters by and the face that gave it.
+// enters by and the face that gave it; and, of one side of a hole that
+// goes on past a groove, that it stops there.
 struct tilted_entry {
     handle direction;
     handle orientation_face;
+    bool stops_at_groove = false;
 };
 
 // A new hole record, its keys in the order every reader and report expects.

@@ -44,6 +44,13 @@ object reachable_from_top(handle module, handle wcs_holes, const run_context& co
             append(from_top_holes, hole);
             continue;
         }
+        // A side of a hole that goes on past a groove is made from its own
+        // end alone: from above, the tool would pass the groove to reach it,
+        // and the other side's segments above may not be cut yet.
+        if (record.stops_at_groove()) {
+            told.count(camsteps::hole_left_out::only_from_below);
+            continue;
+        }
         // The targets the analysis in every direction tested the hole's own
         // reach against: the model entries as listed, occurrences through
         // their placement, and the fixtures.

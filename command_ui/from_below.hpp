@@ -2,7 +2,8 @@
 // below (-Z). The setup-axis builders come from +Z, so they take such a
 // hole only when it opens towards +Z as well (a through hole); one that
 // opens only at the bottom waits for the part to be turned over, since the
-// drill would otherwise go through the part to reach it. A hole whose top
+// drill would otherwise go through the part to reach it; and never a side of
+// a hole that goes on past a groove, made from its own end alone. A hole whose top
 // rims or the line above them the host cannot tell of is left out too, but
 // not for the part turned over: nothing says that would serve it.
 #pragma once

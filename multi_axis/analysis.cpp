@@ -23,28 +23,29 @@ public:
                 const camsteps::run_notes& notes)
         : module_(module), r_(r), thread_ranges_(thread_ranges), reach_(reach), notes_(notes) {}
 
-    // The hole's record, or an empty object when it is left out.
-    object record_of(const std::vector<size_t>& hole) {
+    // Appends the records of the hole to `records`: none when it is left
+    // out, two when it goes on past a groove and each end makes a side.
+    void add_records(const std::vector<size_t>& hole, handle records) {
         std::optional<hole_reading> reading;
-        if (!read_whole(reading, [&] { reading = read_hole(module_, hole, r_); })) return object();
+        if (!read_whole(reading, [&] { reading = read_hole(module_, hole, r_); })) return;
         // Where a tool would enter it is not known: told, never dropped unseen.
         if (!reading->near) {
             notes_.count(camsteps::hole_left_out::no_open_end);
-            return object();
+            return;
         }
+        if (reading->goes_on()) return add_sides_of_grooved(*reading, records);
         object record;
-        switch (record_from(*reading->near, record)) {
-            case camsteps::reach::free: return record;
-            case camsteps::reach::untested: return object();
-            case camsteps::reach::blocked: break;
+        if (record_from(*reading->near, record, false) != camsteps::reach::blocked) {
+            if (record) append(records, record);
+            return;
         }
         // A counterbore blocked at its mouth is not turned round: from the
         // narrow end no tool makes the wider steps.
-        if (reading->near->diameters_cm.size() > 1) return object();
+        if (reading->stepped) return;
         std::optional<side> far;
-        if (!read_whole(far, [&] { far = far_side(module_, *reading, r_); }) || !far) return object();
-        record_from(*far, record);
-        return record;
+        if (!read_whole(far, [&] { far = far_side(module_, *reading, r_); }) || !far) return;
+        record_from(*far, record, false);
+        if (record) append(records, record);
     }
 
 private:
@@ -59,14 +60,37 @@ private:
     }
 
     // The record of the hole entered from `s` when its line is free.
-    camsteps::reach record_from(const side& s, object& record) {
+    camsteps::reach record_from(const side& s, object& record, bool stops_at_groove) {
         const std::optional<camsteps::thread_match> thread =
             camsteps::match_thread(thread_ranges_, s.diameters_cm.back() * 10.0);
         const object direction = tuple_of_vec(s.entry.direction);
         const camsteps::reach found = reach_from(reach_, s.mouth, s.entry.direction, direction);
-        if (found == camsteps::reach::free) record = write_record_with_entry(s, thread, direction);
+        if (found == camsteps::reach::free) record = write_record_with_entry(s, thread, direction, stops_at_groove);
         if (found == camsteps::reach::untested) notes_.count(camsteps::hole_left_out::unchecked);
         return found;
+    }
+
+    // A hole that goes on past a groove: each end it opens at makes the
+    // segments up to the groove from its side, a hole of its own, blocked
+    // or free as any other; what no side reaches is told when a side was
+    // made. A side of one is made even where the other was blocked.
+    void add_sides_of_grooved(const hole_reading& reading, handle records) {
+        const side_fate near = side_of_grooved(*reading.near, records);
+        const side_fate beyond = reading.beyond ? side_of_grooved(*reading.beyond, records) : side_fate::dropped;
+        const std::optional<uncut_below> uncut = uncut_below_groove(reading, near, beyond);
+        if (!uncut) return;
+        if (!inch_) inch_ = document_in_inches(module_);
+        notes_.goes_on_below(diameter_text(uncut->groove_cm, *inch_), diameter_text(uncut->below_cm, *inch_));
+    }
+
+    side_fate side_of_grooved(const side& s, handle records) {
+        object record;
+        switch (record_from(s, record, true)) {
+            case camsteps::reach::free: append(records, record); return side_fate::made;
+            case camsteps::reach::untested: return side_fate::told;
+            case camsteps::reach::blocked: break;
+        }
+        return side_fate::dropped;
     }
 
     handle module_;
@@ -74,6 +98,8 @@ private:
     handle thread_ranges_;
     camsteps::reach_plan& reach_;
     const camsteps::run_notes& notes_;
+    // The document's unit, read at the first groove told of.
+    std::optional<bool> inch_;
 };
 
 object analyze(handle module, handle models, handle thread_ranges, handle obstacles, const camsteps::run_notes& notes) {
@@ -89,8 +115,7 @@ object analyze(handle module, handle models, handle thread_ranges, handle obstac
     object records = new_list();
     for (const std::vector<size_t>& hole : holes) {
         if (faults.holds(hole, r)) continue;
-        const object record = reader.record_of(hole);
-        if (record) append(records, record);
+        reader.add_records(hole, records);
     }
     for (size_t left = faults.holes(); left > 0; --left) notes.count(camsteps::hole_left_out::unreadable);
     return length(records) > 0 ? records : borrow(none());

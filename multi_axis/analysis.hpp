@@ -7,6 +7,8 @@
 // - analysis_ends.cpp finds the end a hole opens at and orders its walls
 //   from there;
 // - analysis_far_side.cpp finds the other mouth of a hole blocked at one;
+// - analysis_grooves.cpp finds what of a hole that goes on past a groove
+//   no end's record reaches;
 // - analysis_records.cpp writes the records;
 // - analysis.cpp reads one hole after another and counts what it leaves out.
 #pragma once
@@ -132,6 +134,9 @@ struct side {
     object mouth;  // a point of this hole's own: the reach test moves it
     std::vector<object> faces;
     std::vector<double> diameters_cm;
+    // The pieces the walk passed before the widening it stopped at: all of
+    // them when it stopped at none.
+    size_t reached = 0;
 };
 
 // The side the walls `order` are entered from, walked from its first wall:
@@ -147,9 +152,14 @@ struct hole_reading {
     std::vector<piece> order;
     bool stepped;
     std::optional<side> near;  // none: no end of it was found to open
-    // Of a stepped hole, the end not yet tried, which a blocked hole of one
-    // kept diameter may be entered from instead.
-    std::optional<hole_end> other_end;
+    // Of a hole that goes on past the widening the near side's walk stopped
+    // at (a groove, a relief): its diameters from the near end, and the
+    // rest of it entered from the other end when that end opens, a hole of
+    // its own. Empty and none for every other hole.
+    std::vector<double> from_near_cm;
+    std::optional<side> beyond;
+
+    bool goes_on() const { return !from_near_cm.empty(); }
 };
 
 // The hole of these walls as first entered. Errors reach the caller.
@@ -159,14 +169,31 @@ hole_reading read_hole(handle module, const std::vector<size_t>& hole, const reg
 std::optional<entry_found> opening_at(handle module, const hole_end& end, const std::vector<piece>& pieces,
                                       const registry& r);
 
-// The side a hole blocked where it was first entered is entered from
-// instead: a face at its other end that faces away. None when it has no
-// other open end.
+// The side a hole of one diameter blocked where it was first entered is
+// entered from instead: a face at its other end that faces away. None when
+// it has no other open end.
 std::optional<side> far_side(handle module, const hole_reading& reading, const registry& r);
 
+// What became of one side of a hole that goes on past a groove: made (its
+// line free), told (it could not be tested, and the run counts it), or
+// neither (blocked, or no side there).
+enum class side_fate { made, told, dropped };
+
+// The groove and the segment below it, in cm, that no side's record
+// reaches, seen from a side that was made: none when no side was made or
+// the groove has nothing narrower beyond it before the other side's
+// segments (an undercut, which ends the hole).
+struct uncut_below {
+    double groove_cm;
+    double below_cm;
+};
+std::optional<uncut_below> uncut_below_groove(const hole_reading& reading, side_fate near, side_fate beyond);
+
 // The record of the hole entered from `s`: the nine keys of every hole
-// record, then the entry.
+// record, then the entry. A side of a hole that goes on past a groove
+// (`stops_at_groove`) says so: no tool may reach it through the groove from
+// the hole's other end.
 object write_record_with_entry(const side& s, const std::optional<camsteps::thread_match>& thread,
-                               handle direction);
+                               handle direction, bool stops_at_groove);
 
 }  // namespace multi_axis::analysis

@@ -4,8 +4,11 @@
 // A stepped hole is entered at an end it opens at: its widest end when that
 // opens, so that a counterbore is made whole from its mouth; else its other
 // end, whose walk stops at the first widening (an undercut or a relief
-// below the mouth), as along the setup's axis. Which end lies first along
-// the axis and which rim or face the host lists first decide nothing there.
+// below the mouth), as along the setup's axis. What lies past that
+// widening is a hole of its own when the other end opens: entered there
+// and walked no further than the widening from its side. Which end lies
+// first along the axis and which rim or face the host lists first decide
+// nothing there.
 #include "analysis.hpp"
 
 #include <algorithm>
@@ -40,12 +43,13 @@ std::optional<entry_found> entry_of(handle module, const candidate& wall, const 
 }
 
 side walked(const std::vector<piece>& order, const registry& r, entry_found entry, object mouth) {
-    side s{std::move(entry), std::move(mouth), {}, {}};
+    side s{std::move(entry), std::move(mouth), {}, {}, 0};
     segment_walk walk;
     for (const piece& p : order) {
         const auto step = walk.offer(p.diameter_cm);
         if (step == segment_walk::step::stop) break;
         if (step == segment_walk::step::keep) s.faces.push_back(r.walls[p.wall].face);
+        ++s.reached;
     }
     s.diameters_cm = walk.kept();
     return s;
@@ -123,6 +127,18 @@ std::optional<side> entered_straight(handle module, const std::vector<piece>& or
     return walked(order, r, std::move(*entry), order.front().centres.front());
 }
 
+// What lies past the groove a walk from the other end stopped at, entered
+// at `end` when it opens there: the pieces the first walk did not pass,
+// walked from that end and no further, so that no tool of this side is
+// sent through the groove to the other side's segments.
+std::optional<side> rest_from(handle module, const hole_end& end, const std::vector<piece>& order,
+                              const std::vector<piece>& from_near, size_t passed, const registry& r) {
+    std::optional<entry_found> entry = opening_at(module, end, order, r);
+    if (!entry) return std::nullopt;
+    const std::vector<piece> rest(from_near.rbegin(), from_near.rend() - static_cast<std::ptrdiff_t>(passed));
+    return walked(rest, r, std::move(*entry), order[end.piece].centres[end.rim]);
+}
+
 }  // namespace
 
 hole_reading read_hole(handle module, const std::vector<size_t>& hole, const registry& r) {
@@ -146,7 +162,7 @@ hole_reading read_hole(handle module, const std::vector<size_t>& hole, const reg
     std::vector<piece> order = ordered(std::move(pieces), 1.0);
     if (!stepped) {
         std::optional<side> near = entered_straight(module, order, r);
-        return {std::move(order), false, std::move(near), std::nullopt};
+        return {std::move(order), false, std::move(near), {}, std::nullopt};
     }
 
     std::array<hole_end, 2> ends{end_of(order, 1.0, axis), end_of(order, -1.0, axis)};
@@ -155,11 +171,19 @@ hole_reading read_hole(handle module, const std::vector<size_t>& hole, const reg
         const hole_end& end = ends[tried];
         std::optional<entry_found> entry = opening_at(module, end, order, r);
         if (!entry) continue;
-        side near = walked(ordered(order, end.sign), r, std::move(*entry), order[end.piece].centres[end.rim]);
-        const std::optional<hole_end> other = tried == 0 ? std::optional<hole_end>(ends[1]) : std::nullopt;
-        return {std::move(order), true, std::move(near), other};
+        std::vector<piece> from_near = ordered(order, end.sign);
+        side near = walked(from_near, r, std::move(*entry), order[end.piece].centres[end.rim]);
+        hole_reading reading{std::move(order), true, std::move(near), {}, std::nullopt};
+        // Only a hole that goes on past a groove costs more.
+        if (reading.near->reached < from_near.size()) {
+            for (const piece& p : from_near) reading.from_near_cm.push_back(p.diameter_cm);
+            // The end found closed when tried first opens no rest.
+            if (tried == 0)
+                reading.beyond = rest_from(module, ends[1], reading.order, from_near, reading.near->reached, r);
+        }
+        return reading;
     }
-    return {std::move(order), true, std::nullopt, std::nullopt};
+    return {std::move(order), true, std::nullopt, {}, std::nullopt};
 }
 
 }  // namespace multi_axis::analysis

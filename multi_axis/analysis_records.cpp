@@ -1,5 +1,6 @@
 // The records of the analysis in every direction: the nine keys of every
-// hole record, then the entry direction and the face that gave it.
+// hole record, then the entry direction and the face that gave it, and of
+// a side of a hole that goes on past a groove, that it stops there.
 #include "analysis.hpp"
 
 namespace multi_axis::analysis {
@@ -7,12 +8,12 @@ namespace multi_axis::analysis {
 using namespace pyglue;
 
 object write_record_with_entry(const side& s, const std::optional<camsteps::thread_match>& thread,
-                               handle direction) {
+                               handle direction, bool stops_at_groove) {
     const std::optional<std::string> designation =
         thread ? std::optional<std::string>(str_of(thread->designation)) : std::nullopt;
     const std::string report_type = multi_axis::report_type(s.faces.size(), designation);
     return camsteps::write_hole_record({s.faces, s.diameters_cm, thread, report_type},
-                                       camsteps::tilted_entry{direction, s.entry.face});
+                                       camsteps::tilted_entry{direction, s.entry.face, stops_at_groove});
 }
 
 }  // namespace multi_axis::analysis

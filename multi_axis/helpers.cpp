@@ -34,11 +34,15 @@ object length_unit(handle module) {
 
 }  // namespace
 
+bool document_in_inches(handle module) { return equal(length_unit(module), string("in")); }
+
+std::string diameter_text(double dia_cm, bool inch) {
+    return inch ? fixed_text(dia_cm / 2.54, 4) + "\"" : fixed_text(dia_cm * 10.0, 2) + "mm";
+}
+
 object fmt_dia(handle module, const arguments<1>& args) {
     const auto [dia_cm] = args;
-    const bool inch = equal(length_unit(module), string("in"));
-    const double dia = to_double(dia_cm);
-    return string(inch ? fixed_text(dia / 2.54, 4) + "\"" : fixed_text(dia * 10.0, 2) + "mm");
+    return string(diameter_text(to_double(dia_cm), document_in_inches(module)));
 }
 
 object canonical_axis_py(handle, const arguments<1>& args) {

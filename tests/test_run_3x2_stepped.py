@@ -2,7 +2,8 @@
 the end it opens at. A counterbore whose wide end opens is made whole from
 there; a hole whose wider segment lies below its mouth (an undercut, or a
 relief between two mouths) is made from its mouth as far as the first
-widening, as along the setup's axis. Whichever end, rim or face the host
+widening, as along the setup's axis (and what lies past a relief from its
+own end: tests/test_run_3x2_grooves.py). Whichever end, rim or face the host
 lists first, the work is the same; a hole with no end found open is told."""
 
 import pytest
@@ -63,18 +64,13 @@ def clamp(x0, y0, z0, x1, y1, z1):
     # the 5 mm mouth tapped down to the undercut, the undercut left alone
     ("top", UNDERCUT, "flat", {"Tapping H6": ["Center Drill (Tapped Holes)"] + M6_AT_THE_MOUTH}, M6_WORK, None),
     ("left", UNDERCUT, "flat", {"Tapping Dir.1 [-X]": ["Center Drill (Tap)"] + M6_AT_THE_MOUTH}, M6_WORK, "left"),
-    # open at both mouths, as wide: the walk from either stops at the relief; +Z before -Z, +X before -X
-    ("top", RELIEF, "through", {"Tapping H6": ["Center Drill (Tapped Holes)"] + M6_AT_THE_MOUTH}, M6_WORK, None),
-    ("left", RELIEF, "through", {"Tapping Dir.1 [+X]": ["Center Drill (Tap)"] + M6_AT_THE_MOUTH}, M6_WORK, "right"),
-    ("left", RELIEF[:2] + [(0.5, 1.0)], "cone",
-     {"Tapping Dir.1 [-X]": ["Center Drill (Tap)"] + M6_AT_THE_MOUTH}, M6_WORK, "left"),
     # a counterbore, through or blind, made whole from its mouth
     ("top", COUNTERBORE, "through", {"Drilling": ["Center Drill (Normal Holes)"] + COUNTERBORE_DRILLED},
      COUNTERBORE_WORK, None),
     ("left", COUNTERBORE[:1] + [(0.66, 1.5)], "flat",
      {"Drilling Dir.1 [-X]": ["Center Drill"] + COUNTERBORE_DRILLED}, COUNTERBORE_WORK, "left"),
-], ids=["undercut from the top", "undercut from a side", "relief from the top", "relief from a side",
-        "relief, blind", "counterbore from the top", "counterbore from a side, blind"])
+], ids=["undercut from the top", "undercut from a side", "counterbore from the top",
+        "counterbore from a side, blind"])
 def test_a_stepped_hole_is_entered_at_the_end_it_opens_at(shop_with, host_order, face, segments, bottom, tree,
                                                          made, mouth):
     shop = shop_with((face, segments, bottom, host_order))
@@ -103,24 +99,25 @@ def test_a_through_undercut_is_the_counterbore_of_its_wide_end(shop_with, host_o
         assert tilted_to(undercut) == {undercut.block.face(far_side).entityToken}
 
 
-@pytest.mark.parametrize("segments, clamps, tree, mouth", [
-    # a relief clamped at one mouth is made from the other
-    (RELIEF, [(20.5, 3, 3, 21.5, 5, 5)], {"Tapping Dir.1 [-X]": ["Center Drill (Tap)"] + M6_AT_THE_MOUTH}, "left"),
-    (RELIEF, [(20.5, 3, 3, 21.5, 5, 5), (-1.5, 3, 3, -0.5, 5, 5)], {}, None),
+@pytest.mark.parametrize("segments, clamps, tree, mouth, told", [
+    # a relief clamped at one mouth is made from the other, and what the clamp keeps from its side is told
+    (RELIEF, [(20.5, 3, 3, 21.5, 5, 5)], {"Tapping Dir.1 [-X]": ["Center Drill (Tap)"] + M6_AT_THE_MOUTH}, "left",
+     "\n1 hole goes on below a wider \u230010.00mm groove: its \u23005.00mm below was left uncut."),
+    (RELIEF, [(20.5, 3, 3, 21.5, 5, 5), (-1.5, 3, 3, -0.5, 5, 5)], {}, None, ""),
     # blocked where it can be made: an undercut has no other mouth, a counterbore is not turned round
-    (UNDERCUT, [(-1.5, 3, 3, -0.5, 5, 5)], {}, None),
-    ([(0.5, 18.0), (1.0, None)], [(20.5, 3, 3, 21.5, 5, 5)], {}, None),
-    (COUNTERBORE, [(-1.5, 3, 3, -0.5, 5, 5)], {}, None),
+    (UNDERCUT, [(-1.5, 3, 3, -0.5, 5, 5)], {}, None, ""),
+    ([(0.5, 18.0), (1.0, None)], [(20.5, 3, 3, 21.5, 5, 5)], {}, None, ""),
+    (COUNTERBORE, [(-1.5, 3, 3, -0.5, 5, 5)], {}, None, ""),
 ], ids=["relief clamped on one side", "relief clamped on both", "undercut clamped", "through undercut clamped",
         "counterbore clamped"])
-def test_a_stepped_hole_blocked_at_its_mouth(shop_with, segments, clamps, tree, mouth):
+def test_a_stepped_hole_blocked_at_its_mouth(shop_with, segments, clamps, tree, mouth, told):
     shop = shop_with(("left", segments, "through" if segments[-1][1] is None else "flat", {}),
                      fixtures=[clamp(*c) for c in clamps])
     shop.run("drilling", "tapping", every_direction=True)
     assert shop.tree() == tree
     assert tilted_to(shop) == ({shop.block.face(mouth).entityToken} if mouth else set())
-    # a blocked hole is no fault: nothing to tell
-    assert shop.texts == [COMPLETED % sum(map(len, tree.values())) if tree else NO_HOLES]
+    # a hole blocked whole is no fault: nothing to tell
+    assert shop.texts == [(COMPLETED % sum(map(len, tree.values())) if tree else NO_HOLES) + told]
 
 
 @pytest.mark.parametrize("host_order", HOST_ORDERS, ids=HOST_ORDER_IDS)

@@ -95,6 +95,9 @@ SIDE_HOLES = [
     ("front", (17, 5), [(0.55, None)], "through", {}),
     # +Y: an M6 tap hole with a 10 mm undercut below it: tapped from its mouth down to the undercut
     ("back", (15, 6.5), [(0.5, 0.6), (1.0, 0.5)], "flat", {}),
+    # through along X, 6.6 mm at both ends with a 10 mm relief between: each end drilled from its own
+    # side down to the relief, the relief itself left alone
+    ("left", (10, 6.5), [(0.66, 0.8), (1.0, 0.5), (0.66, None)], "through", {}),
 ]
 
 

@@ -1,0 +1,82 @@
+"""What the tests of the 3+2 analysis share: the module under test, small
+parts built by the simulator, and a call of the analysis in every
+direction as the run makes it."""
+
+import math
+
+import pytest
+from simhost import parts
+
+import adsk.core
+import adsk.fusion
+
+KEYS = ["all_faces", "is_through_segments", "actual_diameters_cm", "is_tapped", "thread_data", "tap_face",
+        "thread_designation", "report_type_str", "report_diameters", "entry_direction", "orientation_face"]
+PLANE, CYLINDER, CONE, TORUS = 0, 1, 2, 4
+
+
+@pytest.fixture
+def ma(session, addin):
+    session.new_document()
+    return addin.hole_3x2
+
+
+def v(x, y, z):
+    return adsk.core.Vector3D.create(x, y, z)
+
+
+def p(x, y, z):
+    return adsk.core.Point3D.create(x, y, z)
+
+
+def token(face):
+    return face.entityToken
+
+
+def kind(face):
+    return face.geometry.surfaceType
+
+
+def entry(ma, face):
+    return ma._find_entry_direction(face, face.geometry)
+
+
+def signs(direction):
+    return tuple(math.copysign(1, c) for c in direction)
+
+
+def analyse(ma, models, obstacles=None, threads=None, ui=None, notes=None):
+    import iso_threads
+    ui = ui or adsk.core.Application.get().userInterface
+    return ma.analyze_all_holes_3x2(None, models, v(0, 0, 1), adsk.core.Matrix3D.create(), ui,
+                                    iso_threads.ISO_THREAD_RANGES if threads is None else threads,
+                                    obstacles=obstacles, notes=notes)
+
+
+# What the analysis adds to the run's notes for a hole it leaves out: the
+# report counts these as "could not be read whole", "could not be checked
+# for a free approach" and "has no open end the analysis could find".
+UNREADABLE, UNCHECKED, NO_OPEN_END = 2, 3, 4
+
+
+def clamp_at(*where):
+    """A fixture the reach test sees only as an obstacle: a 1.6 cm cube
+    whose bottom face is centred at `where`."""
+    clamp = parts.Part("Clamp")
+    clamp.box(-0.8, -0.8, 0, 0.8, 0.8, 1)
+    return parts.Part("Fixtures").occurrence(clamp, parts.translation(*where))
+
+
+def described(record):
+    """What a record says of its hole, by face tokens."""
+    return (tuple(token(f) for f in record["all_faces"]), tuple(s["is_through"] for s in record["is_through_segments"]),
+            record["entry_direction"], token(record["orientation_face"]), record["report_type_str"])
+
+
+def plate():
+    design = parts.Design()
+    return design, design.root.box(0, 0, 0, 10, 8, 2, name="Plate")
+
+
+UNDERCUT = [(0.5, 0.6), (1.0, 0.5)]                 # 5 mm, a 10 mm undercut below it, blind
+RELIEF = [(0.5, 0.6), (1.0, 0.5), (0.5, None)]      # 5 mm at both mouths, a 10 mm relief between

@@ -1,0 +1,106 @@
+"""Holes that go on past a wider groove in 3+2 mode, from OK to the report:
+a relief, a bearing bore with a retaining-ring groove, a thread with a
+relief in its middle. Each end the hole opens at makes its own segments
+down to the groove from its side, as a hole of its own: in that side's
+direction, told as needing the part turned over when it opens only from
+below the setup, left to the other end when clamped. No tool is sent
+through the groove from the other end. What no end reaches is told, with
+the groove named; the groove itself is not cut."""
+
+import pytest
+from simhost import parts
+
+COMPLETED = "Borvane completed: %d operation(s) created!"
+NOTHING_MADE = "No operations created. Check selections, hole types, and tool availability."
+FROM_BELOW = "1 hole opens only from below the setup and needs the part turned over."
+GROOVE_10 = "1 hole goes on below a wider \u230010.00mm groove: its \u23006.60mm below was left uncut."
+
+# Every order the host may list a hole's rims, the faces at each edge and
+# its cylinders' axes in.
+HOST_ORDERS = [dict(edge_order=e, edge_faces=f, axis=a) for e in ("top_first", "bottom_first")
+               for f in ("cylinder_first", "cylinder_last") for a in ("out", "in")]
+HOST_ORDER_IDS = ["%(edge_order)s, %(edge_faces)s, axis %(axis)s" % o for o in HOST_ORDERS]
+
+RELIEF = [(0.66, 0.6), (1.0, 0.5), (0.66, None)]         # 6.6 / 10 / 6.6 through
+M6_RELIEF = [(0.5, 0.5), (1.0, 1.0), (0.5, None)]        # M6 5 / 10 / 5 through
+BEARING = [(2.0, 0.8), (2.12, 0.2), (2.0, None)]         # a 20 mm bore, a 21.2 mm retaining-ring groove
+TWO_GROOVES = [(0.66, 0.5), (1.0, 0.5), (0.66, 0.5), (1.0, 0.5), (0.66, None)]
+
+DRILLED = ["Center Drill", "Drill \u23006.60mm"]
+TAPPED = ["Center Drill (Tap)", "Drill For M6x1 (\u23005.00mm)", "Tap M6x1"]
+BORED = ["Center Drill", "Drill \u230020.00mm (Tool 14.00mm)"]
+BORE_MILLED = ["Bore Rough \u230020.00mm (T10.00mm)", "Bore Finish \u230020.00mm (T6.00mm)"]
+SIDE_CLAMPS = {"right": (20.5, 3, 3, 21.5, 5, 5), "top": (3, 3, 8.5, 5, 5, 9.5), "bottom": (3, 3, -1.5, 5, 5, -0.5)}
+
+
+@pytest.fixture
+def grooved(workshop):
+    def make(face, segments, bottom, host_order, clamped=(), units="mm"):
+        """A 20 x 14 x 8 cm block with the hole at (4, 4) of `face`, a clamp
+        over each mouth named in `clamped`."""
+        block = parts.Design().root.box(0, 0, 0, 20, 14, 8, name="Block")
+        block.hole(at=(4, 4), face=face, segments=segments, bottom=bottom, **host_order)
+        clamps = [parts.Design("Fixtures").root.box(*SIDE_CLAMPS[side], name="Clamp").brep for side in clamped]
+        shop = workshop(models=[block.brep], fixtures=clamps, units=units)
+        if shop.addin.hole_3x2 is None:
+            pytest.skip("multi_axis is not built")
+        shop.block = block
+        return shop
+    return make
+
+
+def tilted_to(shop):
+    """The faces the tilted operations take their tool axis from, by name."""
+    names = {shop.block.face(side).entityToken: side for side in ("left", "right", "top", "bottom")}
+    return {names[operation.parameters["view_orientation_axisZ"][0].entityToken]
+            for node in shop.session.operation_tree(shop.setup) for operation in getattr(node, "children", [])
+            if operation.parameters.get("overrideToolView") == "true"}
+
+
+@pytest.mark.parametrize("host_order", HOST_ORDERS, ids=HOST_ORDER_IDS)
+@pytest.mark.parametrize("face, segments, bottom, clamped, families, tree, mouths, told", [
+    # open at both ends, along X: each end drilled in its own direction, down to the relief
+    ("left", RELIEF, "through", (), ("drilling",),
+     {"Drilling Dir.1 [-X]": DRILLED, "Drilling Dir.2 [+X]": DRILLED}, {"left", "right"}, []),
+    # tapped from each end its own 5 mm
+    ("left", M6_RELIEF, "through", (), ("drilling", "tapping"),
+     {"Tapping Dir.1 [-X]": TAPPED, "Tapping Dir.2 [+X]": TAPPED}, {"left", "right"}, []),
+    # a bearing bore bored from each end to the groove; the groove is not cut
+    ("left", BEARING, "through", (), ("drilling", "bore"),
+     {"Drilling Dir.1 [-X]": BORED, "Bore Mill Dir.1 [-X]": BORE_MILLED,
+      "Drilling Dir.2 [+X]": BORED, "Bore Mill Dir.2 [+X]": BORE_MILLED}, {"left", "right"}, []),
+    # along the setup's axis: the top side made, the bottom one waits for the part turned over
+    ("top", RELIEF, "through", (), ("drilling",),
+     {"Drilling": ["Center Drill (Normal Holes)", "Drill \u23006.60mm"]}, set(), [FROM_BELOW]),
+    ("bottom", RELIEF, "through", (), ("drilling",),
+     {"Drilling": ["Center Drill (Normal Holes)", "Drill \u23006.60mm"]}, set(), [FROM_BELOW]),
+    # clamped at one end: the other end made, the clamped side told
+    ("left", RELIEF, "through", ("right",), ("drilling",), {"Drilling Dir.1 [-X]": DRILLED}, {"left"}, [GROOVE_10]),
+    ("top", RELIEF, "through", ("bottom",), ("drilling",),
+     {"Drilling": ["Center Drill (Normal Holes)", "Drill \u23006.60mm"]}, set(), [GROOVE_10]),
+    ("top", RELIEF, "through", ("top",), ("drilling",), {}, set(), [FROM_BELOW, GROOVE_10]),
+    # closed below the relief, or a segment between two grooves: what no end reaches is told
+    ("left", RELIEF[:2] + [(0.66, 1.0)], "cone", (), ("drilling",), {"Drilling Dir.1 [-X]": DRILLED}, {"left"},
+     [GROOVE_10]),
+    ("left", TWO_GROOVES, "through", (), ("drilling",),
+     {"Drilling Dir.1 [-X]": DRILLED, "Drilling Dir.2 [+X]": DRILLED}, {"left", "right"}, [GROOVE_10]),
+], ids=["relief", "M6 relief", "bearing bore", "relief from the top", "relief from the bottom",
+        "relief clamped at one end", "relief clamped below", "relief clamped on top", "relief, blind", "two grooves"])
+def test_a_hole_past_a_groove_is_made_from_each_end_it_opens_at(grooved, host_order, face, segments, bottom, clamped,
+                                                               families, tree, mouths, told):
+    shop = grooved(face, segments, bottom, host_order, clamped)
+    extra = dict(bore=("5", "")) if "bore" in families else {}
+    shop.run(*families, every_direction=True, **extra)
+    assert shop.tree() == tree and tilted_to(shop) == mouths
+    made = sum(map(len, tree.values()))
+    assert shop.texts == ["\n".join([COMPLETED % made if made else NOTHING_MADE] + told)]
+    assert shop.session.handler_errors == []
+
+
+def test_an_inch_document_names_the_groove_as_its_operations_name_sizes(grooved):
+    shop = grooved("left", [(1.4, 0.6), (1.6, 0.5), (1.4, 0.6), (1.6, 0.5), (1.4, None)], "through", {}, units="in")
+    shop.run("drilling", every_direction=True)
+    assert shop.tree() == {"Drilling Dir.1 [-X]": ["Center Drill", "Drill \u23000.5512\""],
+                           "Drilling Dir.2 [+X]": ["Center Drill", "Drill \u23000.5512\""]}
+    assert shop.texts == [COMPLETED % 4 + "\n1 hole goes on below a wider \u23000.6299\" groove: its \u23000.5512\" below"
+                          " was left uncut."]
