@@ -1,6 +1,7 @@
 #include "notes.hpp"
 
 #include <array>
+#include <utility>
 #include <unordered_set>
 #include <vector>
 
@@ -12,6 +13,8 @@ run_notes::run_notes(handle list) {
     if (list && !list.is_none()) list_ = borrow(list);
 }
 
+run_notes::run_notes(handle list, std::string place) : run_notes(list) { place_ = std::move(place); }
+
 void run_notes::count(hole_left_out kind) const {
     if (list_) append(list_, integer(static_cast<long long>(kind)));
 }
@@ -22,22 +25,40 @@ void run_notes::tell(const std::string& line) const {
 
 void run_notes::made(made_role role, handle operation, const std::string& name,
                      const std::vector<object>& faces) const {
-    if (list_) append(list_, tuple_of(static_cast<long long>(role), operation, name, list_of(faces)));
+    if (list_) append(list_, tuple_of(static_cast<long long>(role), operation, name + place_, list_of(faces)));
 }
 
 void run_notes::made(made_role role, handle operation, const std::string& name, handle face_list) const {
-    if (list_) append(list_, tuple_of(static_cast<long long>(role), operation, name, face_list));
+    if (list_) append(list_, tuple_of(static_cast<long long>(role), operation, name + place_, face_list));
+}
+
+// Three items, where an operation made has four.
+void run_notes::short_of(short_of_size kind, double hole_cm, double tool_cm, const std::vector<object>& faces) const {
+    if (list_) append(list_, tuple_of(static_cast<long long>(kind), tuple_of(hole_cm, tool_cm), list_of(faces)));
 }
 
 std::vector<made_operation> made_operations(handle notes) {
     std::vector<made_operation> made;
     if (!notes || notes.is_none()) return made;
     for (const object& note : iterate(notes)) {
-        if (!is_tuple(note)) continue;
+        if (!is_tuple(note) || length(note) != 4) continue;
         auto [role, operation, name, faces] = unpack<4>(note);
         made.push_back({static_cast<made_role>(to_long(role)), std::move(operation), to_string(name), std::move(faces)});
     }
     return made;
+}
+
+std::vector<left_short> left_short_of_size(handle notes) {
+    std::vector<left_short> short_faces;
+    if (!notes || notes.is_none()) return short_faces;
+    for (const object& note : iterate(notes)) {
+        if (!is_tuple(note) || length(note) != 3) continue;
+        auto [kind, sizes, faces] = unpack<3>(note);
+        auto [hole_cm, tool_cm] = unpack<2>(sizes);
+        short_faces.push_back(
+            {static_cast<short_of_size>(to_long(kind)), to_double(hole_cm), to_double(tool_cm), std::move(faces)});
+    }
+    return short_faces;
 }
 
 namespace {
@@ -68,7 +89,7 @@ std::vector<std::string> notes_lines(handle notes) {
     std::vector<std::string> sentences;
     std::unordered_set<std::string> told;
     for (const object& note : iterate(notes)) {
-        if (is_tuple(note)) continue;  // an operation made: nothing left undone
+        if (is_tuple(note)) continue;  // an operation made, or faces the run's end weighs
         if (is_str(note)) {
             std::string line = to_string(note);
             if (told.insert(line).second) sentences.push_back(std::move(line));
