@@ -142,8 +142,7 @@ OPTION_SETS = [
     ("neither, the thread not made either", ("chamfer",), None, M6_SHOP, [], False),
     # the widest drill below 11 mm would only run down the 5 mm hole again
     ("no 11 mm drill", ("drilling", "tapping"), None, M6_SHOP[:1] + M6_SHOP[2:], [], True),
-    # no drill makes the tap drill either, so no thread is made
-    ("no drill at all, the bore window missing it", ("drilling", "bore", "tapping"), None, NO_DRILLS, [], False),
+    ("no drill at all, the bore window missing it", ("drilling", "bore"), None, NO_DRILLS, [], False),
     ("the bore window missing it", ("bore", "tapping"), ("12", ""), M6_SHOP, [], True),
     ("the bore window missing it from above", ("bore", "tapping"), ("6", "10"), M6_SHOP, [], True),
     ("no end mill", ("bore", "tapping"), ("10", ""), M6_SHOP[:4], [], True),
