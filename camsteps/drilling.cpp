@@ -80,7 +80,7 @@ object add_deep_drilling(const builder& b, handle drill, const std::string& name
 // A segment face to drill, and what stands below it.
 struct drilled_face {
     object face;
-    std::optional<double> below_cm;  // the narrower segment below, when there is one
+    std::optional<double> below_cm;  // the narrower segment below it: it is a counterbore
     bool over_thread;                // the counterbore of a tapped hole, which the run weighs itself
 };
 
@@ -103,6 +103,8 @@ groups_by<std::pair<double, bool>, std::vector<drilled_face>> drill_groups(handl
                 below_cm = segments[i + 1].second;
             else if (thread_below)
                 below_cm = thread_below->diameter_cm;
+            // Only a wider segment over a narrower one is a counterbore.
+            if (below_cm && !(*below_cm < cm)) below_cm.reset();
             groups[{cm, s.through}].push_back({std::move(s.face), below_cm, thread_below.has_value()});
         }
     }
