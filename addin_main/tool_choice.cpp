@@ -4,7 +4,6 @@
 #include "camsteps/steps.hpp"
 
 #include <algorithm>
-#include <limits>
 #include <optional>
 #include <vector>
 
@@ -22,29 +21,30 @@ struct sized_tool {
     double cm;
 };
 
-// The results' tools with their diameters, in the query's order; none when
-// one of them cannot be read. A host that gives nothing for a tool or its
-// diameter may well hold the tool the search wants: passing over it would
-// take another in its place (a smaller end mill, a smaller drill), so the
-// search finds nothing rather than something else.
+// The results' tools that can be chosen on their diameters, with those
+// diameters, in the query's order; none when one of them cannot be read. A
+// host that gives nothing for a tool or its diameter may well hold the tool
+// the search wants: passing over it would take another in its place (a
+// smaller end mill, a smaller drill), so the search finds nothing rather
+// than something else. A diameter read as no size a tool can have (0 or
+// less, not a number) leaves its tool out of every choice.
 std::optional<std::vector<sized_tool>> sized_tools(const tool_query& query) {
     std::vector<sized_tool> sized;
     for (const object& result : iterate(query.results())) {
         object tool = result.attr("tool");
         object diameter = camsteps::diameter_given(tool);
         if (!diameter) return std::nullopt;
-        const double cm = to_double(diameter);
-        sized.push_back({std::move(tool), std::move(diameter), cm});
+        const std::optional<double> cm = camsteps::usable_diameter_cm(diameter);
+        if (cm) sized.push_back({std::move(tool), std::move(diameter), *cm});
     }
     return sized;
 }
 
-// Those up to `limit_cm` and wider than nothing, widest first; the first of
-// equals stays first.
+// Those up to `limit_cm`, widest first; the first of equals stays first.
 std::vector<sized_tool> widest_first(const std::vector<sized_tool>& tools, double limit_cm) {
     std::vector<sized_tool> fitting;
     for (const sized_tool& t : tools)
-        if (t.cm <= limit_cm && t.cm > 0) fitting.push_back(t);
+        if (t.cm <= limit_cm) fitting.push_back(t);
     std::stable_sort(fitting.begin(), fitting.end(), [](const sized_tool& a, const sized_tool& b) { return a.cm > b.cm; });
     return fitting;
 }
@@ -60,13 +60,10 @@ std::optional<tool_choice> first_asked(const tool_query& query, const std::vecto
 }
 
 tool_choice best_drill(handle library, handle target_cm, handle max_cm) {
-    const tool_query exact(library, {{"tool_type", "drill"}, {"tool_diameter", to_double(target_cm)}});
-    for (const object& result : iterate(exact.results())) {
-        object tool = result.attr("tool");
-        const tool_query::fit f = exact.fit_of(tool);
-        if (f == tool_query::fit::asked) return {std::move(tool), borrow(target_cm)};
-        if (f == tool_query::fit::unread) return tool_choice::unread_search();
-    }
+    const auto [exact, unread] =
+        tool_query(library, {{"tool_type", "drill"}, {"tool_diameter", to_double(target_cm)}}).find_first();
+    if (exact) return {exact, borrow(target_cm)};
+    if (unread) return tool_choice::unread_search();
     // No exact drill: the widest one not above the limit.
     const tool_query drills(library, {{"tool_type", "drill"}});
     const std::optional<std::vector<sized_tool>> sized = sized_tools(drills);
@@ -80,9 +77,7 @@ tool_choice best_endmill(handle library, handle max_dia_cm) {
     if (!sized) return tool_choice::unread_search();
     if (auto best = first_asked(end_mills, widest_first(*sized, to_double(max_dia_cm)))) return *best;
     // Better a small end mill that needs more passes than no bore at all.
-    std::vector<sized_tool> smallest_first;
-    for (const sized_tool& t : *sized)
-        if (t.cm < std::numeric_limits<double>::infinity()) smallest_first.push_back(t);
+    std::vector<sized_tool> smallest_first = *sized;
     std::stable_sort(smallest_first.begin(), smallest_first.end(),
                      [](const sized_tool& a, const sized_tool& b) { return a.cm < b.cm; });
     return first_asked(end_mills, smallest_first).value_or(no_tool());

@@ -19,10 +19,21 @@ std::string not_made_text(const std::string& name, defining what) {
     return name + " was left out: " + its(what) + " could not be set.";
 }
 
+bool any_left_out_for_tool(handle notes) {
+    if (!notes || notes.is_none()) return false;
+    const std::string tail = not_made_text("", defining::tool);
+    for (const object& note : iterate(notes)) {
+        if (!is_str(note)) continue;
+        const std::string line = to_string(note);
+        if (line.size() >= tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0) return true;
+    }
+    return false;
+}
+
 builder::builder(policy& policy, handle setup, handle library, handle material_db, handle ui, handle folder_ops,
                  handle notes)
     : policy_(policy), setup_(setup), library_(library), material_db_(material_db), ui_(ui), folder_ops_(folder_ops),
-      notes_(notes), result_(new_collection()) {}
+      notes_(notes, policy.place()), result_(new_collection()) {}
 
 object builder::input(const char* strategy, handle tool, const std::string& name) const {
     if (!setup_operations_) setup_operations_ = setup_.attr("operations");

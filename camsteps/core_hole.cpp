@@ -36,7 +36,9 @@ std::optional<tool_choice> drill_in_band(const builder& b, const thread_row& row
         object tool = result.attr("tool");
         object diameter_cm = diameter_given(tool);
         if (!diameter_cm) return tool_choice::unread_search();
-        const double mm = to_double(diameter_cm) * 10.0;
+        const std::optional<double> cm = usable_diameter_cm(diameter_cm);
+        if (!cm) continue;
+        const double mm = *cm * 10.0;
         if (low_mm <= mm && mm <= high_mm && core_hole_takes_thread(mm, nominal_mm, pitch_mm))
             in_band.push_back({std::move(tool), std::move(diameter_cm), mm});
     }
@@ -58,14 +60,16 @@ core_hole choose_core_hole(const builder& b, const thread_row& row) {
     // smaller: a tap or thread mill would be forced into it.
     hole.takes_thread =
         hole.drill.tool.truthy() && core_hole_takes_thread(hole.drill_cm() * 10.0, nominal_mm, pitch_mm);
-    // A drill a little over the table's (0.201" for M6x1's 5 mm) cuts as
-    // sound a thread, and is taken in place of one too small; the refusal
-    // keeps telling of the drill the table asked for. No drill at all is
-    // also what a search that could not read a drill finds: the band is not
-    // searched then, so a host fault never puts another drill in the hole.
-    if (hole.takes_thread || !hole.drill.tool.truthy()) return hole;
+    // A drill a little over the table's (0.201" for M6x1's 5 mm, or 27/64"
+    // as a catalogue prints it, 0.4219") cuts as sound a thread, and is
+    // taken in place of one too small or of none; the refusal keeps telling
+    // of the drill the table asked for. A search that could not read a
+    // drill may have stopped at the right one: the band is not searched
+    // then, so a host fault never puts another drill in the hole.
+    if (hole.takes_thread || hole.drill.unread()) return hole;
     if (std::optional<tool_choice> banded = drill_in_band(b, row, nominal_mm, pitch_mm)) {
         hole.takes_thread = banded->tool.truthy();
+        hole.from_band = hole.takes_thread;
         hole.drill = std::move(*banded);
     }
     return hole;

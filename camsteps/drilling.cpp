@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -57,13 +58,14 @@ void write_peck_depth(handle params, double hole_cm) {
     }, [](const python_error&) {});
 }
 
-object add_deep_drilling(const builder& b, handle drill, const std::string& name, double hole_cm, bool through,
+// `peck_cm`: the diameter the machine's peck is asked for.
+object add_deep_drilling(const builder& b, handle drill, const std::string& name, double peck_cm, bool through,
                          const std::vector<object>& faces) {
     const object input = b.input("drill", drill, name);
     if (!input) return object();
     const object params = input.attr("parameters");
     if (!b.define(params, name, defining::cycle, "cycleType", "'deep-drilling'")) return object();
-    write_peck_depth(params, hole_cm);
+    write_peck_depth(params, peck_cm);
     write(params, "holeMode", "'selection-faces'");
     write(params, "autoMergeHoleSegments", "true");
     write(params, "bottomHeight_mode", "'from hole bottom'");
@@ -75,6 +77,46 @@ object add_deep_drilling(const builder& b, handle drill, const std::string& name
     return b.add(input);
 }
 
+// A segment face to drill, and what stands below it.
+struct drilled_face {
+    object face;
+    std::optional<double> below_cm;  // the narrower segment below it: it is a counterbore
+    bool over_thread;                // the counterbore of a tapped hole, which the run weighs itself
+};
+
+// The faces of each hole's segments by (diameter, through), entry side first.
+groups_by<std::pair<double, bool>, std::vector<drilled_face>> drill_groups(handle holes) {
+    groups_by<std::pair<double, bool>, std::vector<drilled_face>> groups;
+    for (const object& hole : iterate(holes)) {
+        const hole_record record(hole);
+        std::vector<std::pair<segment, double>> segments;
+        for (const object& entry : iterate(record.segments())) {
+            segment s = segment_of(entry);
+            const double cm = face_diameter_cm(s.face);
+            segments.emplace_back(std::move(s), cm);
+        }
+        const std::optional<segment_below> thread_below = record.below();
+        for (size_t i = 0; i < segments.size(); ++i) {
+            auto& [s, cm] = segments[i];
+            std::optional<double> below_cm;
+            if (i + 1 < segments.size())
+                below_cm = segments[i + 1].second;
+            else if (thread_below)
+                below_cm = thread_below->diameter_cm;
+            // Only a wider segment over a narrower one is a counterbore.
+            if (below_cm && !(*below_cm < cm)) below_cm.reset();
+            groups[{cm, s.through}].push_back({std::move(s.face), below_cm, thread_below.has_value()});
+        }
+    }
+    return groups;
+}
+
+// A drill no wider than the hole below a counterbore only runs down that
+// hole again: the counterbore is left to the bore passes, or told.
+bool runs_down_the_hole_below(const drilled_face& f, double tool_cm) {
+    return f.below_cm && tool_cm <= *f.below_cm + same_diameter_cm;
+}
+
 }  // namespace
 
 object drilling_ops(const builder& b, handle holes) {
@@ -83,13 +125,7 @@ object drilling_ops(const builder& b, handle holes) {
     add_centre_drill(b, all_faces_of(holes), b.traits().centre_drill_plain);
 
     // Smallest diameter first; at one diameter the blind segments first.
-    groups_by<std::pair<double, bool>, std::vector<object>> groups;
-    for (const object& hole : iterate(holes))
-        for (const object& entry : iterate(hole_record(hole).segments())) {
-            segment s = segment_of(entry);
-            groups[{face_diameter_cm(s.face), s.through}].push_back(std::move(s.face));
-        }
-    for (const auto& [key, faces] : groups) {
+    for (const auto& [key, group] : drill_groups(holes)) {
         const auto [hole_cm, through] = key;
         const tool_choice drill = b.drill(hole_cm);
         std::string name = std::string("Drill ") + DIAMETER_SIGN + b.diameter(hole_cm);
@@ -98,9 +134,23 @@ object drilling_ops(const builder& b, handle holes) {
             continue;
         }
         const double tool_cm = to_double(drill.diameter_cm);
-        if (std::abs(hole_cm - tool_cm) >= same_diameter_cm) name += " (Tool " + b.diameter(tool_cm) + ")";
-        if (const object op = add_deep_drilling(b, drill.tool, name, hole_cm, through, faces))
+        std::vector<object> faces, uncut;
+        for (const drilled_face& f : group) {
+            if (!runs_down_the_hole_below(f, tool_cm))
+                faces.push_back(f.face);
+            else if (!f.over_thread)
+                uncut.push_back(f.face);
+        }
+        if (!uncut.empty()) b.notes().short_of(short_of_size::counterbore_uncut, hole_cm, tool_cm, uncut);
+        if (faces.empty()) continue;
+        const bool to_size = std::abs(hole_cm - tool_cm) < same_diameter_cm;
+        if (!to_size) name += " (Tool " + b.diameter(tool_cm) + ")";
+        const object op = add_deep_drilling(b, drill.tool, name, hole_cm, through, faces);
+        if (!op) continue;
+        if (to_size)
             b.notes().made(made_role::wall, op, name, faces);
+        else
+            b.notes().short_of(short_of_size::drilled_smaller, hole_cm, tool_cm, faces);
     }
     return b.result();
 }
@@ -132,7 +182,10 @@ object tap_drill_ops(const builder& b, handle holes) {
         const std::string name = "Drill For " + designation + " (" + DIAMETER_SIGN + b.diameter(hole.drill_cm()) + ")";
         // Its faces took, or it would not have been added: the taps that
         // follow may count on its core holes.
-        const object drilling = add_deep_drilling(b, hole.drill.tool, name, tap_drill_cm, true, group.faces);
+        // The peck of the drill that goes in: the table's size, unless the
+        // drill came from the band, which may be wider than the table's.
+        const double peck_cm = hole.from_band ? hole.drill_cm() : tap_drill_cm;
+        const object drilling = add_deep_drilling(b, hole.drill.tool, name, peck_cm, true, group.faces);
         if (drilling) b.notes().made(made_role::tap_drill, drilling, name, group.faces);
     }
     return b.result();

@@ -96,6 +96,8 @@ enum class defining { tool, cycle, thread_pitch, tool_axis, name, faces };
 // The report's sentence for the operation `name` (its place included) not
 // made for want of `what`.
 std::string not_made_text(const std::string& name, defining what);
+// Whether `notes` tell of an operation left out for want of its tool.
+bool any_left_out_for_tool(handle notes);
 
 // One builder call: the policy, the arguments every builder takes and the
 // operations it has created.
@@ -168,8 +170,8 @@ private:
 
 // The core hole of a thread as the tap-drill builder drills it: the drill
 // the library gives for the table's tap drill (asked for in cm to 7
-// decimals) or, when that one is too small for the thread, the smallest
-// drill in the thread's tap-hole band; and whether a tap or a thread mill
+// decimals) or, when that one is too small for the thread or the library
+// has none at or below it, the smallest drill in the thread's tap-hole band; and whether a tap or a thread mill
 // may follow it. The tap-drill, tapping and thread-milling builders all
 // decide by this, so a thread refused here gets none of the three.
 struct core_hole {
@@ -178,6 +180,7 @@ struct core_hole {
     tool_choice drill;
     bool takes_thread;   // a drill of at least the thread's core
     double smallest_mm;  // the smallest drill that would do
+    bool from_band = false;  // taken from the tap-hole band, not for the table's size
     double drill_cm() const;
 };
 // `row` names a table drill.

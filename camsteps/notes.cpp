@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <unordered_set>
 #include <vector>
 
@@ -15,6 +16,8 @@ run_notes::run_notes(handle list) {
     if (list && !list.is_none()) list_ = borrow(list);
 }
 
+run_notes::run_notes(handle list, std::string place) : run_notes(list) { place_ = std::move(place); }
+
 void run_notes::count(hole_left_out kind) const {
     if (list_) append(list_, integer(static_cast<long long>(kind)));
 }
@@ -25,11 +28,16 @@ void run_notes::tell(const std::string& line) const {
 
 void run_notes::made(made_role role, handle operation, const std::string& name,
                      const std::vector<object>& faces) const {
-    if (list_) append(list_, tuple_of(static_cast<long long>(role), operation, name, list_of(faces)));
+    if (list_) append(list_, tuple_of(static_cast<long long>(role), operation, name + place_, list_of(faces)));
 }
 
 void run_notes::made(made_role role, handle operation, const std::string& name, handle face_list) const {
-    if (list_) append(list_, tuple_of(static_cast<long long>(role), operation, name, face_list));
+    if (list_) append(list_, tuple_of(static_cast<long long>(role), operation, name + place_, face_list));
+}
+
+// Three items, where an operation made has four.
+void run_notes::short_of(short_of_size kind, double hole_cm, double tool_cm, const std::vector<object>& faces) const {
+    if (list_) append(list_, tuple_of(static_cast<long long>(kind), tuple_of(hole_cm, tool_cm), list_of(faces)));
 }
 
 void run_notes::goes_on_below(const std::string& groove_size, const std::string& below_size) const {
@@ -39,8 +47,9 @@ void run_notes::goes_on_below(const std::string& groove_size, const std::string&
 namespace {
 
 // The notes are one list of several kinds, told apart by their shape: a
-// count is an int, a sentence a str, an operation made a 4-tuple and a
-// hole going on below a groove a pair of sizes.
+// count is an int, a sentence a str, an operation made a 4-tuple, faces
+// left short of their size a 3-tuple and a hole going on below a groove a
+// pair of sizes.
 constexpr Py_ssize_t made_fields = 4;
 constexpr Py_ssize_t groove_fields = 2;
 
@@ -55,6 +64,19 @@ std::vector<made_operation> made_operations(handle notes) {
         made.push_back({static_cast<made_role>(to_long(role)), std::move(operation), to_string(name), std::move(faces)});
     }
     return made;
+}
+
+std::vector<left_short> left_short_of_size(handle notes) {
+    std::vector<left_short> short_faces;
+    if (!notes || notes.is_none()) return short_faces;
+    for (const object& note : iterate(notes)) {
+        if (!is_tuple(note) || length(note) != 3) continue;
+        auto [kind, sizes, faces] = unpack<3>(note);
+        auto [hole_cm, tool_cm] = unpack<2>(sizes);
+        short_faces.push_back(
+            {static_cast<short_of_size>(to_long(kind)), to_double(hole_cm), to_double(tool_cm), std::move(faces)});
+    }
+    return short_faces;
 }
 
 namespace {
@@ -88,7 +110,7 @@ std::vector<std::string> notes_lines(handle notes) {
     std::vector<std::pair<std::pair<std::string, std::string>, long long>> grooves;
     for (const object& note : iterate(notes)) {
         if (is_tuple(note)) {
-            if (length(note) != groove_fields) continue;  // an operation made: nothing left undone
+            if (length(note) != groove_fields) continue;  // an operation made, or faces the run's end weighs
             auto [groove, below] = unpack<2>(note);
             std::pair<std::string, std::string> sizes{to_string(groove), to_string(below)};
             const auto same = std::find_if(grooves.begin(), grooves.end(),

@@ -35,6 +35,19 @@ enum class made_role : long {
     wall = 3,       // a deep drill or bore pass that cuts its faces to their own diameter
 };
 
+// Faces a builder left short of their own diameter, which the run names
+// unless one of its operations cuts them to it.
+enum class short_of_size : long {
+    counterbore_uncut = 1,  // the counterbore of an untapped hole, no drill wider than the hole below it
+    drilled_smaller = 2,    // drilled, by `tool_cm`, none of their size in the library
+};
+struct left_short {
+    short_of_size kind;
+    double hole_cm;
+    double tool_cm;  // the drill that went in; 0 when none did
+    object faces;    // the very face objects, a list
+};
+
 // One operation a builder made, as it told the run.
 struct made_operation {
     made_role role;
@@ -48,6 +61,10 @@ public:
     run_notes() = default;
     // `list` None: nothing is collected.
     explicit run_notes(handle list);
+    // The same for a set of builders that names its operations with
+    // `place` after their name ("for direction -Y"): each operation made is
+    // noted so named, and so the report names it.
+    run_notes(handle list, std::string place);
 
     void count(hole_left_out kind) const;
     // A whole sentence the report shows once, however often it is told.
@@ -61,9 +78,12 @@ public:
     // report's own text of each diameter, without the sign; the report
     // counts the holes of each pair of sizes.
     void goes_on_below(const std::string& groove_size, const std::string& below_size) const;
+    // Faces left short of their own diameter.
+    void short_of(short_of_size kind, double hole_cm, double tool_cm, const std::vector<object>& faces) const;
 
 private:
     object list_;
+    std::string place_;
 };
 
 // The report's lines for what `notes` holds: the counts in the order of
@@ -75,5 +95,7 @@ std::string notes_text(handle notes);
 
 // The operations the builders told `notes` they made, in the order told.
 std::vector<made_operation> made_operations(handle notes);
+// The faces the builders told `notes` they left short of size, in the order told.
+std::vector<left_short> left_short_of_size(handle notes);
 
 }  // namespace camsteps

@@ -25,6 +25,12 @@ object hole_record::entry_direction() const { return get_item(record_, "entry_di
 object hole_record::orientation_face() const { return record_.call_method("get", "orientation_face"); }
 bool hole_record::stops_at_groove() const { return record_.call_method("get", "stops_at_groove").truthy(); }
 
+std::optional<segment_below> hole_record::below() const {
+    const object face = record_.call_method("get", "below_face");
+    if (face.is_none()) return std::nullopt;
+    return segment_below{face, to_double(get_item(record_, "below_diameter_cm"))};
+}
+
 segment segment_of(handle entry) { return {get_item(entry, "face"), get_item(entry, "is_through").truthy()}; }
 
 namespace {
@@ -90,7 +96,10 @@ std::optional<object> write_counterbore_record(handle tapped_record) {
         orientation_face = tapped_record.call_method("get", "orientation_face");
         entry = tilted_entry{direction, orientation_face, tapped.stops_at_groove()};
     }
-    return write_record({faces, diameters_cm, untapped, report_type}, entry, false);
+    object record = write_record({faces, diameters_cm, untapped, report_type}, entry, false);
+    set_item(record, "below_face", get_index(all_faces, wider));
+    set_item(record, "below_diameter_cm", get_index(all_diameters_cm, wider));
+    return record;
 }
 
 std::optional<thread_match> match_thread(handle table, double diameter_mm) {

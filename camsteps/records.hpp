@@ -33,6 +33,13 @@ struct entry_face {
     double diameter_mm;
 };
 
+// The segment a counterbore record's last face stands over: the tapped
+// segment of its hole.
+struct segment_below {
+    object face;
+    double diameter_cm;
+};
+
 class hole_record {
 public:
     explicit hole_record(handle record) : record_(record) {}
@@ -56,6 +63,9 @@ public:
     // which a tool from the hole's other end would have to pass: only a
     // record of the analysis in every direction says so.
     bool stops_at_groove() const;
+    // A record of a tapped hole's counterbore: the tapped segment below it;
+    // none for any other record.
+    std::optional<segment_below> below() const;
 
 private:
     handle record_;
@@ -120,7 +130,8 @@ object write_hole_record(const hole_found& hole, const std::optional<tilted_entr
 // that the drilling and bore builders cut them as they cut the counterbore
 // of an untapped hole, while the tapped record stays as the analysis wrote
 // it for its tap drill and thread. The entry direction and orientation face
-// come along when the record has them. Nothing for a hole of one segment.
+// come along when the record has them, and the tapped segment below it
+// (see hole_record::below). Nothing for a hole of one segment.
 // Reads only the record, never the host.
 std::optional<object> write_counterbore_record(handle tapped_record);
 

@@ -2,6 +2,8 @@
 
 #include "meaning.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <unordered_set>
 
@@ -87,6 +89,43 @@ tool_query::found_tool tool_query::find_first() const {
 object diameter_given(handle tool) {
     const object params = parameters_given(tool);
     return params ? value_given(params, "tool_diameter") : object();
+}
+
+std::optional<double> usable_diameter_cm(handle diameter) {
+    if (!is_real(diameter)) return std::nullopt;
+    const double cm = to_double(diameter);
+    if (!std::isfinite(cm) || !(cm > 0)) return std::nullopt;
+    return cm;
+}
+
+namespace {
+
+// The kinds whose searches read every result's diameter.
+constexpr std::array<std::string_view, 3> SIZED_KINDS{"drill", "flat end mill", "thread mill"};
+
+// A text parameter of the tool, empty when it cannot be read as one.
+std::string text_given(handle params, const char* name) {
+    const object have = value_given(params, name);
+    return have && is_str(have) ? to_string(have) : std::string();
+}
+
+}  // namespace
+
+std::vector<unsized_tool> tools_without_diameter(handle library) {
+    std::vector<unsized_tool> unsized;
+    const tool_query everything(library, {});
+    if (!everything.results().truthy()) return unsized;
+    for (const object& result : iterate(everything.results())) {
+        const object params = parameters_given(result.attr("tool"));
+        if (!params) continue;  // a host that gave nothing: no fault of the library
+        std::string kind = text_given(params, "tool_type");
+        if (std::find(SIZED_KINDS.begin(), SIZED_KINDS.end(), kind) == SIZED_KINDS.end()) continue;
+        if (value_given(params, "tool_diameter")) continue;
+        std::string label = text_given(params, "tool_description");
+        if (label.empty()) label = text_given(params, "tool_productId");
+        unsized.push_back({std::move(kind), std::move(label)});
+    }
+    return unsized;
 }
 
 bool set_tool(handle input, handle tool) {

@@ -6,6 +6,7 @@
 #include "pyglue/pyglue.hpp"
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -107,6 +108,22 @@ private:
 // tool, its parameters or its diameter come back as nothing, which a search
 // takes as a tool it could not read.
 object diameter_given(handle tool);
+// A diameter given as one a tool can have: a finite number above 0 (cm).
+// A tool with any other takes part in no choice; it is no unread tool, for
+// what was read is known not to fit.
+std::optional<double> usable_diameter_cm(handle diameter);
+
+// A tool of the library that the searches choose on its diameter, whose
+// parameters can be read but not its diameter: a search that meets it stops
+// there, so the library, not the host, is what the user can mend. Named as
+// the user knows it: its description, else its product id (empty when it
+// has neither).
+struct unsized_tool {
+    std::string kind;   // its tool_type
+    std::string label;  // its description or product id
+};
+// One query of the whole library, in its order.
+std::vector<unsized_tool> tools_without_diameter(handle library);
 
 // input.tool = tool, read back: a host can drop the write without a word.
 // An error of the write itself propagates.

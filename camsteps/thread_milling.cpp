@@ -72,8 +72,8 @@ std::optional<candidate> choose_thread_mill(const builder& b, const thread_group
         object tool = result.attr("tool");
         const object diameter = diameter_given(tool);
         if (!diameter) return unread();
-        const double cm = to_double(diameter);
-        if (cm < size.nominal_cm && cm < core_cm) fitting.push_back({std::move(tool), cm});
+        const std::optional<double> cm = usable_diameter_cm(diameter);
+        if (cm && *cm < size.nominal_cm && *cm < core_cm) fitting.push_back({std::move(tool), *cm});
     }
     std::stable_sort(fitting.begin(), fitting.end(),
                      [](const candidate& a, const candidate& b) { return a.diameter_cm > b.diameter_cm; });

@@ -201,7 +201,8 @@ run_result run_in_every_direction(handle module, const run_parameters& run) {
         for (const direction_group& group : sorted_directions(tilted_directions))
             build_direction(addin, run, hole_3x2, build, group, ++number, chamfer, created, tapped_counterbores);
     }
-    tell_uncut_counterbores(addin, run, tapped_counterbores);
+    // One spelling of a size in the report: the tilted operations'.
+    tell_after_building(run, tapped_counterbores, hole_3x2.attr("_fmt_dia"));
     return {created.collection()};
 }
 

@@ -33,7 +33,7 @@ run_result run_along_setup_axis(handle module, const run_parameters& run) {
         else if (chamfer.left_out_over(holes))
             chamfer.tell_left_out(SETUP_AXIS_CHAMFER + to_string(addin.member("_fmt_dia")(chamfer.diameter_cm())));
     }
-    tell_uncut_counterbores(addin, run, lists.tapped_counterbores);
+    tell_after_building(run, lists.tapped_counterbores, addin.member("_fmt_dia"));
     return {created.collection()};
 }
 

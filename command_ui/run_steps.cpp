@@ -9,7 +9,9 @@
 #include "camsteps/records.hpp"
 #include "camsteps/steps.hpp"
 
+#include <optional>
 #include <set>
+#include <tuple>
 #include <unordered_set>
 
 namespace command_ui {
@@ -74,31 +76,87 @@ hole_lists classify(handle holes, const family_options& options) {
     return lists;
 }
 
-void tell_uncut_counterbores(const addin_calls& addin, const run_parameters& run,
-                             const std::vector<object>& tapped_counterbores) {
-    if (tapped_counterbores.empty()) return;
-    // Faces by identity: the builders were handed the very face objects of
-    // these records.
-    std::unordered_set<const void*> cut;
-    for (const camsteps::made_operation& op : camsteps::made_operations(run.notes))
-        if (op.role == camsteps::made_role::wall)
-            for (const object& face : iterate(op.faces)) cut.insert(face.ptr());
-    // The notes show a sentence once: a diameter is put in words once, and
-    // two that read alike are told once.
-    const camsteps::run_notes notes(run.notes);
+namespace {
+
+using face_set = std::unordered_set<const void*>;
+
+// Faces by identity: the builders were handed the very face objects of the
+// run's records.
+void add_faces(face_set& set, handle faces) {
+    for (const object& face : iterate(faces)) set.insert(face.ptr());
+}
+
+bool holds_all(const face_set& set, handle faces) {
+    for (const object& face : iterate(faces))
+        if (!set.count(face.ptr())) return false;
+    return true;
+}
+
+// A tapped hole's counterbore whose thread the run made, and that none of
+// its operations drilled or bored: once per diameter.
+void tell_uncut_counterbores(const camsteps::run_notes& notes, const std::vector<object>& tapped_counterbores,
+                             const face_set& drilled, const face_set& threaded, handle spell) {
     std::set<double> told_cm;
     for (const object& counterbore : tapped_counterbores) {
         const camsteps::hole_record record(counterbore);
+        const std::optional<camsteps::segment_below> thread = record.below();
+        if (!thread || !threaded.count(thread->face.ptr())) continue;
         const object diameters_cm = record.diameters_cm();
         Py_ssize_t segment = 0;
         for (const object& face : iterate(record.all_faces())) {
             const object dia_cm = get_index(diameters_cm, segment++);
-            if (cut.count(face.ptr()) || !told_cm.insert(to_double(dia_cm)).second) continue;
-            notes.tell(std::string("Counterbore ") + camsteps::DIAMETER_SIGN +
-                       to_string(addin.member("_fmt_dia")(dia_cm)) +
+            if (drilled.count(face.ptr()) || !told_cm.insert(to_double(dia_cm)).second) continue;
+            notes.tell(std::string("Counterbore ") + camsteps::DIAMETER_SIGN + to_string(spell(dia_cm)) +
                        " above tapped holes left uncut: tick Drilling or Bore Milling, or add a tool that cuts it.");
         }
     }
+}
+
+std::string short_of_size_text(const camsteps::left_short& faces, handle spell) {
+    const std::string hole = camsteps::DIAMETER_SIGN + to_string(spell(number(faces.hole_cm)));
+    if (faces.kind == camsteps::short_of_size::counterbore_uncut)
+        return "Counterbore " + hole + " above plain holes left uncut: tick Bore Milling, or add a tool that cuts it.";
+    return hole + " drilled with the " + to_string(spell(number(faces.tool_cm))) +
+           " drill (none of its size in the library): finish it by Bore Milling or another tool.";
+}
+
+// The library's tools whose diameter could not be read, when an operation
+// was left out for want of its tool: the per-operation lines say what was
+// lost, this one what to mend. A fault here leaves those lines alone.
+void name_unsized_tools(const run_parameters& run, const camsteps::run_notes& notes) {
+    if (!camsteps::any_left_out_for_tool(run.notes)) return;
+    guard(catches::everything, [&] {
+        for (const camsteps::unsized_tool& tool : camsteps::tools_without_diameter(run.library)) {
+            const std::string named = tool.label.empty() ? "A " + tool.kind : "The " + tool.kind + " '" + tool.label + "'";
+            notes.tell(named + " in selected library has no diameter that could be read, and every " + tool.kind +
+                       " search that meets it stops there: give it a diameter or remove it.");
+        }
+    }, [](const python_error&) {});
+}
+
+}  // namespace
+
+void tell_after_building(const run_parameters& run, const std::vector<object>& tapped_counterbores, handle spell) {
+    face_set cut, threaded;
+    for (const camsteps::made_operation& op : camsteps::made_operations(run.notes)) {
+        if (op.role == camsteps::made_role::wall) add_faces(cut, op.faces);
+        if (op.role == camsteps::made_role::thread) add_faces(threaded, op.faces);
+    }
+    const std::vector<camsteps::left_short> short_faces = camsteps::left_short_of_size(run.notes);
+    face_set drilled = cut;
+    for (const camsteps::left_short& faces : short_faces)
+        if (faces.kind == camsteps::short_of_size::drilled_smaller) add_faces(drilled, faces.faces);
+
+    const camsteps::run_notes notes(run.notes);
+    if (!tapped_counterbores.empty()) tell_uncut_counterbores(notes, tapped_counterbores, drilled, threaded, spell);
+    // The notes show a sentence once: what reads alike is put in words once.
+    std::set<std::tuple<long, double, double>> told;
+    for (const camsteps::left_short& faces : short_faces) {
+        if (holds_all(cut, faces.faces)) continue;
+        if (!told.insert({static_cast<long>(faces.kind), faces.hole_cm, faces.tool_cm}).second) continue;
+        notes.tell(short_of_size_text(faces, spell));
+    }
+    name_unsized_tools(run, notes);
 }
 
 bool has_qualifying_bore(const std::vector<object>& holes, double bore_min_mm) {

@@ -50,11 +50,16 @@ struct hole_lists {
 };
 hole_lists classify(handle holes, const family_options& options);
 
-// Tells in the run's notes, once per diameter, every counterbore of a
-// tapped hole that none of the run's deep drills or bore passes cut, as the
-// builders noted them (centre drills and tap drills cut no counterbore).
-void tell_uncut_counterbores(const addin_calls& addin, const run_parameters& run,
-                             const std::vector<object>& tapped_counterbores);
+// Tells in the run's notes, once the builders are done, what they left
+// short: once per diameter, every counterbore of a tapped hole whose thread
+// the run made and that none of its deep drills or bore passes cut, as the
+// builders noted them (centre drills and tap drills cut no counterbore);
+// every counterbore of a plain hole its drilling left uncut, and every
+// diameter drilled only with a smaller drill, unless a bore pass cut it;
+// and, when an operation was left out for want of its tool, the library's
+// tools whose diameter could not be read. `spell` puts a diameter (cm) in
+// words as the run's operation names do.
+void tell_after_building(const run_parameters& run, const std::vector<object>& tapped_counterbores, handle spell);
 
 // The bore pre-check: at least one hole of the list reaches the minimum
 // with its entry diameter.

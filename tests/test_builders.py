@@ -245,14 +245,21 @@ def test_bore_passes(run, rough_mm, passes):
     assert created.count == 2 and r.session.uses("adsk.doEvents") == 1
 
 
-@pytest.mark.parametrize("rough_mm", [0, -5])
-def test_a_roughing_tool_without_width_fails_before_creating_anything(run, rough_mm):
-    r = run([((15, 15), [(4.0, None)])], library=[tools.flat_end_mill(rough_mm)])
+BORE_11_WITH_6 = ["Bore Rough \u230011.00mm (T6.00mm)", "Bore Finish \u230011.00mm (T6.00mm)"]
+
+
+@pytest.mark.parametrize("width_mm", [0, -5])
+def test_an_end_mill_without_width_is_chosen_for_nothing(run, width_mm):
+    # alone it is no end mill at all; beside a 6 mm one it finishes nothing
+    r = run([((15, 15), [(4.0, None)])], library=[tools.flat_end_mill(width_mm)])
     created = r.build("_helper_create_bore_milling_ops", None, 15.0, None, folder="Bore Milling")
     assert created.count == 0 and r.operations("Bore Milling") == []
-    [(text, title)] = r.session.message_boxes
-    assert text.startswith("CAM Operation (Bore Milling) Failed:\n") and title is None
-    assert "cannot make the passes of a bore" in text
+    assert r.session.message_boxes == [
+        ("Warning: No flat end mill found in selected library. Skipping Bore \u230040.00mm.", None)]
+
+    r = run([((15, 15), [(1.1, None)])], library=[tools.flat_end_mill(width_mm), tools.flat_end_mill(6)])
+    r.build("_helper_create_bore_milling_ops", None, 10.0, None, folder="Bore Milling")
+    assert [op.name for op in r.operations("Bore Milling")] == BORE_11_WITH_6
 
 
 @pytest.mark.parametrize("bore_max, bored", [(None, ["15.00", "20.00", "30.00", "30.10"]),

@@ -189,6 +189,7 @@ EVERY_FAMILY = dict(thread_range=("M12x1.75", "M16x2"), bore=("15", ""), chamfer
 TILTED_TAP = dict(models=block_in_every_direction({"front": [(0.68, 1.5)]}, bevel_hole=None))
 
 TAP_GONE = ["Tap M8x1.25 removed: its tap drill could not be made."]
+TILTED_TAP_GONE = ["Tap M8x1.25 for direction -Y removed: its tap drill could not be made."]
 FACE_FAULTS = [
     # the shop, the selection and its n-th look-up in the run, the operations left out (the
     # first for its faces), where the report puts it, and the report's further new lines
@@ -202,7 +203,7 @@ FACE_FAULTS = [
     (EVERY_HOLE, ("holeFaces", 9), ["Chamfer (G82) \u00f810.00mm"], "", []),
     # after its tool axis: the tilted tap drill's faces, then the tap's
     (TILTED_TAP, ("holeFaces", 2), ["Drill For M8x1.25 (\u23006.80mm)", "Tap M8x1.25"], " for direction -Y",
-     TAP_GONE),
+     TILTED_TAP_GONE),
     (TILTED_TAP, ("holeFaces", 3), ["Tap M8x1.25"], " for direction -Y", []),
 ]
 
@@ -337,27 +338,30 @@ def without(kind, *diameters):
     return [t for t in SHOP if not (t["type"] == kind and t["geometry"]["DC"] in diameters)]
 
 
-@pytest.mark.parametrize("side, segments, library, families, values, line", [
+@pytest.mark.parametrize("side, segments, library, families, values, lines", [
     # no tap of the thread: tap drilled, not tapped
     ("front", [(0.68, 1.5)], without("tap right hand", 8), ("tapping",), {},
-     "Warning: Tool for M8x1.25 (\u00f88.00, P1.25) not found in selected library. Skipping Tapping for "
-     "direction -Y."),
+     ["Warning: Tool for M8x1.25 (\u00f88.00, P1.25) not found in selected library. Skipping Tapping for "
+      "direction -Y."]),
     # no thread mill of the pitch
     ("front", [(1.02, 1.5)], without("thread mill", 10), ("thread_cut",),
      {"thread_range": ("M12x1.75", "M12x1.75")},
-     "Warning: No 'thread mill' tool found for Pitch 1.75 mm in selected library. Skipping M12x1.75 for "
-     "direction -Y."),
+     ["Warning: No 'thread mill' tool found for Pitch 1.75 mm in selected library. Skipping M12x1.75 for "
+      "direction -Y."]),
     # the only end mill is wider than the bore
     ("right", [(1.6, 1.5)], without("flat end mill", 6, 10) + [tools.flat_end_mill(20)], ("drilling", "bore"),
      {"bore": ("12", "")},
-     "Warning: Flat end mill \u00f820.00 mm is too wide for bore \u00f816.00 mm. Skipping Bore Rough and Bore "
-     "Finish for direction +X."),
+     ["Warning: Flat end mill \u00f820.00 mm is too wide for bore \u00f816.00 mm. Skipping Bore Rough and Bore "
+      "Finish for direction +X.",
+      # drilled with the widest drill below it, and no bore pass after
+      "\u230016.00mm drilled with the 14.00mm drill (none of its size in the library): finish it by Bore Milling "
+      "or another tool."]),
 ])
 def test_work_left_undone_in_a_direction_is_in_the_report(block_shop, capsys, side, segments, library, families,
-                                                          values, line):
+                                                          values, lines):
     shop = block_shop(sides={side: segments}, bevel_hole=None, library=library)
     shop.run(*families, every_direction=True, **values)
-    assert shop.texts[-1].startswith("Borvane completed") and report_lines(shop) == [line]
+    assert shop.texts[-1].startswith("Borvane completed") and report_lines(shop) == lines
     assert shop.session.message_boxes[:-1] == []   # no box: along the setup's axis only
     assert capsys.readouterr().out.startswith("[hole_3x2] Warning: ")
 

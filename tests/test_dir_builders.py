@@ -463,10 +463,9 @@ def test_holes_from_the_analysis_in_every_direction(session, addin_folder, make_
     assert session.message_boxes == []
 
 
-def test_a_roughing_tool_without_width_fails_before_creating_anything(side):
-    # the pass count would divide by zero: the builder's failure box, nothing made for that bore
+def test_an_end_mill_without_width_is_chosen_for_nothing(side, capsys):
+    # no end mill at all: nothing made for that bore, no failure box
     s = side([((5, 5), [(3.0, None)])], library=[tools.flat_end_mill(0)])
     assert s.bores([s.record(0)]).count == 0 and s.operations("Bore Milling 1 +X") == []
-    [(text, title)] = s.session.message_boxes
-    assert text.startswith("3+2 Bore Milling Failed:\n") and title is None
-    assert "cannot make the passes of a bore" in text
+    assert s.session.message_boxes == []
+    assert "Warning: No flat end mill found in selected library. Skipping Bore" in capsys.readouterr().out

@@ -399,22 +399,22 @@ def tap_stays_after_its_drill_failed(shop, tilted):
     shop.session.fail("Operation.deleteMe", nth=shop.session.uses("Operation.deleteMe") + 2)
 
 
-# (the fault, the run's operations that are left, the report after the count, where {place}
-# stands for the direction a tilted operation's name is followed by)
+# (the fault, the run's operations that are left, the report after the count, where {m8} and
+# {m12} stand for the direction a tilted operation's name is followed by)
 THREADS_WITHOUT_DRILLS = [
     (None, [DRILL_M8, TAP_M8, DRILL_M12, MILL_M12], ""),
     (toolpath_fails(DRILL_M8), [MILL_M12, DRILL_M12],
-     "\n(1 error operation(s) removed automatically)" + REMOVED_WITH_DRILL % TAP_M8),
+     "\n(1 error operation(s) removed automatically)" + REMOVED_WITH_DRILL % (TAP_M8 + "{m8}")),
     (toolpath_fails(DRILL_M12), [DRILL_M8, TAP_M8],
-     "\n(1 error operation(s) removed automatically)" + REMOVED_WITH_DRILL % MILL_M12),
-    (tap_drill_not_added("raise"), [DRILL_M12, MILL_M12], NOT_DRILLED % TAP_M8),
-    (tap_drill_not_added("falsy"), [DRILL_M12, MILL_M12], NOT_DRILLED % TAP_M8),
+     "\n(1 error operation(s) removed automatically)" + REMOVED_WITH_DRILL % (MILL_M12 + "{m12}")),
+    (tap_drill_not_added("raise"), [DRILL_M12, MILL_M12], NOT_DRILLED % (TAP_M8 + "{m8}")),
+    (tap_drill_not_added("falsy"), [DRILL_M12, MILL_M12], NOT_DRILLED % (TAP_M8 + "{m8}")),
     # a tap drill over no face drills no core hole
     (tap_drill_faces_dropped, [DRILL_M12, MILL_M12],
-     "\n%s{place} was left out: its faces could not be set." % DRILL_M8 + NOT_DRILLED % TAP_M8),
+     "\n%s{m8} was left out: its faces could not be set." % DRILL_M8 + NOT_DRILLED % (TAP_M8 + "{m8}")),
     (tap_stays_after_its_drill_failed, [MILL_M12, DRILL_M12, TAP_M8],
-     "\n(1 error operation(s) removed automatically)\nTap M8x1.25 has no tap drill before it (its tap drill failed "
-     "and was removed) and could not be removed: delete it before machining."),
+     "\n(1 error operation(s) removed automatically)\nTap M8x1.25{m8} has no tap drill before it (its tap drill "
+     "failed and was removed) and could not be removed: delete it before machining."),
 ]
 
 
@@ -431,8 +431,8 @@ def test_no_tap_or_thread_mill_stays_without_its_tap_drill(workshop, every_direc
     shop.session.dialog.ok()
     assert sorted(n for n in shop.operations() if not n.startswith("Center Drill")) == sorted(left)
     report = shop.texts[-1]
-    place = " for direction -X" if every_direction else ""
-    assert report.startswith("Borvane completed: ") and report[report.index("!") + 1:] == told.format(place=place)
+    places = {"m8": " for direction -X", "m12": " for direction +X"} if every_direction else {"m8": "", "m12": ""}
+    assert report.startswith("Borvane completed: ") and report[report.index("!") + 1:] == told.format(**places)
     assert shop.session.handler_errors == []
 
 
@@ -448,4 +448,4 @@ def test_a_thread_loses_its_tap_only_where_its_own_drill_failed(workshop):
     assert tree["Tapping H6"] == ["Center Drill (Tapped Holes)", DRILL_M8, TAP_M8]
     assert tree["Tapping Dir.1 [-X]"] == ["Center Drill (Tap)"]
     assert shop.texts == [COMPLETED % 6 + "\n(1 error operation(s) removed automatically)" +
-                          REMOVED_WITH_DRILL % TAP_M8]
+                          REMOVED_WITH_DRILL % (TAP_M8 + " for direction -X")]

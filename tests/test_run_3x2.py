@@ -238,7 +238,10 @@ def test_the_3x2_sample_leaves_its_blind_hole_from_below(workshop):
     refused = ("Warning: Tap drill \u00f86.80 mm is too small for M10x1.5 (at least \u00f88.16 mm needed). "
                "Skipping M10x1.5 for direction -Y.")
     assert shop.texts[-1].startswith("Borvane completed")
-    assert shop.texts[-1].split("\n")[1:] == [FROM_BELOW_ONE, refused]
+    # and the holes no drill of the library makes to size are named, each diameter once
+    smaller = "\u2300%s drilled with the %s drill (none of its size in the library): finish it by Bore Milling or another tool."
+    assert shop.texts[-1].split("\n")[1:] == [FROM_BELOW_ONE, refused, smaller % ("5.50mm", "5.00mm"),
+                                               smaller % ("8.00mm", "6.80mm"), smaller % ("16.00mm", "14.00mm")]
 
 
 def test_a_thread_refused_on_its_core_hole_is_told_once_by_each_family(workshop, capsys):

@@ -138,11 +138,11 @@ OPTION_SETS = [
     ("bore milling", ("bore", "tapping"), ("10", ""), M6_SHOP, BORE_11, False),
     ("both", ("drilling", "bore", "tapping"), ("10", ""), M6_SHOP, ["Drill \u230011.00mm"] + BORE_11, False),
     ("neither", ("tapping",), None, M6_SHOP, [], True),
-    ("neither, the thread not made either", ("chamfer",), None, M6_SHOP, [], True),
-    # as the counterbore of an untapped hole: the widest drill below it
-    ("no 11 mm drill", ("drilling", "tapping"), None, M6_SHOP[:1] + M6_SHOP[2:],
-     ["Drill \u230011.00mm (Tool 5.00mm)"], False),
-    ("no drill at all, the bore window missing it", ("drilling", "bore"), None, NO_DRILLS, [], True),
+    # told only where the run makes the thread
+    ("neither, the thread not made either", ("chamfer",), None, M6_SHOP, [], False),
+    # the widest drill below 11 mm would only run down the 5 mm hole again
+    ("no 11 mm drill", ("drilling", "tapping"), None, M6_SHOP[:1] + M6_SHOP[2:], [], True),
+    ("no drill at all, the bore window missing it", ("drilling", "bore"), None, NO_DRILLS, [], False),
     ("the bore window missing it", ("bore", "tapping"), ("12", ""), M6_SHOP, [], True),
     ("the bore window missing it from above", ("bore", "tapping"), ("6", "10"), M6_SHOP, [], True),
     ("no end mill", ("bore", "tapping"), ("10", ""), M6_SHOP[:4], [], True),
@@ -179,6 +179,7 @@ REPORTS = [
     ("a three-step hole bored at its mouth only", "mm", [((13, 6), THREE_STEPS)],
      ("bore", "tapping"), ("10", ""), M6_SHOP[:4] + [tools.flat_end_mill(10)], [UNCUT % "11.00mm"]),
     ("nothing made at all", "mm", [((3, 3), M6_THROUGH_UNDER_11)], ("bore",), None, M6_SHOP, None),
+    ("no thread made", "mm", [((3, 3), M6_THROUGH_UNDER_11)], ("drilling",), None, M6_SHOP[2:], None),
     ("an inch document", "in", [((3, 3), [(0.438 * 2.54, 0.6), (0.201 * 2.54, None)])], ("tapping",), None,
      KINDS["1/4-20 tapped under 0.438 in"][4], [UNCUT % "0.438in"]),
 ]
@@ -191,7 +192,7 @@ def test_the_report_names_each_uncut_diameter(workshop, units, holes, families, 
     shop.run(*families, bore=bore)
     report = shop.texts[-1].split("\n")
     if lines is None:
-        assert report == [NOTHING, UNCUT % "11.00mm"]
+        assert report == [report[0]] and "left uncut" not in report[0]
     else:
         assert report == [COMPLETED % len(shop.operations())] + lines
     assert shop.session.handler_errors == []

@@ -70,6 +70,8 @@ def test_a_tilted_drill_that_could_not_be_read_is_told_with_its_direction(worksh
 # The thread searches: a tap, a thread mill, a tap drill of the table or of the thread's band.
 THREAD_SHOP = SHOP + [tools.thread_mill(8, pitch=1.75)]
 BAND_SHOP = [tools.spot_drill(10), tools.drill(4.76), tools.drill(5.1), tools.drill(5.05), tools.tap(6, 1.0)]
+UNSIZED = ("The %s '%s' in selected library has no diameter that could be read, and every %s search that meets it "
+           "stops there: give it a diameter or remove it.")
 UNREAD_THREAD_TOOLS = [
     # the hole's diameter (cm), the families ticked, the sizes typed, the library; the tool and its parameter the host
     # does not give; the operations then missing, the first told as left out
@@ -146,7 +148,9 @@ def test_a_thread_tool_that_could_not_be_read_leaves_its_operation_out_and_says_
     assert shop.operations() == [name for name in made if not name.startswith(tuple(missing))]
     texts = shop.texts[len(fault_free):]
     assert texts[:-1] == fault_free[:-1]
-    assert texts[-1].split("\n")[1:] == fault_free[-1].split("\n")[1:] + [left_out(missing[0] + place)]
+    # a tool with no diameter is what the user can mend: it is named, once
+    mend = [UNSIZED % (tool.split(" ", 1)[1], tool, tool.split(" ", 1)[1])] if parameter == "tool_diameter" else []
+    assert texts[-1].split("\n")[1:] == fault_free[-1].split("\n")[1:] + [left_out(missing[0] + place)] + mend
 
 
 @pytest.mark.parametrize("every_direction", [False, True])
@@ -173,8 +177,9 @@ def test_a_tap_drill_left_out_for_a_read_that_failed_once_takes_its_tap_with_it(
     unreadable(monkeypatch, "5 drill", "tool_diameter", times=1)
     shop.run("tapping", every_direction=every_direction)
     assert not any(name.startswith(("Drill For", "Tap ")) for name in shop.operations())
-    assert report_lines(shop)[-2:] == [left_out("Drill For M6x1" + (" for direction +X" if every_direction else "")),
-                                       "Tap M6x1 removed: its tap drill could not be made."]
+    place = " for direction +X" if every_direction else ""
+    assert report_lines(shop)[-2:] == [left_out("Drill For M6x1" + place),
+                                       "Tap M6x1%s removed: its tap drill could not be made." % place]
 
 
 # --- options of the dialog --------------------------------------------------------------------------
@@ -222,7 +227,8 @@ def test_a_thread_whose_tap_drill_was_never_made_is_removed_before_generation(wo
     if cancel:
         assert shop.texts == []
     else:
-        assert shop.texts == [COMPLETED % len(left) + "\n" + TAP_M8 + " removed: its tap drill could not be made."]
+        place = " for direction -X" if every_direction else ""
+        assert shop.texts == [COMPLETED % len(left) + "\n" + TAP_M8 + place + " removed: its tap drill could not be made."]
     assert shop.session.handler_errors == []
 
 
