@@ -29,6 +29,17 @@ void run_notes::made(made_role role, handle operation, const std::string& name, 
     if (list_) append(list_, tuple_of(static_cast<long long>(role), operation, name, face_list));
 }
 
+bool run_notes::made_over(made_role role, const std::vector<object>& faces) const {
+    std::unordered_set<const void*> wanted;
+    for (const object& face : faces) wanted.insert(face.ptr());
+    for (const made_operation& op : made_operations(list_)) {
+        if (op.role != role) continue;
+        for (const object& face : iterate(op.faces))
+            if (wanted.count(face.ptr())) return true;
+    }
+    return false;
+}
+
 std::vector<made_operation> made_operations(handle notes) {
     std::vector<made_operation> made;
     if (!notes || notes.is_none()) return made;

@@ -56,6 +56,9 @@ public:
     void made(made_role role, handle operation, const std::string& name, const std::vector<object>& faces) const;
     // The same with the list of faces the operation was given, kept as it is.
     void made(made_role role, handle operation, const std::string& name, handle face_list) const;
+    // Whether an operation of `role` was noted over one of these very face
+    // objects; never without a list.
+    bool made_over(made_role role, const std::vector<object>& faces) const;
 
 private:
     object list_;
