@@ -92,4 +92,8 @@ void warn_refused_thread(const builder& b, const std::string& designation, const
                designation);
 }
 
+void tell_left_out_over_its_drill(const builder& b, const std::string& name, const std::vector<object>& faces) {
+    if (b.notes().made_over(made_role::tap_drill, faces)) b.not_made(name, defining::tool);
+}
+
 }  // namespace camsteps

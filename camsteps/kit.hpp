@@ -190,6 +190,11 @@ core_hole choose_core_hole(const builder& b, const thread_row& row);
 // designation, and the tapping and thread-milling builders that follow it
 // with the same holes pass over the thread in silence.
 void warn_refused_thread(const builder& b, const std::string& designation, const core_hole& hole);
+// The tapping and thread-milling builders search the core hole's drill
+// afresh. One that could not read it leaves its tap or mill `name` out: told
+// when the tap-drill builder made the drill over `faces`, as the thread's own
+// loss; in silence when that builder left the drill out and told of it.
+void tell_left_out_over_its_drill(const builder& b, const std::string& name, const std::vector<object>& faces);
 
 // The holes of one thread in a builder's groups: their faces, and the row
 // that stands for them.

@@ -51,9 +51,21 @@ namespace {
 // left short of their size a 3-tuple and a hole going on below a groove a
 // pair of sizes.
 constexpr Py_ssize_t made_fields = 4;
+constexpr Py_ssize_t short_fields = 3;
 constexpr Py_ssize_t groove_fields = 2;
 
 }  // namespace
+
+bool run_notes::made_over(made_role role, const std::vector<object>& faces) const {
+    std::unordered_set<const void*> wanted;
+    for (const object& face : faces) wanted.insert(face.ptr());
+    for (const made_operation& op : made_operations(list_)) {
+        if (op.role != role) continue;
+        for (const object& face : iterate(op.faces))
+            if (wanted.count(face.ptr())) return true;
+    }
+    return false;
+}
 
 std::vector<made_operation> made_operations(handle notes) {
     std::vector<made_operation> made;
@@ -70,7 +82,7 @@ std::vector<left_short> left_short_of_size(handle notes) {
     std::vector<left_short> short_faces;
     if (!notes || notes.is_none()) return short_faces;
     for (const object& note : iterate(notes)) {
-        if (!is_tuple(note) || length(note) != 3) continue;
+        if (!is_tuple(note) || length(note) != short_fields) continue;
         auto [kind, sizes, faces] = unpack<3>(note);
         auto [hole_cm, tool_cm] = unpack<2>(sizes);
         short_faces.push_back(

@@ -80,6 +80,9 @@ public:
     void goes_on_below(const std::string& groove_size, const std::string& below_size) const;
     // Faces left short of their own diameter.
     void short_of(short_of_size kind, double hole_cm, double tool_cm, const std::vector<object>& faces) const;
+    // Whether an operation of `role` was noted over one of these very face
+    // objects; never without a list.
+    bool made_over(made_role role, const std::vector<object>& faces) const;
 
 private:
     object list_;

@@ -162,6 +162,69 @@ checked_write select_checked(handle params, const char* name, handle faces) {
     return selected.truthy() && holds_every(selected, faces) ? checked_write::taken : checked_write::dropped;
 }
 
+namespace {
+
+// Comparisons by equality (each a host call) a read-back in another order
+// may cost past the walk from both ends, per face given, on top of a few
+// for a small selection: enough for faces out of place here and there, and
+// for a selection of some hundreds in any order.
+constexpr size_t reordered_comparisons_per_face = 48;
+constexpr size_t reordered_comparisons_at_least = 2048;
+
+// The faces read back that identity did not find, sought by equality. Faces
+// read back in the order given, or in reverse, are met at one end of what
+// the walk has not yet matched: the end that matched last is asked first,
+// so either order costs about one comparison per face. A face found at
+// neither end (faces out of order, one the host added) is sought among the
+// faces not yet matched, from that end on, and then (a face given twice)
+// among those matched, within a budget.
+class equality_walk {
+public:
+    equality_walk(std::vector<object> held, size_t faces)
+        : held_(std::move(held)), matched_(held_.size(), false), back_(held_.size()),
+          budget_(reordered_comparisons_per_face * faces + reordered_comparisons_at_least) {}
+
+    // Whether `face` is among the faces read back; false as well once the
+    // budget is spent, which counts the selection as not taken.
+    bool finds(handle face) {
+        while (front_ < back_ && matched_[front_]) ++front_;
+        while (front_ < back_ && matched_[back_ - 1]) --back_;
+        if (front_ < back_ && (from_back_ ? at(back_ - 1, face) || at(front_, face)
+                                          : at(front_, face) || at(back_ - 1, face)))
+            return true;
+        // Round the list from the last match on, the way the walk went.
+        const size_t count = held_.size();
+        for (const bool already : {false, true})
+            for (size_t step = 0; step < count; ++step) {
+                const size_t index = from_back_ ? (last_ + count - 1 - step) % count : (last_ + 1 + step) % count;
+                if (matched_[index] != already) continue;
+                if (budget_ == 0) return false;
+                if (at(index, face)) return true;
+            }
+        return false;
+    }
+
+private:
+    // One comparison; a match is marked, and the walk goes on from it.
+    bool at(size_t index, handle face) {
+        if (budget_ > 0) --budget_;
+        if (!equal(held_[index], face)) return false;
+        from_back_ = index + 1 == back_ && index != front_;
+        matched_[index] = true;
+        last_ = index;
+        return true;
+    }
+
+    std::vector<object> held_;
+    std::vector<bool> matched_;
+    size_t front_ = 0, back_;  // no face outside [front_, back_) is left to match
+    bool from_back_ = false;
+    size_t last_ = static_cast<size_t>(-1);  // where the last match was; before the first at the start
+    size_t budget_;
+};
+
+}  // namespace
+
 bool holds_every(handle read_back, handle given) {
     // What the host gave back, held while the faces are compared.
     std::vector<object> held;
@@ -170,21 +233,13 @@ bool holds_every(handle read_back, handle given) {
         identities.insert(item.ptr());
         held.push_back(item);
     }
-    // A host that gives new objects for the same faces: each face identity
-    // did not find is sought by equality from where the last one was found,
-    // so that faces read back in the order given cost one comparison each.
-    size_t next = 0;
-    for (const object& face : iterate(given)) {
-        if (identities.count(face.ptr())) continue;
-        bool matched = false;
-        for (size_t step = 0; step < held.size() && !matched; ++step) {
-            const size_t at = (next + step) % held.size();
-            if (!equal(held[at], face)) continue;
-            matched = true;
-            next = at + 1;
-        }
-        if (!matched) return false;
-    }
+    std::vector<object> unfound;
+    for (const object& face : iterate(given))
+        if (!identities.count(face.ptr())) unfound.push_back(face);
+    if (unfound.empty()) return true;
+    equality_walk walk(std::move(held), unfound.size());
+    for (const object& face : unfound)
+        if (!walk.finds(face)) return false;
     return true;
 }
 

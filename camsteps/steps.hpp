@@ -149,7 +149,9 @@ checked_write select_checked(handle params, const char* name, handle faces);
 // Whether every item of `given` is one of `read_back` (both iterables): by
 // identity first, and by the interpreter's equality only for what identity
 // did not find, so that a selection the host gives back as it was given
-// costs no comparison at all.
+// costs no comparison at all. New objects in the order given or in reverse
+// cost about one comparison each; in another order a bounded number, past
+// which the selection counts as not taken.
 bool holds_every(handle read_back, handle given);
 // A checked write whose ordinary errors count as `refused`.
 template <class Write>

@@ -33,9 +33,12 @@ groups_by<thread_key, thread_group> group_by_thread(const builder& b, handle hol
 // A thread whose core hole the tap-drill builder refused (and told of) is
 // not tapped. A row that names no table drill is left to the tap as it
 // always was; the thread tables name one for every thread.
-bool core_hole_refused(const builder& b, handle row) {
-    const thread_row thread(row);
-    return thread.tap_drill_mm() && !choose_core_hole(b, thread).takes_thread;
+bool core_hole_refused(const builder& b, const std::string& designation, const thread_group& group) {
+    const thread_row thread(group.row);
+    if (!thread.tap_drill_mm()) return false;
+    const core_hole hole = choose_core_hole(b, thread);
+    if (hole.drill.unread()) tell_left_out_over_its_drill(b, "Tap " + designation, group.faces);
+    return !hole.takes_thread;
 }
 
 // The machine's feed limit as the cutting data holds a tap to it, read
@@ -103,8 +106,10 @@ void add_tapping(const builder& b, const std::string& designation, double nomina
         b.discard(operation, name, defining::thread_pitch);
         return;
     }
-    b.keep(operation);
+    // Noted before it joins the result: a run that fails on the way still
+    // knows the tap it must take out if its core hole was never drilled.
     b.notes().made(made_role::thread, operation, name, faces);
+    b.keep(operation);
 }
 
 }  // namespace
@@ -114,7 +119,7 @@ object tapping_ops(const builder& b, handle holes) {
     b.begin(holes);
     for (const auto& [key, group] : group_by_thread(b, holes)) {
         const auto& [designation, nominal_cm, pitch_cm] = key;
-        if (core_hole_refused(b, group.row)) continue;
+        if (core_hole_refused(b, designation, group)) continue;
         const double pitch_mm = thread_row(group.row).pitch_mm();
         if (refused_by_feed_limit(b, designation, pitch_mm)) continue;
         add_tapping(b, designation, nominal_cm, pitch_cm, pitch_mm, group.faces);

@@ -124,10 +124,11 @@ bool write_pitch(const builder& b, handle params, const thread_group_key& key, c
 void add_thread_milling(const builder& b, const thread_group_key& key, const thread_group& group) {
     // A thread whose core hole the tap-drill builder refused (and told of)
     // is not milled.
-    const core_hole hole = choose_core_hole(b, thread_row(group.row));
-    if (!hole.takes_thread) return;
     const std::string& designation = key.size.designation;
     const std::string name = "Thread (Mill) " + designation;
+    const core_hole hole = choose_core_hole(b, thread_row(group.row));
+    if (hole.drill.unread()) tell_left_out_over_its_drill(b, name, group.faces);
+    if (!hole.takes_thread) return;
     const std::optional<candidate> mill = choose_thread_mill(b, key, hole.drill_cm(), name);
     if (!mill) return;
     const object input = b.input("thread", mill->tool, name);
@@ -145,12 +146,14 @@ void add_thread_milling(const builder& b, const thread_group_key& key, const thr
     write(params, "doMultiplePasses", "true");
     write(params, "stepover", "0.5 mm");
     b.feeds(input, mill->tool, "Milling");
-    const object operation = b.add(input);
+    const object operation = b.create(input);
     if (!operation) {
         b.report("Failed to create Thread Milling op for " + designation);
         return;
     }
+    // Noted before it joins the result, as a tap is.
     b.notes().made(made_role::thread, operation, name, group.faces);
+    b.keep(operation);
 }
 
 }  // namespace

@@ -24,6 +24,8 @@ namespace {
 
 constexpr const char* NEVER_MADE = "its tap drill could not be made";
 constexpr const char* FAILED = "its tap drill failed and was removed";
+constexpr const char* NOT_GATHERED =
+    "No toolpath was generated: the host would not gather the operations for it. Generate them before machining.";
 
 // Faces by identity: the builders were handed the very face objects of the
 // run's hole records, so no face need be asked of the host again.
@@ -80,31 +82,57 @@ void remove_thread(const camsteps::made_operation& op, const std::string& why, c
                              ") and could not be removed: delete it before machining.");
 }
 
+
+// The taps and thread mills of `made` over a face no tap drill was made for.
+std::vector<const camsteps::made_operation*> never_drilled_in(const std::vector<camsteps::made_operation>& made) {
+    const core_holes holes = core_holes_of(made, false);
+    std::vector<const camsteps::made_operation*> never_drilled;
+    for (const camsteps::made_operation& op : made)
+        if (op.role == made_role::thread && undrilled(holes.made, op.faces)) never_drilled.push_back(&op);
+    return never_drilled;
+}
+
 }  // namespace
 
-object without_threads_never_drilled(const run_parameters& run, handle created) {
+to_generate without_threads_never_drilled(const run_parameters& run, handle created) {
     const std::vector<camsteps::made_operation> made = camsteps::made_operations(run.notes);
-    const core_holes holes = core_holes_of(made, false);
     const camsteps::run_notes notes(run.notes);
-    std::vector<object> removed;
-    for (const camsteps::made_operation& op : made) {
-        if (op.role != made_role::thread || !undrilled(holes.made, op.faces)) continue;
-        removed.push_back(op.operation);
-        remove_thread(op, NEVER_MADE, notes);
-    }
-    if (removed.empty()) return borrow(created);
+    const std::vector<const camsteps::made_operation*> never_drilled = never_drilled_in(made);
+    if (never_drilled.empty()) return {borrow(created), created.attr("count")};
     // Neither generated nor counted, whether or not it could be deleted. A
-    // collection of the rest, rather than a removal from this one, which the
-    // host could refuse after the thread was already deleted. A host may
-    // hand out a new object for an operation it holds: equality decides.
+    // collection of the rest, gathered before any thread is deleted, rather
+    // than a removal from this one. A host may hand out a new object for an
+    // operation it holds: equality decides.
     const auto is_removed = [&](handle operation) {
-        return std::any_of(removed.begin(), removed.end(),
-                           [&](const object& gone) { return gone.ptr() == operation.ptr() || equal(gone, operation); });
+        return std::any_of(never_drilled.begin(), never_drilled.end(), [&](const camsteps::made_operation* gone) {
+            return gone->operation.ptr() == operation.ptr() || equal(gone->operation, operation);
+        });
     };
-    object rest = camsteps::new_collection();
-    for (const object& operation : iterate(created))
-        if (!is_removed(operation)) rest.call_method("add", operation);
-    return rest;
+    object rest;
+    size_t kept = 0;
+    guard(catches::ordinary_errors, [&] {
+        object gathered = camsteps::new_collection();
+        if (gathered.is_none()) return;
+        for (const object& operation : iterate(created)) {
+            if (is_removed(operation)) continue;
+            if (!gathered.call_method("add", operation).truthy()) return;
+            ++kept;
+        }
+        rest = std::move(gathered);
+    }, [](const python_error&) {});
+    for (const camsteps::made_operation* op : never_drilled) remove_thread(*op, NEVER_MADE, notes);
+    // What could not be gathered cannot be generated: the operations stay
+    // as made, and the user generates them.
+    if (!rest) notes.tell(NOT_GATHERED);
+    return {rest, integer(static_cast<long long>(kept))};
+}
+
+void take_out_threads_never_drilled(const run_parameters& run) {
+    guard(catches::everything, [&] {
+        const std::vector<camsteps::made_operation> made = camsteps::made_operations(run.notes);
+        for (const camsteps::made_operation* op : never_drilled_in(made))
+            remove_thread(*op, NEVER_MADE, camsteps::run_notes(run.notes));
+    }, [](const python_error&) {});
 }
 
 void remove_threads_without_core_holes(const run_parameters& run) {

@@ -192,9 +192,16 @@ void run_borvane(const ok_press& ok) {
     if (!run) return;
     run->notes = new_list();
     const bool in_every_direction = run->enable_3x2 && !optional_module(module, "hole_3x2").is_none();
-    const run_result result = in_every_direction ? run_in_every_direction(module, *run)
-                                                 : run_along_setup_axis(module, *run);
-    if (result.created) generate_and_report(module, *run, result);
+    run_result result;
+    try {
+        result = in_every_direction ? run_in_every_direction(module, *run) : run_along_setup_axis(module, *run);
+        if (result.created) generate_and_report(module, *run, result);
+    } catch (...) {
+        // The handler's box ends the run: a thread made over a hole whose
+        // tap drill never was must not outlive it.
+        take_out_threads_never_drilled(*run);
+        throw;
+    }
 }
 
 // OK of a dialog whose page belongs to an outside module.

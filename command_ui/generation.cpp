@@ -77,13 +77,19 @@ void tell_settings_not_used(handle module, const run_parameters& run) {
 }  // namespace
 
 void generate_and_report(handle module, const run_parameters& run, const run_result& result) {
-    const object created = without_threads_never_drilled(run, result.created);
-    const object count = created.attr("count");
+    const to_generate operations = without_threads_never_drilled(run, result.created);
+    const object& count = operations.count;
     if (to_long(count) == 0) {
         show(run.ui, "No operations created. Check selections, hole types, and tool availability." +
                          camsteps::notes_text(run.notes));
         return;
     }
+    if (!operations.collection) {
+        show(run.ui,
+             "Borvane completed: " + str_of(count) + " operation(s) created!" + camsteps::notes_text(run.notes));
+        return;
+    }
+    const object& created = operations.collection;
     const object future = get_item(run.context, "cam").call_method("generateToolpath", created);
     const object progress = run.ui.call_method("createProgressDialog");
     // The host shows no Cancel button unless asked to.

@@ -45,12 +45,22 @@ run_result run_along_setup_axis(handle module, const run_parameters& run);
 // The run in every direction (3+2 mode).
 run_result run_in_every_direction(handle module, const run_parameters& run);
 
+// The operations a run generates, and how many they are.
+struct to_generate {
+    object collection;  // empty when the host would not gather them (told in the notes)
+    object count;
+};
+
 // Deletes every tap and thread mill the run made over a face that no tap
 // drill of the run was made for, tells each in the run's notes, and gives
 // the operations of `created` to generate without them (`created` itself
-// when there are none). Asks the host nothing but the deletions: the
-// builders noted what they made.
-object without_threads_never_drilled(const run_parameters& run, handle created);
+// when there are none). Asks the host nothing but the deletions and the
+// new collection: the builders noted what they made.
+to_generate without_threads_never_drilled(const run_parameters& run, handle created);
+// The same deletions for a run that failed before its generation, silent
+// (the failure's own message is what the user sees): no tap or thread mill
+// is left over a hole no drill was made for. Never fails.
+void take_out_threads_never_drilled(const run_parameters& run);
 // After generation and the cleanup: deletes every tap and thread mill over
 // a face whose tap drill was made and no longer stands, and tells each.
 void remove_threads_without_core_holes(const run_parameters& run);

@@ -185,6 +185,20 @@ def borvane_commands(addin_main):
     # the tap that lost its tap drill cannot be removed: told instead
     session.fail("Operation.deleteMe", nth=session.uses("Operation.deleteMe") + 2)
     shop.run("tapping")
+    # a tap drill never added: the collection of the rest refused (the run's last one), or an
+    # operation refused by the run's own collection, which ends the run once the taps are made
+    def without_a_tap_drill(member=None, nth=0, mode="falsy"):
+        dialog = shop.fill("tapping")
+        session.fail("Operations.add", nth=session.uses("Operations.add") + 3, mode="falsy")
+        if member:
+            session.fail(member, nth=session.uses(member) + nth, mode=mode)
+        before = session.uses("ObjectCollection.create")
+        dialog.ok()
+        return session.uses("ObjectCollection.create") - before
+    creates = without_a_tap_drill()
+    without_a_tap_drill("ObjectCollection.create", creates)
+    without_a_tap_drill("ObjectCollection.create", creates, "raise")
+    without_a_tap_drill("ObjectCollection.add", 8, "raise")
     session.cancel_progress_after(3)
     shop.run("drilling", "tapping")
     # a settings file the run cannot use, told in the report; a settings

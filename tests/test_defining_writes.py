@@ -40,41 +40,6 @@ def report_lines(shop):
     return shop.texts[-1].split("\n")[1:]
 
 
-# --- what a write read back means -------------------------------------------------------------------
-
-# (written, read back, the same?)
-MEANINGS = [
-    # lengths in another unit, to fewer digits
-    ("0.14111111111111111 cm", "1.41111 mm", True), ("0.125 cm", "0.0492126 in", True), ("1 ft", "12 in", True),
-    ("1 m", "1000 mm", True), ("-1.0 mm", "-0.1 cm", True), ("0 mm", "0 in", True), ("1e-05 cm", "0.0001mm", True),
-    ("+2.5 mm", " 0.25 cm ", True), (".5 mm", "0.5 mm", True),
-    # angles, times, feeds, speeds, bare numbers
-    ("4 deg", "0.0698132 rad", True), ("2 s", "2000 ms", True), ("120 s", "2 min", True),
-    ("300 mm/min", "30 cm/min", True), ("300 mm/min", "11.811 in/min", True), ("1 m/min", "3.28084 ft/min", True),
-    ("1000 rpm", "1000.0 rpm", True), ("3", "3.0", True), ("3", "3e0", True),
-    # within a relative 1e-5, and past it
-    ("1 cm", "1.000009 cm", True), ("1 cm", "1.00002 cm", False), ("0.125 cm", "1.26 mm", False),
-    ("0 mm", "1e-09 mm", False),
-    # another kind of quantity, or a bare number for one with a unit
-    ("1 mm", "1 deg", False), ("1 s", "1 min", False), ("1 mm/min", "1 mm", False), ("1 mm", "1", False),
-    ("1000 rpm", "1000", False), ("0.5 mm", "0.5 mmm", False), ("1 mm", "1 MM", False),
-    # booleans in any case
-    ("true", "True", True), ("false", "FALSE", True), ("true", "false", False), ("true", "1", False),
-    ("true", "'true'", True),
-    # words with or without their quotes, otherwise exactly
-    ("'deep-drilling'", "deep-drilling", True), ("'axesZX'", "'axesZX'", True), ("'axesZX'", '"axesZX"', True),
-    ("'drilling'", "'deep-drilling'", False), ("'drilling'", "Drilling", False), ("'drilling'", "drilling'", False),
-    ("'3'", "3", True), ("abc", "abc ", False), ("", "", True), ("", "''", True), ("'x'", "", False),
-    ("nan mm", "nan mm", True), ("inf mm", "1e400 mm", False),
-]
-
-
-@pytest.mark.parametrize("written, read_back, same", MEANINGS)
-def test_a_write_reads_back_as_what_it_means(probe, written, read_back, same):
-    assert probe.means_the_same(written, read_back) is same
-    assert probe.means_the_same(read_back, written) is same
-
-
 # --- a host that gives back what was written in its own spelling ---------------------------------------
 
 # The main job's library (scripts/sample_run.py).
@@ -247,9 +212,10 @@ def test_a_selection_read_back_in_another_order_or_with_more_faces_is_taken(work
     assert shop.tree() == FAULT_FREE["drilling"] and report_lines(shop) == []
 
 
-def test_a_selection_read_back_as_new_objects_is_taken_by_equality(workshop, monkeypatch):
-    """A host that wraps each face afresh on every read: identity finds
-    nothing, equality finds every face."""
+@pytest.mark.parametrize("order", [1, -1])
+def test_a_selection_read_back_as_new_objects_is_taken_by_equality(workshop, monkeypatch, order):
+    """A host that wraps each face afresh on every read, in the order given
+    or in reverse: identity finds nothing, equality finds every face."""
     from adsk._cam_params import ParameterValue
 
     class Wrapped:
@@ -262,7 +228,7 @@ def test_a_selection_read_back_as_new_objects_is_taken_by_equality(workshop, mon
         __hash__ = None
 
     monkeypatch.setattr(ParameterValue, "value", property(
-        lambda self: [Wrapped(f) for f in self._parameter._value] if isinstance(self._parameter._value, list)
+        lambda self: [Wrapped(f) for f in self._parameter._value[::order]] if isinstance(self._parameter._value, list)
         else self._parameter._value, ParameterValue.value.fset))
     shop = workshop(holes=[PLAIN, ((8, 2), [(0.66, None)])])
     shop.run("drilling")

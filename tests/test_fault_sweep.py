@@ -18,7 +18,7 @@ from collections import Counter, namedtuple
 
 import pytest
 import simhost
-from borvane_user import (BORE_20, COUNTERBORE, M8, M12, PLAIN, SHOP, TAPPED_COUNTERBORE, TAPPED_UNDER_11, UNDERCUT,
+from borvane_user import (BORE_20, COUNTERBORE, M6, M8, M12, PLAIN, SHOP, TAPPED_COUNTERBORE, TAPPED_UNDER_11, UNDERCUT,
                           Workshop, block_in_every_direction)
 from conftest import purge_addin_modules
 from same_work import FaultFree, left_undone, undrilled_taps
@@ -64,16 +64,53 @@ def inch_block():
     return [block.brep]
 
 
-Scenario = namedtuple("Scenario", "holes models fixtures library units families fill")
+Scenario = namedtuple("Scenario", "holes models fixtures library units families fill every_use standing",
+                      defaults=(None, None))
 Scenario.__doc__ = """A workshop (plate holes, or models made by `models()`, the
 setup's fixtures made by `fixtures()`, the library and the document's unit)
-and the job asked in the dialog: the families ticked, the sizes typed."""
+and the job asked in the dialog: the families ticked, the sizes typed. With
+`every_use` (a test of a recorded use) the sweep fails each use it passes,
+one per run, rather than the first uses; `standing(session)` sets a fault
+that every run of the phase, the fault-free one too, meets."""
+
+# The tool searches: every use of their members fails, each in a run of its
+# own, so that the thread searches late in a run are reached as well as the
+# first one.
+SEARCH_MEMBERS = ("ToolLibrary.createQuery", "ToolQuery.execute", "ToolQuery.criteria", "Tool.parameters")
+
+
+def in_a_tool_search(use):
+    """A use of the tool searches: their own members, and the value of a
+    tool's parameter."""
+    return use.member in SEARCH_MEMBERS or (use.member == "CAMParameter.value" and str(use.on).startswith("tool_"))
+
+
+def collecting(use):
+    return use.member in ("ObjectCollection.create", "ObjectCollection.add")
+
+
+def tap_drill_not_added(session):
+    """The M6 tap drill is not added (the run's third add, after its folder
+    and its centre drill), so the run takes its tap out before generation."""
+    session.fail("Operations.add", nth=session.uses("Operations.add") + 3, mode="falsy")
+
+
+# A small plate, and a small block in 3+2: a plain hole, an M6 to tap and an
+# M12 to mill, the tapped ones from the block's sides.
+SEARCHED = [PLAIN, M6, M12]
+SEARCHED_SIDES = {"top": [(0.66, 1.5)], "left": [(0.5, 1.5)], "right": [(1.02, 1.5)]}
+THREADS = ("drilling", "tapping", "thread_cut")
+THREAD_FILL = dict(thread_range=("M12x1.75", "M16x2"))
 
 SCENARIOS = {
     "ok": Scenario(HOLES, None, lambda: clamp_over(CLAMPED), SHOP, "mm", ALL, FILL),
     "ok 3+2": Scenario((), lambda: block_in_every_direction(SIDES, more=MORE_SIDES), list, SHOP, "mm", ALL, FILL),
     "ok inch": Scenario(INCH_HOLES, None, list, INCH_SHOP, "in", ("tapping", "chamfer"), dict(chamfer="0.375")),
     "ok inch 3+2": Scenario((), inch_block, list, INCH_SHOP, "in", ("tapping",), {}),
+    "tool search": Scenario(SEARCHED, None, list, SHOP, "mm", THREADS, THREAD_FILL, in_a_tool_search),
+    "tool search 3+2": Scenario((), lambda: block_in_every_direction(SEARCHED_SIDES, bevel_hole=None), list, SHOP,
+                                "mm", THREADS, THREAD_FILL, in_a_tool_search),
+    "tap drill lost": Scenario([M6, M12], None, list, SHOP, "mm", ("tapping",), {}, collecting, tap_drill_not_added),
 }
 
 # Fetched before each handler's guard: a failure there reaches the host.
@@ -140,6 +177,8 @@ def representative(addin_folder, appdata, phase, fault=None):
         dialog = None
     else:
         dialog = shop.fill(*scenario.families, every_direction=every_direction, **scenario.fill)
+    if scenario.standing:
+        scenario.standing(session)
     if fault:
         session.fail(fault.member, nth=session.uses(fault.member) + fault.nth, mode=fault.mode)
     else:
@@ -175,14 +214,14 @@ def fault_key(use):
     return use
 
 
-def faults(uses):
+def faults(uses, every_use=None):
     """The first use of each member on each thing with each value written
-    (see fault_key), in both modes."""
+    (see fault_key), or each use `every_use` passes, in both modes."""
     seen, counts, found = set(), Counter(), []
     for at, use in enumerate(uses):
         counts[use.member] += 1
         key = fault_key(use)
-        if key not in seen:
+        if every_use(use) if every_use else key not in seen:
             seen.add(key)
             found += [Fault(use.member, counts[use.member], mode, use, at) for mode in ("raise", "falsy")]
     return found
@@ -232,6 +271,8 @@ USERS_OWN = ("My drill", "My contour")
 COUNT_LINE = re.compile(r"Borvane completed: \d+ operation\(s\) created!|\(\d+ error operation\(s\) removed "
                         r"automatically\)")
 REPORTS = ("Borvane completed: ", "No operations created.")
+# The OK handler's box for a failure that ends the run.
+HANDLER_FAILED = "Command Execution Failed:"
 
 
 def shown(texts):
@@ -255,12 +296,13 @@ def told(headline, found):
     return "\n".join([headline] + ["%s:\n    %s" % (fault, "\n    ".join(texts)) for fault, texts in found.items()])
 
 
-Sweep = namedtuple("Sweep", "used runs problems different excused untold")
+Sweep = namedtuple("Sweep", "used runs problems different excused untold uses ended")
 Sweep.__doc__ = """A phase swept: the members it used, the faulted runs made,
 {fault: robustness problems}, {fault: work not in the fault-free run},
-{fault: why its different work is the one the fault allows} and {fault:
-the fault-free run's work it left undone without showing the user anything
-new}."""
+{fault: why its different work is the one the fault allows}, {fault: the
+fault-free run's work it left undone without showing the user anything
+new}, the fault-free run's uses in order, and the faults (Fault) whose run
+ended in the handler's failure box rather than its report."""
 
 _SWEPT = {}
 
@@ -288,17 +330,19 @@ def sweep(addin_folder, appdata, phase):
     uses = session.recorded_uses()
     fault_free = made(session, shop)
     holes = holes_of(session, shop)
-    bad, different, excused, untold = {}, {}, {}, {}
+    bad, different, excused, untold, ended = {}, {}, {}, {}, []
     fault_free_work, fault_free_shown = session.work(shop.doc), shown(shop.texts)
     bare = undrilled_taps(fault_free_work)
     if bare:
         different["no fault"] = [d.text for d in bare]
-    runs = faults(uses)
+    runs = faults(uses, SCENARIOS.get(phase, SCENARIOS["ok"]).every_use)
     for fault in runs:
         session, shop = representative(addin_folder, appdata, phase, fault)
         found = problems(session, shop, fault)
         if found:
             bad[describe(fault)] = found
+        if any(text.startswith(HANDLER_FAILED) for text in shop.texts):
+            ended.append(fault)
         work = session.work(shop.doc)
         warned = {m.group(1) for m in map(FLUTES_DEFAULTED.search, shop.texts) if m}
         differences = fault_free.differences(work, warned)
@@ -313,7 +357,7 @@ def sweep(addin_folder, appdata, phase):
         undone = left_undone(runs_own(fault_free_work), work)
         if undone and runs_own(work + session.deleted_work(shop.doc)) and not shown(shop.texts) - fault_free_shown:
             untold[describe(fault)] = [d.text for d in undone]
-    return Sweep({use.member for use in uses}, len(runs), bad, different, excused, untold)
+    return Sweep({use.member for use in uses}, len(runs), bad, different, excused, untold, uses, ended)
 
 
 def test_sweep_ok(addin_folder, appdata):
@@ -340,6 +384,24 @@ def test_sweep_ok_without_a_document(addin_folder, appdata):
 def test_sweep_inch(addin_folder, appdata, phase):
     result = swept(addin_folder, appdata, phase)
     assert "UnitsManager.defaultLengthUnits" in result.used and result.problems == {}
+
+
+@pytest.mark.parametrize("phase", ["tool search", "tool search 3+2"])
+def test_sweep_every_tool_search(addin_folder, appdata, phase):
+    result = swept(addin_folder, appdata, phase)
+    assert set(SEARCH_MEMBERS) <= result.used and result.problems == {}
+
+
+def test_sweep_a_run_that_takes_a_thread_out(addin_folder, appdata):
+    """The collection of the operations left to generate once the tap is
+    taken out for want of its tap drill: the host's refusal to make it or to
+    take an operation is told in the run's report, not in a failure box
+    that ends the run with its report unsaid."""
+    result = swept(addin_folder, appdata, "tap drill lost")
+    assert {"ObjectCollection.create", "ObjectCollection.add"} <= result.used and result.problems == {}
+    gathering = max(at for at, use in enumerate(result.uses) if use.member == "ObjectCollection.create")
+    assert gathering > max(at for at, use in enumerate(result.uses) if use.member == "Operations.add")
+    assert [describe(fault) for fault in result.ended if fault.at >= gathering] == []
 
 
 @pytest.mark.parametrize("phase", sorted(SCENARIOS))

@@ -33,6 +33,11 @@ UNREAD_TOOLS = [
     ([BORE_20], ("bore",), 1, "raise", [left_out("Bore Rough \u230020.00mm"), left_out("Bore Finish \u230020.00mm")]),
     # the centre drill's, the tap drill's, the core hole's again for the mill, then the mills of the pitch
     ([M12], ("thread_cut",), 4, "falsy", [left_out("Thread (Mill) M12x1.75")]),
+    # the core hole's again, the tap drill made: the tap or the mill that would follow it is left out
+    ([M8], ("tapping",), 3, "raise", [left_out("Tap M8x1.25")]),
+    ([M8], ("tapping",), 3, "falsy", [left_out("Tap M8x1.25")]),
+    ([M12], ("thread_cut",), 3, "raise", [left_out("Thread (Mill) M12x1.75")]),
+    ([M12], ("thread_cut",), 3, "falsy", [left_out("Thread (Mill) M12x1.75")]),
 ]
 
 

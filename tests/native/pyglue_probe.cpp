@@ -2,6 +2,7 @@
 // the tests can hold them against the interpreter itself.
 #include "camsteps/holes.hpp"
 #include "camsteps/meaning.hpp"
+#include "camsteps/steps.hpp"
 #include "pyglue/pyglue.hpp"
 
 #include <stdexcept>
@@ -72,6 +73,11 @@ object means_the_same_of(handle, const arguments<2>& a) {
     return boolean(camsteps::means_the_same(to_string(written), to_string(read_back)));
 }
 
+object holds_every_of(handle, const arguments<2>& a) {
+    const auto& [read_back, given] = a;
+    return boolean(camsteps::holds_every(read_back, given));
+}
+
 constexpr signature<1> float_text_sig{"float_text", {"x"}, 1};
 constexpr signature<2> round_sig{"py_round", {"x", "ndigits"}, 2};
 constexpr signature<2> fixed_sig{"fixed", {"x", "decimals"}, 2};
@@ -84,6 +90,7 @@ constexpr signature<3> bore_passes_sig{"bore_passes", {"bore_mm", "tool_mm", "st
 constexpr signature<2> tapping_rpm_sig{"tapping_rpm", {"max_feed_mmpm", "pitch_mm"}, 2};
 constexpr signature<3> core_hole_sig{"core_hole", {"drill_mm", "nominal_mm", "pitch_mm"}, 3};
 constexpr signature<2> means_the_same_sig{"means_the_same", {"written", "read_back"}, 2};
+constexpr signature<2> holds_every_sig{"holds_every", {"read_back", "given"}, 2};
 
 method_def methods[] = {
     method<float_text_sig, float_text_of>("str() of a float."),
@@ -98,6 +105,7 @@ method_def methods[] = {
     method<core_hole_sig, core_hole_of>("(whether a core hole of drill_mm takes the thread, smallest drill that does) in mm."),
     method<tapping_rpm_sig, tapping_rpm_of>("The fastest whole rev/min at which a tap of pitch_mm feeds within max_feed_mmpm, or None."),
     method<means_the_same_sig, means_the_same_of>("Whether an expression read back means what was written."),
+    method<holds_every_sig, holds_every_of>("Whether every item of given is among read_back, as a selection check asks."),
     end_of_methods,
 };
 
