@@ -150,8 +150,10 @@ checked_write select_checked(handle params, const char* name, handle faces);
 // identity first, and by the interpreter's equality only for what identity
 // did not find, so that a selection the host gives back as it was given
 // costs no comparison at all. New objects in the order given or in reverse
-// cost about one comparison each; in another order a bounded number, past
-// which the selection counts as not taken.
+// cost about one comparison each; in another order about two host calls
+// each, the faces paired by their entity tokens, and what no token pairs a
+// bounded number of comparisons, past which the selection counts as not
+// taken.
 bool holds_every(handle read_back, handle given);
 // A checked write whose ordinary errors count as `refused`.
 template <class Write>

@@ -46,15 +46,23 @@ def test_a_write_reads_back_as_what_it_means(probe, written, read_back, same):
 
 class Face:
     """A face as a host hands it out afresh on every read: equal to another
-    of the same face, never the same object, compared at a host call each."""
-    compared = 0
+    of the same face, never the same object, compared at a host call each,
+    its entity token read at a host call each. `token` None: the host gives
+    this face another token than it gave before."""
+    calls = 0
 
-    def __init__(self, number):
+    def __init__(self, number, token=True):
         self.number = number
+        self.token = token
 
     def __eq__(self, other):
-        Face.compared += 1
+        Face.calls += 1
         return isinstance(other, Face) and other.number == self.number
+
+    @property
+    def entityToken(self):
+        Face.calls += 1
+        return "face %d" % self.number if self.token else "face %d, later" % self.number
 
     __hash__ = None
 
@@ -70,7 +78,7 @@ def pairs_swapped(faces):
     return faces
 
 
-# How the host gives the faces back, and the most comparisons per face that may cost.
+# How the host gives the faces back, and the most host calls per face that may cost.
 ORDERS = [
     ("as given", lambda faces: faces, 1.0),
     ("reversed", lambda faces: faces[::-1], 1.05),
@@ -78,7 +86,7 @@ ORDERS = [
     ("reversed with a face of its own", lambda faces: [Face(-1)] + faces[::-1], 2.05),
     ("from its second third on", lambda faces: faces[53:] + faces[:53], 3),
     ("pairs swapped", pairs_swapped, 3),
-    ("shuffled", shuffled, 50),
+    ("shuffled", shuffled, 2.1),
 ]
 REORDER = {name: reorder for name, reorder, _ in ORDERS}
 
@@ -88,9 +96,9 @@ REORDER = {name: reorder for name, reorder, _ in ORDERS}
 def test_a_selection_read_back_as_new_objects_in_any_order_holds_every_face(probe, faces, order, most_per_face):
     given = [Face(n) for n in range(faces)]
     read_back = REORDER[order]([Face(n) for n in range(faces)])
-    Face.compared = 0
+    Face.calls = 0
     assert probe.holds_every(read_back, given) is True
-    assert Face.compared <= most_per_face * faces
+    assert Face.calls <= most_per_face * faces
 
 
 @pytest.mark.parametrize("order", REORDER)
@@ -105,11 +113,22 @@ def test_a_face_given_twice_is_found_once_read_back(probe):
     assert probe.holds_every([Face(n) for n in (2, 1, 0)], given) is True
 
 
-def test_a_large_selection_in_no_order_costs_a_bounded_number_of_comparisons(probe):
-    """A thousand faces shuffled: past its budget the check gives up, and
-    the selection counts as not taken (the operation is left out and told),
-    rather than cost half a million host calls."""
+def test_a_large_selection_in_no_order_costs_about_two_host_calls_a_face(probe):
+    """A thousand faces shuffled are paired up by their tokens."""
     given = [Face(n) for n in range(1000)]
-    Face.compared = 0
-    taken = probe.holds_every(shuffled([Face(n) for n in range(1000)]), given)
-    assert taken is False and Face.compared <= 51 * 1000
+    Face.calls = 0
+    assert probe.holds_every(shuffled([Face(n) for n in range(1000)]), given) is True
+    assert Face.calls <= 2.01 * 1000
+
+
+def test_faces_whose_tokens_changed_are_sought_by_equality_within_a_budget(probe):
+    """A token names one face, but one face may be given another token
+    later: a face no token pairs is still found, and past the budget the
+    selection counts as not taken rather than cost a million host calls."""
+    given = [Face(n) for n in range(200)]
+    read_back = shuffled([Face(n, token=n % 10 != 0) for n in range(200)])
+    assert probe.holds_every(read_back, given) is True
+    given = [Face(n) for n in range(1000)]
+    Face.calls = 0
+    taken = probe.holds_every(shuffled([Face(n, token=False) for n in range(1000)]), given)
+    assert taken is False and Face.calls <= 53 * 1000
