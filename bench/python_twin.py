@@ -64,14 +64,21 @@ def _helper_get_cam_context(app):
             "modelToWcsTransform": to_wcs}
 
 
+def _ray_from(point, axis):
+    """A ray along `axis` from just off `point`, so that it never touches
+    the face the point lies on."""
+    direction = adsk.core.Vector3D.create(axis.x, axis.y, axis.z)
+    direction.normalize()
+    offset = direction.copy()
+    offset.scaleBy(RAY_START_CM)
+    start = point.copy()
+    start.translateBy(offset)
+    return start, direction
+
+
 def _is_hole_accessible(top_center_pt, entry_dir, all_bodies, obstacles=None):
     try:
-        direction = adsk.core.Vector3D.create(entry_dir.x, entry_dir.y, entry_dir.z)
-        direction.normalize()
-        offset = direction.copy()
-        offset.scaleBy(RAY_START_CM)
-        start = top_center_pt.copy()
-        start.translateBy(offset)
+        start, direction = _ray_from(top_center_pt, entry_dir)
         faces = adsk.fusion.BRepEntityTypes.BRepFaceEntityType
         for body in all_bodies:
             if body.parentComponent.findBRepUsingRay(start, direction, faces).count > 0:
@@ -113,12 +120,7 @@ def _is_hole_accessible(top_center_pt, entry_dir, all_bodies, obstacles=None):
 def _meets_material(centre, setup_z_axis, all_bodies):
     """Whether the line from just above `centre` up the setup's axis meets a
     face of the part's bodies, each where its assembly context places it."""
-    direction = adsk.core.Vector3D.create(setup_z_axis.x, setup_z_axis.y, setup_z_axis.z)
-    direction.normalize()
-    offset = direction.copy()
-    offset.scaleBy(RAY_START_CM)
-    start = centre.copy()
-    start.translateBy(offset)
+    start, direction = _ray_from(centre, setup_z_axis)
     faces = adsk.fusion.BRepEntityTypes.BRepFaceEntityType
     for body in all_bodies:
         local_start, local_direction = start, direction

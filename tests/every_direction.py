@@ -14,6 +14,12 @@ KEYS = ["all_faces", "is_through_segments", "actual_diameters_cm", "is_tapped", 
         "thread_designation", "report_type_str", "report_diameters", "entry_direction", "orientation_face"]
 PLANE, CYLINDER, CONE, TORUS = 0, 1, 2, 4
 
+# Every order the host may list a hole's rims, the faces at each edge and
+# its cylinders' axes in.
+HOST_ORDERS = [dict(edge_order=e, edge_faces=f, axis=a) for e in ("top_first", "bottom_first")
+               for f in ("cylinder_first", "cylinder_last") for a in ("out", "in")]
+HOST_ORDER_IDS = ["%(edge_order)s, %(edge_faces)s, axis %(axis)s" % o for o in HOST_ORDERS]
+
 
 @pytest.fixture
 def ma(session, addin):
@@ -80,3 +86,17 @@ def plate():
 
 UNDERCUT = [(0.5, 0.6), (1.0, 0.5)]                 # 5 mm, a 10 mm undercut below it, blind
 RELIEF = [(0.5, 0.6), (1.0, 0.5), (0.5, None)]      # 5 mm at both mouths, a 10 mm relief between
+
+
+def block_shop(workshop, holes, fixtures=(), units="mm"):
+    """A workshop on a 20 x 14 x 8 cm block with `holes` ([(face, segments,
+    bottom, options)], each at (4, 4) of its face); skipped where the 3+2
+    module is not built."""
+    block = parts.Design().root.box(0, 0, 0, 20, 14, 8, name="Block")
+    for face, segments, bottom, options in holes:
+        block.hole(at=(4, 4), face=face, segments=segments, bottom=bottom, **options)
+    shop = workshop(models=[block.brep], fixtures=list(fixtures), units=units)
+    if shop.addin.hole_3x2 is None:
+        pytest.skip("multi_axis is not built")
+    shop.block = block
+    return shop

@@ -8,18 +8,13 @@ through the groove from the other end. What no end reaches is told, with
 the groove named; the groove itself is not cut."""
 
 import pytest
+from every_direction import HOST_ORDER_IDS, HOST_ORDERS, block_shop
 from simhost import parts
 
 COMPLETED = "Borvane completed: %d operation(s) created!"
 NOTHING_MADE = "No operations created. Check selections, hole types, and tool availability."
 FROM_BELOW = "1 hole opens only from below the setup and needs the part turned over."
 GROOVE_10 = "1 hole goes on below a wider \u230010.00mm groove: its \u23006.60mm below was left uncut."
-
-# Every order the host may list a hole's rims, the faces at each edge and
-# its cylinders' axes in.
-HOST_ORDERS = [dict(edge_order=e, edge_faces=f, axis=a) for e in ("top_first", "bottom_first")
-               for f in ("cylinder_first", "cylinder_last") for a in ("out", "in")]
-HOST_ORDER_IDS = ["%(edge_order)s, %(edge_faces)s, axis %(axis)s" % o for o in HOST_ORDERS]
 
 RELIEF = [(0.66, 0.6), (1.0, 0.5), (0.66, None)]         # 6.6 / 10 / 6.6 through
 M6_RELIEF = [(0.5, 0.5), (1.0, 1.0), (0.5, None)]        # M6 5 / 10 / 5 through
@@ -36,16 +31,10 @@ SIDE_CLAMPS = {"right": (20.5, 3, 3, 21.5, 5, 5), "top": (3, 3, 8.5, 5, 5, 9.5),
 @pytest.fixture
 def grooved(workshop):
     def make(face, segments, bottom, host_order, clamped=(), units="mm"):
-        """A 20 x 14 x 8 cm block with the hole at (4, 4) of `face`, a clamp
-        over each mouth named in `clamped`."""
-        block = parts.Design().root.box(0, 0, 0, 20, 14, 8, name="Block")
-        block.hole(at=(4, 4), face=face, segments=segments, bottom=bottom, **host_order)
+        """The block with the hole at (4, 4) of `face`, a clamp over each
+        mouth named in `clamped`."""
         clamps = [parts.Design("Fixtures").root.box(*SIDE_CLAMPS[side], name="Clamp").brep for side in clamped]
-        shop = workshop(models=[block.brep], fixtures=clamps, units=units)
-        if shop.addin.hole_3x2 is None:
-            pytest.skip("multi_axis is not built")
-        shop.block = block
-        return shop
+        return block_shop(workshop, [(face, segments, bottom, host_order)], clamps, units)
     return make
 
 

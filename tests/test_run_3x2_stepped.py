@@ -8,18 +8,13 @@ lists first, the work is the same; a hole with no end found open is told."""
 
 import pytest
 from borvane_user import machined_work as work
+from every_direction import HOST_ORDER_IDS, HOST_ORDERS, block_shop
 from simhost import parts
 
 COMPLETED = "Borvane completed: %d operation(s) created!"
 NO_HOLES = "No accessible holes found (3+2 mode)."
 NO_OPEN_END_ONE = "1 hole has no open end the analysis could find and was left out."
 NO_OPEN_END_MANY = "%d holes have no open end the analysis could find and were left out."
-
-# Every order the host may list a hole's rims, the faces at each edge and
-# its cylinders' axes in.
-HOST_ORDERS = [dict(edge_order=e, edge_faces=f, axis=a) for e in ("top_first", "bottom_first")
-               for f in ("cylinder_first", "cylinder_last") for a in ("out", "in")]
-HOST_ORDER_IDS = ["%(edge_order)s, %(edge_faces)s, axis %(axis)s" % o for o in HOST_ORDERS]
 
 UNDERCUT = [(0.5, 0.6), (1.0, 0.5)]                 # 5 mm, a 10 mm undercut below it, blind
 RELIEF = [(0.5, 0.6), (1.0, 0.5), (0.5, None)]      # 5 mm at both mouths, a 10 mm relief between
@@ -35,16 +30,7 @@ COUNTERBORE_WORK = [("10 spot drill", "false", [6.6, 11.0]), ("11 drill", "false
 @pytest.fixture
 def shop_with(workshop):
     def make(*holes, fixtures=()):
-        """A workshop on a 20 x 14 x 8 cm block with `holes` ([(face,
-        segments, bottom, options)], each at (4, 4) of its face)."""
-        block = parts.Design().root.box(0, 0, 0, 20, 14, 8, name="Block")
-        for face, segments, bottom, options in holes:
-            block.hole(at=(4, 4), face=face, segments=segments, bottom=bottom, **options)
-        shop = workshop(models=[block.brep], fixtures=list(fixtures))
-        if shop.addin.hole_3x2 is None:
-            pytest.skip("multi_axis is not built")
-        shop.block = block
-        return shop
+        return block_shop(workshop, holes, fixtures)
     return make
 
 
