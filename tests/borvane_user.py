@@ -45,7 +45,10 @@ class Workshop:
         if models is None:
             design = parts.Design()
             self.plate = design.root.box(0, 0, 0, 20, 10, 2, name="Plate")
-            self.holes = [self.plate.hole(at=at, face="top", segments=segments) for at, segments in holes]
+            # A hole is (at, segments), or (at, segments, options) for one
+            # made otherwise than through from the top.
+            self.holes = [self.plate.hole(at=at, segments=segments, **dict(dict(face="top"), **(options or {})))
+                          for at, segments, options in ((*hole, None)[:3] for hole in holes)]
             models = [self.plate.brep]
         self.setup = session.add_setup(self.doc, "Setup1", models=models, fixtures=fixtures)
         if library is not None:

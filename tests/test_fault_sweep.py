@@ -95,6 +95,13 @@ def tap_drill_not_added(session):
     session.fail("Operations.add", nth=session.uses("Operations.add") + 3, mode="falsy")
 
 
+# Along the setup's axis: a relief through the plate, and on one axis a
+# blind hole from the top over a blind M6 from the bottom with solid
+# between them.
+ON_ONE_AXIS = [((4, 3), [(0.66, 0.6), (1.0, 0.6), (0.66, None)]),
+               ((16, 3), [(0.66, 1.0)], dict(bottom="flat")),
+               ((16, 3), [(0.5, 0.6)], dict(face="bottom", bottom="cone"))]
+
 # A small plate, and a small block in 3+2: a plain hole, an M6 to tap and an
 # M12 to mill, the tapped ones from the block's sides.
 SEARCHED = [PLAIN, M6, M12]
@@ -107,6 +114,7 @@ SCENARIOS = {
     "ok 3+2": Scenario((), lambda: block_in_every_direction(SIDES, more=MORE_SIDES), list, SHOP, "mm", ALL, FILL),
     "ok inch": Scenario(INCH_HOLES, None, list, INCH_SHOP, "in", ("tapping", "chamfer"), dict(chamfer="0.375")),
     "ok inch 3+2": Scenario((), inch_block, list, INCH_SHOP, "in", ("tapping",), {}),
+    "holes on one axis": Scenario(ON_ONE_AXIS, None, list, SHOP, "mm", ALL, FILL),
     "tool search": Scenario(SEARCHED, None, list, SHOP, "mm", THREADS, THREAD_FILL, in_a_tool_search),
     "tool search 3+2": Scenario((), lambda: block_in_every_direction(SEARCHED_SIDES, bevel_hole=None), list, SHOP,
                                 "mm", THREADS, THREAD_FILL, in_a_tool_search),
