@@ -84,7 +84,8 @@ struct segment_face {
     circle_edges circles;
     object centre;           // the first circle's centre, model space
     holes::group_key key{};  // the centre's rounded x, y in the setup's coordinates
-    double z = 0;            // and its z there
+    double z = 0;            // and its z there, or the inner point's once read
+    object inner_point;      // a point inside the face, model space
 };
 
 double component(handle point_or_vector, name axis) { return to_double(point_or_vector.attr(axis)); }
@@ -103,10 +104,10 @@ object normal_at(handle face, handle point) {
 }
 
 // An internal cylinder (a hole wall) has its normal pointing towards the
-// axis; a boss or pin points away. Decided across the axis, in the plane.
-bool faces_its_axis(handle face, handle cylinder) {
+// axis; a boss or pin points away. Decided across the axis, in the plane,
+// at `point`, a point inside the face.
+bool faces_its_axis(handle face, handle cylinder, handle point) {
     const object origin = cylinder.attr("origin");
-    const object point = face.attr("pointOnFace");
     const object normal = normal_at(face, point);
     const double radial_x = component(point, "x") - component(origin, "x");
     const double radial_y = component(point, "y") - component(origin, "y");
@@ -121,15 +122,40 @@ std::optional<segment_face> hole_wall(handle face, handle setup_z, handle to_wcs
     if (!api.is_cylinder(cylinder)) return std::nullopt;
     const double alignment = to_double(cylinder.attr("axis").call_method("dotProduct", setup_z));
     if (std::abs(alignment) < axis_parallel_limit) return std::nullopt;
-    if (!faces_its_axis(face, cylinder)) return std::nullopt;
+    object inner_point = face.attr("pointOnFace");
+    if (!faces_its_axis(face, cylinder, inner_point)) return std::nullopt;
     std::optional<circle_edges> circles = first_circle_edge(face, api);
     if (!circles) return std::nullopt;
 
     object centre = circles->first_circle.attr("center");
     const object in_wcs = in_setup(centre, to_wcs);
     at = axis_position(in_wcs);
-    return segment_face{borrow(face), std::move(cylinder), std::move(*circles), std::move(centre), *at,
-                        component(in_wcs, "z")};
+    return segment_face{borrow(face),    std::move(cylinder),    std::move(*circles), std::move(centre), *at,
+                        component(in_wcs, "z"), std::move(inner_point)};
+}
+
+// Heights of two rims closer than this are one height.
+constexpr double same_height_cm = 1e-06;
+
+// A group's faces from the top down. A face is placed by the rim the host
+// lists first, which may be its upper or its lower one: two faces meeting
+// at one rim (touching plates, a counterbore) can then stand at one
+// height, and the host's order of the faces would decide which is the
+// mouth. Faces at one height are placed by a point inside each instead,
+// which lies strictly between its rims; faces on one axis do not overlap,
+// so that order is the faces' own.
+void sort_from_the_top(std::vector<segment_face>& walls, handle to_wcs) {
+    const auto higher = [](const segment_face& a, const segment_face& b) { return a.z > b.z; };
+    std::stable_sort(walls.begin(), walls.end(), higher);
+    std::vector<bool> at_one_height(walls.size(), false);
+    for (size_t below = 1; below < walls.size(); ++below) {
+        if (walls[below - 1].z - walls[below].z >= same_height_cm) continue;
+        at_one_height[below - 1] = at_one_height[below] = true;
+    }
+    if (std::find(at_one_height.begin(), at_one_height.end(), true) == at_one_height.end()) return;
+    for (size_t i = 0; i < walls.size(); ++i)
+        if (at_one_height[i]) walls[i].z = component(in_setup(walls[i].inner_point, to_wcs), "z");
+    std::stable_sort(walls.begin(), walls.end(), higher);
 }
 
 // The faces at one axis position, and whether a face that may be one of
@@ -253,6 +279,7 @@ struct per_analysis {
     handle module;
     const host_api& api;
     handle setup_z;
+    handle to_wcs;
     camsteps::reach_plan reach;
     // The part's own bodies, each where its assembly context places it:
     // what tells whether material lies between two faces on one axis.
@@ -320,13 +347,12 @@ object leave_out_counted(const camsteps::run_notes& notes, camsteps::hole_left_o
 
 // The faces of a group from the mouth down, as far as they form one hole.
 object record_of(hole_group& group, per_analysis& analysis) {
-    auto& [module, api, setup_z, reach, material, threads, notes] = analysis;
+    auto& [module, api, setup_z, to_wcs, reach, material, threads, notes] = analysis;
     if (group.unreadable) return leave_out_counted(notes, camsteps::hole_left_out::unreadable);
     std::vector<segment_face>& walls = group.walls;
     // A one-face hole, the most common, has nothing to sort.
-    if (walls.size() > 1)
-        std::stable_sort(walls.begin(), walls.end(),
-                         [](const segment_face& a, const segment_face& b) { return a.z > b.z; });
+    if (walls.size() > 1 && !camsteps::read_whole([&] { sort_from_the_top(walls, to_wcs); }))
+        return leave_out_counted(notes, camsteps::hole_left_out::unreadable);
     const segment_face& top = walls.front();
     bool opens = false;
     if (!camsteps::read_whole([&] { opens = opens_towards_tool(top, setup_z, api); }))
@@ -403,6 +429,7 @@ object analyze(handle module, const arguments<7>& args) {
     per_analysis analysis{module,
                           api,
                           setup_z,
+                          to_wcs,
                           camsteps::reach_plan(api.reach, {all_bodies, handle(), obstacles}),
                           camsteps::reach_plan(api.reach, {handle(), all_bodies, handle()}),
                           thread_table_once(module),

@@ -170,3 +170,39 @@ def test_a_fault_deciding_whether_faces_are_one_hole_leaves_the_hole_out_and_say
     assert sorted(shop.operations()) == sorted(operations)
     assert report_lines(shop)[1:] == told
     assert shop.session.handler_errors == []
+
+
+def plates_listing_rims(lower_first, upper, lower):
+    """Two touching plates, each with a through hole ((segments, rim order)),
+    the lower one listed first in the setup's models or last."""
+    design = parts.Design()
+    made = []
+    for name, z0, (segments, order) in (("Upper", 1, upper), ("Lower", 0, lower)):
+        plate = design.root.box(0, 0, z0, 4, 4, z0 + 1, name=name)
+        plate.hole(at=AT, face="top", segments=segments, edge_order=order)
+        made.append(plate.brep)
+    return made[::-1] if lower_first else made
+
+
+# Faces meeting at one rim, each listing the other rim first, stand at one height by their first rims;
+# the host's order of the bodies must not make the lower face the mouth. (upper, lower, operations, work)
+MEETING_RIMS = [
+    (([(1.1, None)], "bottom_first"), ([(0.66, None)], "top_first"),
+     [CENTRE, "Drill \u23006.60mm", "Drill \u230011.00mm"],
+     [("10 spot drill", "false", [6.6, 11.0]), ("11 drill", "false", [11.0]), ("6.6 drill", "true", [6.6])]),
+    (([(0.66, None)], "bottom_first"), ([(0.5, None)], "top_first"),
+     [CENTRE, CENTRE_TAPPED, "Drill For M6x1 (\u23005.00mm)", "Drill \u23006.60mm", "Tap M6x1"],
+     [("10 spot drill", "false", [5.0, 6.6]), ("10 spot drill", "false", [6.6]), ("5 drill", "true", [5.0, 6.6]),
+      ("6 tap right hand", "false", [5.0]), ("6.6 drill", "false", [6.6])]),
+]
+
+
+@pytest.mark.parametrize("lower_first", [True, False], ids=["lower plate listed first", "upper plate listed first"])
+@pytest.mark.parametrize("upper, lower, operations, work", MEETING_RIMS, ids=["11 over 6.6", "6.6 over M6"])
+def test_faces_meeting_at_a_rim_are_ordered_by_where_they_lie_not_by_the_rim_listed_first(
+        workshop, lower_first, upper, lower, operations, work):
+    shop = workshop(models=plates_listing_rims(lower_first, upper, lower))
+    shop.run("drilling", "tapping", "bore")
+    assert sorted(shop.operations()) == sorted(operations)
+    assert machined_work(shop) == work
+    assert report_lines(shop) == ["Borvane completed: %d operation(s) created!" % len(operations)]
