@@ -26,11 +26,13 @@ std::vector<object> all_faces_of(handle holes) {
 }
 
 // One spot-drilling operation over every face given, with the library's
-// first spot drill; none when the library has none, and none, told, when
-// the spot drill could not be read.
+// first spot drill of some width (one of none centres nothing); none when
+// the library has none, and none, told, when the spot drill could not be
+// read.
 void add_centre_drill(const builder& b, const std::vector<object>& faces, const char* name) {
     if (faces.empty()) return;
-    const auto [spot_drill, unread] = tool_query(b.library(), {{"tool_type", "spot drill"}}).find_first();
+    const auto [spot_drill, unread] =
+        tool_query(b.library(), {{"tool_type", "spot drill"}}).find_first_of_some_width();
     if (!spot_drill) {
         if (unread) b.not_made(name, defining::tool);
         return;

@@ -79,15 +79,27 @@ tool_query::fit tool_query::fit_of(handle tool) const {
     return fit::asked;
 }
 
-tool_query::found_tool tool_query::find_first() const {
+template <class Takes>
+tool_query::found_tool tool_query::first_that(Takes&& takes) const {
     if (!results_.truthy()) return {object(), results_.is_none()};
     for (const object& result : iterate(results_)) {
         object tool = result.attr("tool");
         const fit f = fit_of(tool);
-        if (f == fit::asked) return {std::move(tool), false};
         if (f == fit::unread) return {object(), true};
+        if (f == fit::asked && takes(tool)) return {std::move(tool), false};
     }
     return {};
+}
+
+tool_query::found_tool tool_query::find_first() const {
+    return first_that([](handle) { return true; });
+}
+
+tool_query::found_tool tool_query::find_first_of_some_width() const {
+    return first_that([](handle tool) {
+        const object diameter = diameter_given(tool);
+        return !diameter || usable_diameter_cm(diameter).has_value();
+    });
 }
 
 object diameter_given(handle tool) {

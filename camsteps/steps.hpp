@@ -98,8 +98,15 @@ public:
         bool unread = false;
     };
     found_tool find_first() const;
+    // The same, passing over a tool whose diameter reads as one no tool can
+    // have; one whose diameter cannot be read is taken as find_first takes
+    // it, for its width is not known to be wrong.
+    found_tool find_first_of_some_width() const;
 
 private:
+    template <class Takes>
+    found_tool first_that(Takes&& takes) const;
+
     std::vector<criterion> criteria_;
     object results_;
 };

@@ -68,11 +68,15 @@ std::optional<candidate> choose_thread_mill(const builder& b, const thread_group
     if (query.results().is_none()) return unread();
     if (!query.results().truthy()) return none_of_the_pitch();
     std::vector<candidate> fitting;
+    // A mill of no width is no mill: a library holding only such has none
+    // of the pitch, not one too large.
+    bool any_of_some_width = false;
     for (const object& result : iterate(query.results())) {
         object tool = result.attr("tool");
         const object diameter = diameter_given(tool);
         if (!diameter) return unread();
         const std::optional<double> cm = usable_diameter_cm(diameter);
+        any_of_some_width = any_of_some_width || cm.has_value();
         if (cm && *cm < size.nominal_cm && *cm < core_cm) fitting.push_back({std::move(tool), *cm});
     }
     std::stable_sort(fitting.begin(), fitting.end(),
@@ -80,6 +84,7 @@ std::optional<candidate> choose_thread_mill(const builder& b, const thread_group
     const auto chosen = query.search(fitting);
     if (chosen.unread) return unread();
     if (chosen.item) return *chosen.item;
+    if (!any_of_some_width) return none_of_the_pitch();
     // What the host found may not even be thread mills of the pitch.
     const tool_query::found_tool any = query.find_first();
     if (any.unread) return unread();

@@ -155,6 +155,23 @@ def test_a_tool_of_no_width_is_chosen_for_nothing(one_hole, mode, segments, libr
     assert "(T0.00mm)" not in shop.texts[-1] and shop.session.handler_errors == []
 
 
+@pytest.mark.parametrize("mode", MODES)
+def test_a_spot_drill_of_no_width_centres_nothing(one_hole, mode):
+    shop = one_hole(mode, [(0.66, 1.5)], [tools.spot_drill(0), tools.spot_drill(12), tools.drill(6.6)])
+    shop.run("drilling", every_direction=shop.every_direction)
+    centring = {work.tool.name for work in shop.session.work(shop.doc) if work.name.startswith("Center Drill")}
+    assert centring == {"12 spot drill"}
+
+
+@pytest.mark.parametrize("mode", MODES)
+def test_a_library_of_thread_mills_of_no_width_has_none_of_the_pitch(one_hole, mode):
+    shop = one_hole(mode, [(1.02, 1.5)], [tools.spot_drill(12), tools.drill(10.2), tools.thread_mill(0, pitch=1.75)])
+    shop.run("thread_cut", thread_range=("M12x1.75", "M16x2"), every_direction=shop.every_direction)
+    told = "\n".join(shop.texts)
+    assert "No 'thread mill' tool found for Pitch 1.75 mm in selected library" in told
+    assert "small enough" not in told and not any(name.startswith("Thread") for name in shop.operations())
+
+
 def test_a_drill_whose_diameter_reads_as_no_number_is_passed_over(workshop, monkeypatch):
     from adsk._cam_params import CAMParameters
     look_up = CAMParameters.itemByName
