@@ -109,6 +109,19 @@ SEARCHED_SIDES = {"top": [(0.66, 1.5)], "left": [(0.5, 1.5)], "right": [(1.02, 1
 THREADS = ("drilling", "tapping", "thread_cut")
 THREAD_FILL = dict(thread_range=("M12x1.75", "M16x2"))
 
+def grooved_block():
+    """A block with holes that go on past a wider groove: a relief from the
+    top through to the bottom, an M6 with a relief through from -X to +X, a
+    bearing bore with a retaining-ring groove from -Y to +Y, and a blind M6
+    from +X past a relief."""
+    block = parts.Design().root.box(0, 0, 0, 20, 14, 8, name="Block")
+    block.hole(at=(4, 4), face="top", segments=[(0.66, 0.6), (1.0, 0.5), (0.66, None)])
+    block.hole(at=(4, 4), face="left", segments=[(0.5, 0.5), (1.0, 1.0), (0.5, None)])
+    block.hole(at=(10, 4), face="front", segments=[(2.0, 0.8), (2.12, 0.2), (2.0, None)])
+    block.hole(at=(10, 4), face="right", segments=[(0.5, 0.5), (1.0, 1.0), (0.5, 1.0)], bottom="cone")
+    return [block.brep]
+
+
 SCENARIOS = {
     "ok": Scenario(HOLES, None, lambda: clamp_over(CLAMPED), SHOP, "mm", ALL, FILL),
     "ok 3+2": Scenario((), lambda: block_in_every_direction(SIDES, more=MORE_SIDES), list, SHOP, "mm", ALL, FILL),
@@ -118,6 +131,7 @@ SCENARIOS = {
     "tool search": Scenario(SEARCHED, None, list, SHOP, "mm", THREADS, THREAD_FILL, in_a_tool_search),
     "tool search 3+2": Scenario((), lambda: block_in_every_direction(SEARCHED_SIDES, bevel_hole=None), list, SHOP,
                                 "mm", THREADS, THREAD_FILL, in_a_tool_search),
+    "grooves 3+2": Scenario((), grooved_block, list, SHOP, "mm", ALL, FILL),
     "tap drill lost": Scenario([M6, M12], None, list, SHOP, "mm", ("tapping",), {}, collecting, tap_drill_not_added),
 }
 
