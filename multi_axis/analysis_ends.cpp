@@ -11,6 +11,8 @@
 // nothing there.
 #include "analysis.hpp"
 
+#include "camsteps/host_reads.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -61,6 +63,26 @@ std::vector<piece> ordered(std::vector<piece> pieces, double sign) {
     return pieces;
 }
 
+namespace {
+
+// Examines the faces at the other full-circle rims of each face at a rim
+// of `wall` that could not tell the side there; true once one decides.
+// Every error reaches the caller.
+bool past_a_rounded_rim(handle module, entry_search& search, const candidate& wall,
+                        const std::vector<neighbour>& at_rim, const registry& r) {
+    const object circle = global(module, "Curve3DTypes").attr("Circle3DCurveType");
+    for (const neighbour& n : at_rim) {
+        if (equal(n.token, wall.token) || r.tokens.count(to_string(n.token)) > 0) continue;
+        for (const object& edge : indexed(n.face.attr("edges"))) {
+            if (!camsteps::is_of_type(edge.attr("geometry"), "curveType", circle)) continue;
+            if (search.examine(edge, neighbours_of(edge))) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 std::optional<entry_found> opening_at(handle module, const hole_end& end, const std::vector<piece>& pieces,
                                       const registry& r) {
     const candidate& wall = r.walls[pieces[end.piece].wall];
@@ -70,6 +92,14 @@ std::optional<entry_found> opening_at(handle module, const hole_end& end, const 
     // end; one that faces into the hole (a floor, a drill point) closes it.
     if (search.examine(wall.circles[end.rim], wall.rim_faces[end.rim])) return search.answer();
     if (!search.answer() && search.met_the_other_way()) return std::nullopt;
+    // A rounded mouth (a fillet) meets the wall square to the axis and
+    // tells nothing there; its own far rim meets the face the hole opens
+    // in. The wall's other rim cannot stand in for it when it is the step
+    // into a wider groove or undercut, which faces into the hole.
+    if (!search.answer()) {
+        if (past_a_rounded_rim(module, search, wall, wall.rim_faces[end.rim], r)) return search.answer();
+        if (!search.answer() && search.met_the_other_way()) return std::nullopt;
+    }
     // A face that cannot tell there (a fillet, square to the axis at the
     // rim) leaves it to the wall's other rims; and of the faces that face
     // out a planar one is preferred to a countersink's cone.

@@ -100,3 +100,18 @@ def block_shop(workshop, holes, fixtures=(), units="mm"):
         pytest.skip("multi_axis is not built")
     shop.block = block
     return shop
+
+
+def fillets_rims_as_arcs(body):
+    """The far rim of every fillet of `body`, where it meets the face the
+    hole opens in, given as a closed arc rather than a circle, as a host may
+    give a rim it has split: nothing at the fillet then tells the side."""
+    from adsk import _brep_model as model
+    for face in body._data.faces:
+        if not isinstance(face.surface, model.TorusSurface):
+            continue
+        outer = max((edge for edge in face.edges if isinstance(edge.curve, model.CircleCurve)),
+                    key=lambda edge: edge.curve.radius)
+        circle = outer.curve
+        outer.curve = model.ArcCurve(circle.center, circle.normal, circle.ref, circle.radius, 0.0, 2.0 * math.pi)
+    body._data.changed()

@@ -2,8 +2,8 @@
 the holes it finds, their records and the side each is entered from."""
 
 import pytest
-from every_direction import (KEYS, PLANE, RELIEF, UNDERCUT, NO_OPEN_END, analyse, kind,  # noqa: F401
-                             ma, plate, token)
+from every_direction import (KEYS, PLANE, RELIEF, UNDERCUT, NO_OPEN_END, analyse,  # noqa: F401
+                             fillets_rims_as_arcs, kind, ma, plate, token)
 from simhost import parts
 
 import adsk.core
@@ -150,11 +150,13 @@ def test_a_hole_wider_below_its_mouth_is_entered_at_each_end_it_opens_at(ma, ses
 @pytest.mark.parametrize("edge_order", ["top_first", "bottom_first"])
 @pytest.mark.parametrize("axis", ["out", "in"])
 def test_a_hole_with_no_open_end_found_is_counted(ma, session, edge_order, axis):
-    """A filleted mouth tells no side at its rim, and the floor between the
-    walls faces the mouth it hides: no end is found open."""
+    """A filleted mouth tells no side at its rim, nor at its far rim when the
+    host gives that as an arc, and the floor between the walls faces the
+    mouth it hides: no end is found open."""
     _, body = plate()
     body.hole(at=(3, 3), face="top", segments=UNDERCUT, bottom="flat", fillet=0.1, axis=axis, edge_order=edge_order)
     body.hole(at=(7, 3), face="top", segments=[(0.8, None)])
+    fillets_rims_as_arcs(body)
     notes = []
     [record] = analyse(ma, [body.brep], notes=notes)
     assert record["actual_diameters_cm"] == [0.8]

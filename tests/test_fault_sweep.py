@@ -113,12 +113,12 @@ def grooved_block():
     """A block with holes that go on past a wider groove: a relief from the
     top through to the bottom, an M6 with a relief through from -X to +X, a
     bearing bore with a retaining-ring groove from -Y to +Y, and a blind M6
-    from +X past a relief."""
+    from +X past a relief, its mouth rounded."""
     block = parts.Design().root.box(0, 0, 0, 20, 14, 8, name="Block")
     block.hole(at=(4, 4), face="top", segments=[(0.66, 0.6), (1.0, 0.5), (0.66, None)])
     block.hole(at=(4, 4), face="left", segments=[(0.5, 0.5), (1.0, 1.0), (0.5, None)])
     block.hole(at=(10, 4), face="front", segments=[(2.0, 0.8), (2.12, 0.2), (2.0, None)])
-    block.hole(at=(10, 4), face="right", segments=[(0.5, 0.5), (1.0, 1.0), (0.5, 1.0)], bottom="cone")
+    block.hole(at=(10, 4), face="right", segments=[(0.5, 0.5), (1.0, 1.0), (0.5, 1.0)], bottom="cone", fillet=0.1)
     return [block.brep]
 
 

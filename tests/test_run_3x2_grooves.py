@@ -93,3 +93,25 @@ def test_an_inch_document_names_the_groove_as_its_operations_name_sizes(grooved)
                            "Drilling Dir.2 [+X]": ["Center Drill", "Drill \u23000.5512\""]}
     assert shop.texts == [COMPLETED % 4 + "\n1 hole goes on below a wider \u23000.6299\" groove: its \u23000.5512\" below"
                           " was left uncut."]
+
+
+@pytest.mark.parametrize("host_order", HOST_ORDERS, ids=HOST_ORDER_IDS)
+@pytest.mark.parametrize("face, segments, bottom, families, tree, mouths, told", [
+    ("left", RELIEF, "through", ("drilling",), {"Drilling Dir.1 [-X]": DRILLED, "Drilling Dir.2 [+X]": DRILLED},
+     {"left", "right"}, []),
+    ("top", RELIEF, "through", ("drilling",), {"Drilling": ["Center Drill (Normal Holes)", "Drill \u23006.60mm"]},
+     set(), [FROM_BELOW]),
+    ("left", [(0.5, 0.6), (1.0, 0.5)], "flat", ("tapping",), {"Tapping Dir.1 [-X]": TAPPED}, {"left"}, []),
+], ids=["relief", "relief from the top", "M6 over an undercut"])
+def test_a_rounded_mouth_over_a_wider_groove_opens_the_hole(workshop, host_order, face, segments, bottom,
+                                                           families, tree, mouths, told):
+    """A fillet meets the wall square to the axis and tells nothing there,
+    and the wall's other rim is the step into the groove, which faces into
+    the hole: the fillet's own far rim, on the face the hole opens in, tells
+    that the hole opens there, and that face gives the tool its axis."""
+    shop = block_shop(workshop, [(face, segments, bottom, dict(host_order, fillet=0.1))])
+    shop.run(*families, every_direction=True)
+    assert shop.tree() == tree and tilted_to(shop) == mouths
+    made = sum(map(len, tree.values()))
+    assert shop.texts == ["\n".join([COMPLETED % made] + told)]
+    assert shop.session.handler_errors == []

@@ -8,7 +8,7 @@ lists first, the work is the same; a hole with no end found open is told."""
 
 import pytest
 from borvane_user import machined_work as work
-from every_direction import HOST_ORDER_IDS, HOST_ORDERS, block_shop
+from every_direction import HOST_ORDER_IDS, HOST_ORDERS, block_shop, fillets_rims_as_arcs
 from simhost import parts
 
 COMPLETED = "Borvane completed: %d operation(s) created!"
@@ -112,14 +112,16 @@ def test_a_stepped_hole_blocked_at_its_mouth(shop_with, segments, clamps, tree, 
     (["left", "front"], True, COMPLETED % 2 + "\n" + NO_OPEN_END_MANY % 2),
 ], ids=["one hole", "two holes and a plain one"])
 def test_a_hole_with_no_open_end_found_is_told(shop_with, host_order, faces, plain, told):
-    """A filleted mouth is square to the hole at its rim and tells no side;
-    the undercut's floor faces into the hole and the floor between its two
-    walls faces the mouth it hides. Where a tool would enter is not found,
-    and the report says so rather than dropping the hole unseen."""
+    """A filleted mouth is square to the hole at its rim and tells no side,
+    nor does its far rim when the host gives that as an arc; the undercut's
+    floor faces into the hole and the floor between its two walls faces the
+    mouth it hides. Where a tool would enter is not found, and the report
+    says so rather than dropping the hole unseen."""
     holes = [(face, UNDERCUT, "flat", dict(host_order, fillet=0.1)) for face in faces]
     if plain:
         holes.append(("right", [(0.66, 1.5)], "flat", {}))
     shop = shop_with(*holes)
+    fillets_rims_as_arcs(shop.block)
     shop.run("drilling", "tapping", every_direction=True)
     assert shop.texts == [told] and shop.session.handler_errors == []
     assert list(shop.tree()) == (["Drilling Dir.1 [+X]"] if plain else [])
