@@ -82,7 +82,6 @@ void remove_thread(const camsteps::made_operation& op, const std::string& why, c
                              ") and could not be removed: delete it before machining.");
 }
 
-
 // The taps and thread mills of `made` over a face no tap drill was made for.
 std::vector<const camsteps::made_operation*> never_drilled_in(const std::vector<camsteps::made_operation>& made) {
     const core_holes holes = core_holes_of(made, false);
@@ -108,23 +107,34 @@ to_generate without_threads_never_drilled(const run_parameters& run, handle crea
             return gone->operation.ptr() == operation.ptr() || equal(gone->operation, operation);
         });
     };
-    object rest;
-    size_t kept = 0;
+    // The rest are counted whether or not the host gathers them: they stand
+    // in the document all the same.
+    std::vector<object> kept;
+    object listed_count;
     guard(catches::ordinary_errors, [&] {
-        object gathered = camsteps::new_collection();
-        if (gathered.is_none()) return;
-        for (const object& operation : iterate(created)) {
-            if (is_removed(operation)) continue;
-            if (!gathered.call_method("add", operation).truthy()) return;
-            ++kept;
-        }
-        rest = std::move(gathered);
+        for (const object& operation : iterate(created))
+            if (!is_removed(operation)) kept.push_back(operation);
+        listed_count = integer(static_cast<long long>(kept.size()));
     }, [](const python_error&) {});
+    object rest;
+    if (listed_count)
+        guard(catches::ordinary_errors, [&] {
+            object gathered = camsteps::new_collection();
+            if (gathered.is_none()) return;
+            for (const object& operation : kept)
+                if (!gathered.call_method("add", operation).truthy()) return;
+            rest = std::move(gathered);
+        }, [](const python_error&) {});
+    // A collection the host would not even list: what it holds less the
+    // threads taken out, as the host counts it.
+    const object count = listed_count
+                             ? listed_count
+                             : integer(to_long(created.attr("count")) - static_cast<long long>(never_drilled.size()));
     for (const camsteps::made_operation* op : never_drilled) remove_thread(*op, NEVER_MADE, notes);
     // What could not be gathered cannot be generated: the operations stay
     // as made, and the user generates them.
     if (!rest) notes.tell(NOT_GATHERED);
-    return {rest, integer(static_cast<long long>(kept))};
+    return {rest, count};
 }
 
 void take_out_threads_never_drilled(const run_parameters& run) {

@@ -85,6 +85,7 @@ void generate_and_report(handle module, const run_parameters& run, const run_res
         return;
     }
     if (!operations.collection) {
+        tell_settings_not_used(module, run);
         show(run.ui,
              "Borvane completed: " + str_of(count) + " operation(s) created!" + camsteps::notes_text(run.notes));
         return;

@@ -426,6 +426,33 @@ def test_sweep_a_run_that_takes_a_thread_out(addin_folder, appdata):
     assert [describe(fault) for fault in result.ended if fault.at >= gathering] == []
 
 
+NOT_GATHERED = ("No toolpath was generated: the host would not gather the operations for it. "
+                "Generate them before machining.")
+
+
+@pytest.mark.parametrize("settings_usable", [True, False])
+@pytest.mark.parametrize("member, mode", [("ObjectCollection.create", "raise"), ("ObjectCollection.add", "falsy")])
+def test_operations_the_host_would_not_gather_stay_and_are_told(addin_folder, appdata, user_data_dir, member, mode,
+                                                               settings_usable):
+    """The run's last use of the member gathers what is left to generate once
+    the tap is taken out: refused, every operation stays ungenerated, and the
+    report says so, with all else it has to say."""
+    if not settings_usable:
+        user_data_dir.mkdir(parents=True, exist_ok=True)
+        (user_data_dir / "machine_settings.json").write_text("{not json")
+    last = sum(use.member == member for use in swept(addin_folder, appdata, "tap drill lost").uses)
+    addin_folder.lay_out()
+    session, shop = representative(addin_folder, appdata, "tap drill lost", Fault(member, last, mode, None, None))
+    made = [work.name for work in session.work(shop.doc)]
+    assert "Tap M6x1" not in made and "Tap M12x1.75" in made
+    assert session.generation_requests(shop.doc) == []
+    report = shop.texts[-1].split("\n")
+    assert report[0] == "Borvane completed: %d operation(s) created!" % (len(made) - 2)  # less the user's own two
+    assert "Tap M6x1 removed: its tap drill could not be made." in report and NOT_GATHERED in report
+    assert (sys.modules["machine_settings"].RUN_NOTE in report) is not settings_usable
+    assert session.handler_errors == []
+
+
 @pytest.mark.parametrize("phase", sorted(SCENARIOS))
 def test_a_fault_does_less_work_never_other_work(addin_folder, appdata, phase):
     result = swept(addin_folder, appdata, phase)

@@ -247,3 +247,4 @@ def test_a_thread_that_cannot_be_deleted_is_still_not_generated(workshop):
     assert shop.session.generation_requests(shop.doc) == [["Center Drill (Tapped Holes)"]]
     assert shop.texts == [COMPLETED % 1 + "\n" + TAP_M8 + " has no tap drill before it (its tap drill could not be "
                           "made) and could not be removed: delete it before machining."]
+
