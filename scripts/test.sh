@@ -24,21 +24,35 @@ build build/windows "$python" -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_
 "$python" "$repo/scripts/check_windows.py" build/release/Borvane build/windows/Borvane \
   --wine /usr/lib/wine/wine64 --loadcheck build/windows/loadcheck
 
-echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
+# The sanitized suite and the debug interpreter's each run in one process
+# for minutes: both builds are made first, then the two run side by side,
+# each into its own log, shown in turn once both are done.
 build build/asan "$python" -DBORVANE_SANITIZE=ON
+build build/debug /usr/bin/python3-dbg
 asan_runtime=$(g++ -print-file-name=libasan.so)
 ubsan_runtime=$(g++ -print-file-name=libubsan.so)
-# The interpreter itself is not instrumented: its own allocations at exit
-# are not leaks of ours, so leak detection stays off here; the debug
-# interpreter's reference totals below cover leaks.
-LD_PRELOAD="$asan_runtime $ubsan_runtime" PYTHONMALLOC=malloc \
-  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  suite build/asan "$python"
-
+sanitized() {
+  # The interpreter itself is not instrumented: its own allocations at exit
+  # are not leaks of ours, so leak detection stays off here; the debug
+  # interpreter's reference totals below cover leaks.
+  LD_PRELOAD="$asan_runtime $ubsan_runtime" PYTHONMALLOC=malloc \
+    ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    suite build/asan "$python" --basetemp="$repo/build/asan-tmp"
+}
+debug() {
+  suite build/debug /usr/bin/python3-dbg --basetemp="$repo/build/debug-tmp" &&
+    BORVANE_BUILD=build/debug /usr/bin/python3-dbg "$repo/tests/leakcheck.py"
+}
+sanitized >build/asan-suite.log 2>&1 & asan_pid=$!
+debug >build/debug-suite.log 2>&1 & debug_pid=$!
+asan_status=0; wait "$asan_pid" || asan_status=$?
+debug_status=0; wait "$debug_pid" || debug_status=$?
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
+cat build/asan-suite.log
 echo "== debug interpreter: suite and reference leaks"
-build build/debug /usr/bin/python3-dbg
-suite build/debug /usr/bin/python3-dbg
-BORVANE_BUILD=build/debug /usr/bin/python3-dbg "$repo/tests/leakcheck.py"
+cat build/debug-suite.log
+[ "$asan_status" -eq 0 ] || { echo "the sanitized suite failed ($asan_status)"; exit 1; }
+[ "$debug_status" -eq 0 ] || { echo "the debug interpreter's suite or leak check failed ($debug_status)"; exit 1; }
 
 echo "== the abi3 binary in other interpreters"
 BORVANE_BUILD=build/release "$python" "$repo/tests/smoke_versions.py"
