@@ -318,7 +318,8 @@ std::optional<size_t> faces_of_one_hole(std::vector<segment_face>& walls, per_an
         camsteps::reach::free)
         return walls.size();
     for (size_t below = 1; below < walls.size(); ++below) {
-        switch (analysis.material.reach_along(walls[below].centre, towards_tool, along_setup_z(analysis.setup_z, 1.0))) {
+        const auto up = along_setup_z(analysis.setup_z, 1.0);
+        switch (analysis.material.reach_along(walls[below].centre, towards_tool, up)) {
         case camsteps::reach::free:
             break;
         case camsteps::reach::blocked:

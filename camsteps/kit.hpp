@@ -171,9 +171,10 @@ private:
 // The core hole of a thread as the tap-drill builder drills it: the drill
 // the library gives for the table's tap drill (asked for in cm to 7
 // decimals) or, when that one is too small for the thread or the library
-// has none at or below it, the smallest drill in the thread's tap-hole band; and whether a tap or a thread mill
-// may follow it. The tap-drill, tapping and thread-milling builders all
-// decide by this, so a thread refused here gets none of the three.
+// has none at or below it, the smallest drill in the thread's tap-hole
+// band; and whether a tap or a thread mill may follow it. The tap-drill,
+// tapping and thread-milling builders all decide by this, so a thread
+// refused here gets none of the three.
 struct core_hole {
     // The refused one, or no tool, when the thread is refused; no tool and
     // unread when a search stopped at a drill it could not read.

@@ -225,7 +225,8 @@ public:
         std::unordered_map<std::string, size_t> held_of;
         for (size_t index = front_; index < back_; ++index) {
             if (matched_[index]) continue;
-            if (std::optional<std::string> token = token_of(held_[index])) held_of.try_emplace(std::move(*token), index);
+            if (std::optional<std::string> token = token_of(held_[index]))
+                held_of.try_emplace(std::move(*token), index);
         }
         std::unordered_set<std::string> paired;
         std::vector<object> unpaired;

@@ -127,7 +127,8 @@ void name_unsized_tools(const run_parameters& run, const camsteps::run_notes& no
     if (!camsteps::any_left_out_for_tool(run.notes)) return;
     guard(catches::everything, [&] {
         for (const camsteps::unsized_tool& tool : camsteps::tools_without_diameter(run.library)) {
-            const std::string named = tool.label.empty() ? "A " + tool.kind : "The " + tool.kind + " '" + tool.label + "'";
+            const std::string named =
+                tool.label.empty() ? "A " + tool.kind : "The " + tool.kind + " '" + tool.label + "'";
             notes.tell(named + " in selected library has no diameter that could be read, and every " + tool.kind +
                        " search that meets it stops there: give it a diameter or remove it.");
         }
