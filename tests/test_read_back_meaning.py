@@ -132,3 +132,17 @@ def test_faces_whose_tokens_changed_are_sought_by_equality_within_a_budget(probe
     Face.calls = 0
     taken = probe.holds_every(shuffled([Face(n, token=False) for n in range(1000)]), given)
     assert taken is False and Face.calls <= 53 * 1000
+
+
+class FaceWithoutToken(Face):
+    """A face whose token the host cannot give: the read raises."""
+
+    @property
+    def entityToken(self):
+        raise RuntimeError("2 : InternalValidationError : token")
+
+
+def test_faces_whose_tokens_cannot_be_read_are_sought_by_equality(probe):
+    given = [Face(n) for n in range(100)]
+    assert probe.holds_every(shuffled([FaceWithoutToken(n) for n in range(100)]), given) is True
+    assert probe.holds_every(shuffled([FaceWithoutToken(n) for n in range(100) if n != 40]), given) is False
