@@ -54,6 +54,12 @@ constexpr Py_ssize_t made_fields = 4;
 constexpr Py_ssize_t short_fields = 3;
 constexpr Py_ssize_t groove_fields = 2;
 
+// A note that names its kind first (what a hole's reading tells the
+// builders, camsteps/hole_notes.hpp) is none of the shapes above.
+bool of_shape(handle note, Py_ssize_t fields) {
+    return is_tuple(note) && length(note) == fields && !is_str(get_index(note, 0));
+}
+
 }  // namespace
 
 bool run_notes::made_over(made_role role, const std::vector<object>& faces) const {
@@ -71,7 +77,7 @@ std::vector<made_operation> made_operations(handle notes) {
     std::vector<made_operation> made;
     if (!notes || notes.is_none()) return made;
     for (const object& note : iterate(notes)) {
-        if (!is_tuple(note) || length(note) != made_fields) continue;
+        if (!of_shape(note, made_fields)) continue;
         auto [role, operation, name, faces] = unpack<4>(note);
         made.push_back({static_cast<made_role>(to_long(role)), std::move(operation), to_string(name), std::move(faces)});
     }
@@ -82,7 +88,7 @@ std::vector<left_short> left_short_of_size(handle notes) {
     std::vector<left_short> short_faces;
     if (!notes || notes.is_none()) return short_faces;
     for (const object& note : iterate(notes)) {
-        if (!is_tuple(note) || length(note) != short_fields) continue;
+        if (!of_shape(note, short_fields)) continue;
         auto [kind, sizes, faces] = unpack<3>(note);
         auto [hole_cm, tool_cm] = unpack<2>(sizes);
         short_faces.push_back(
@@ -122,7 +128,8 @@ std::vector<std::string> notes_lines(handle notes) {
     std::vector<std::pair<std::pair<std::string, std::string>, long long>> grooves;
     for (const object& note : iterate(notes)) {
         if (is_tuple(note)) {
-            if (length(note) != groove_fields) continue;  // an operation made, or faces the run's end weighs
+            // an operation made, faces the run's end weighs, or what a reading tells the builders
+            if (length(note) != groove_fields) continue;
             auto [groove, below] = unpack<2>(note);
             std::pair<std::string, std::string> sizes{to_string(groove), to_string(below)};
             const auto same = std::find_if(grooves.begin(), grooves.end(),

@@ -5,7 +5,10 @@
 // all of it or could not test its reach: the run's notes count those.
 #include "analysis.hpp"
 
+#include "camsteps/hole_notes.hpp"
 #include "camsteps/host_reads.hpp"
+#include "camsteps/line_rays.hpp"
+#include "camsteps/reach.hpp"
 
 namespace multi_axis {
 
@@ -14,28 +17,29 @@ using namespace pyglue;
 namespace {
 
 using namespace analysis;
+using camsteps::hole_line;
+using camsteps::hole_walls;
 
 // Reads and tests one hole after another, and counts the holes it leaves
 // out for want of a reading or a test.
 class hole_reader {
 public:
-    hole_reader(handle module, const registry& r, handle thread_ranges, camsteps::reach_plan& reach,
-                const camsteps::run_notes& notes)
-        : module_(module), r_(r), thread_ranges_(thread_ranges), reach_(reach), notes_(notes) {}
+    hole_reader(handle module, const registry& r, handle thread_ranges, handle notes_list)
+        : module_(module), r_(r), thread_ranges_(thread_ranges), notes_list_(notes_list), notes_(notes_list) {}
 
     // Appends the records of the hole to `records`: none when it is left
     // out, two when it goes on past a groove and each end makes a side.
-    void add_records(const std::vector<size_t>& hole, handle records) {
+    void add_records(hole_line& line, hole_walls& hole, handle records) {
         std::optional<hole_reading> reading;
-        if (!read_whole(reading, [&] { reading = read_hole(module_, hole, r_); })) return;
+        if (!read_whole(reading, [&] { reading = read_hole(module_, line, hole, r_); })) return;
         // Where a tool would enter it is not known: told, never dropped unseen.
         if (!reading->near) {
             notes_.count(camsteps::hole_left_out::no_open_end);
             return;
         }
-        if (reading->goes_on()) return add_sides_of_grooved(*reading, records);
+        if (reading->goes_on()) return add_sides_of_grooved(line, hole, *reading, records);
         object record;
-        if (record_from(*reading->near, record, false) != camsteps::reach::blocked) {
+        if (record_from(line, hole, *reading->near, record, false) != camsteps::reach::blocked) {
             if (record) append(records, record);
             return;
         }
@@ -43,8 +47,8 @@ public:
         // narrow end no tool makes the wider steps.
         if (reading->stepped) return;
         std::optional<side> far;
-        if (!read_whole(far, [&] { far = far_side(module_, *reading, r_); }) || !far) return;
-        record_from(*far, record, false);
+        if (!read_whole(far, [&] { far = far_side(module_, line, hole, *reading, r_); }) || !far) return;
+        record_from(line, hole, *far, record, false);
         if (record) append(records, record);
     }
 
@@ -59,14 +63,40 @@ private:
         return false;
     }
 
-    // The record of the hole entered from `s` when its line is free.
-    camsteps::reach record_from(const side& s, object& record, bool stops_at_groove) {
-        const std::optional<camsteps::thread_match> thread =
-            camsteps::match_thread(thread_ranges_, s.diameters_cm.back() * 10.0);
-        const object direction = tuple_of_vec(s.entry.direction);
-        const camsteps::reach found = reach_from(reach_, s.mouth, s.entry.direction, direction);
-        if (found == camsteps::reach::free) record = write_record_with_entry(s, thread, direction, stops_at_groove);
+    // Whether the line in front of the side's mouth is free: untested when
+    // the line could not be cast, or meets none of the fixtures whose parts
+    // could not all be listed.
+    camsteps::reach reach_of(hole_line& line, const hole_walls& hole, const side& s) {
+        if (!line.hits()) return camsteps::reach::untested;
+        bool in_the_way = false;
+        if (!camsteps::read_whole([&] { in_the_way = blocked(line, hole, s); })) return camsteps::reach::untested;
+        if (in_the_way) return camsteps::reach::blocked;
+        return line.hits()->complete() ? camsteps::reach::free : camsteps::reach::untested;
+    }
+
+    // The record of the hole entered from `s` when its line is free, with
+    // what its reading tells the builders.
+    camsteps::reach record_from(hole_line& line, hole_walls& hole, const side& s, object& record,
+                                bool stops_at_groove) {
+        const camsteps::reach found = reach_of(line, hole, s);
         if (found == camsteps::reach::untested) notes_.count(camsteps::hole_left_out::unchecked);
+        if (found != camsteps::reach::free) return found;
+        std::vector<object> faces;
+        for (const camsteps::segment_read& segment : s.walk.segments) faces.push_back(line.at(segment.walls.front()).face);
+        const std::optional<camsteps::thread_match> thread =
+            camsteps::match_thread(thread_ranges_, s.walk.diameters_cm.back() * 10.0);
+        const object direction = tuple_of_vec(s.entry.direction);
+        object made;
+        // What the builders are told is read with the hole: a hole whose
+        // floor or further faces could not be read is not made in part.
+        if (!camsteps::read_whole([&] {
+                camsteps::tell_of_hole(notes_list_, line, hole, s.walk, s.s, faces);
+                made = write_record_with_entry(s, faces, thread, direction, stops_at_groove);
+            })) {
+            notes_.count(camsteps::hole_left_out::unreadable);
+            return camsteps::reach::untested;
+        }
+        record = std::move(made);
         return found;
     }
 
@@ -74,18 +104,19 @@ private:
     // segments up to the groove from its side, a hole of its own, blocked
     // or free as any other; what no side reaches is told when a side was
     // made. A side of one is made even where the other was blocked.
-    void add_sides_of_grooved(const hole_reading& reading, handle records) {
-        const side_fate near = side_of_grooved(*reading.near, records);
-        const side_fate beyond = reading.beyond ? side_of_grooved(*reading.beyond, records) : side_fate::dropped;
-        const std::optional<uncut_below> uncut = uncut_below_groove(reading, near, beyond);
+    void add_sides_of_grooved(hole_line& line, hole_walls& hole, const hole_reading& reading, handle records) {
+        const side_fate near = side_of_grooved(line, hole, *reading.near, records);
+        const side_fate beyond =
+            reading.beyond ? side_of_grooved(line, hole, *reading.beyond, records) : side_fate::dropped;
+        const std::optional<camsteps::groove_past> uncut = uncut_below_groove(reading, near, beyond);
         if (!uncut) return;
         if (!inch_) inch_ = document_in_inches(module_);
         notes_.goes_on_below(diameter_text(uncut->groove_cm, *inch_), diameter_text(uncut->below_cm, *inch_));
     }
 
-    side_fate side_of_grooved(const side& s, handle records) {
+    side_fate side_of_grooved(hole_line& line, hole_walls& hole, const side& s, handle records) {
         object record;
-        switch (record_from(s, record, true)) {
+        switch (record_from(line, hole, s, record, true)) {
             case camsteps::reach::free: append(records, record); return side_fate::made;
             case camsteps::reach::untested: return side_fate::told;
             case camsteps::reach::blocked: break;
@@ -96,26 +127,44 @@ private:
     handle module_;
     const registry& r_;
     handle thread_ranges_;
-    camsteps::reach_plan& reach_;
-    const camsteps::run_notes& notes_;
+    handle notes_list_;
+    camsteps::run_notes notes_;
     // The document's unit, read at the first groove told of.
     std::optional<bool> inch_;
 };
 
-object analyze(handle module, handle models, handle thread_ranges, handle obstacles, const camsteps::run_notes& notes) {
+object analyze(handle module, handle models, handle thread_ranges, handle obstacles, handle notes_list) {
     const host_types types(module);
     unread faults;
     registry r = read_walls(module, models, types, faults);
+    const camsteps::run_notes notes(notes_list);
     if (r.walls.empty() && !faults.any()) return borrow(none());
 
-    const std::vector<std::vector<size_t>> holes = join_into_holes(r, types, faults);
-    const camsteps::reach_test test(global(module, "adsk"));
-    camsteps::reach_plan reach(test, {handle(), models, obstacles});
-    hole_reader reader(module, r, thread_ranges, reach, notes);
+    const object adsk = global(module, "adsk");
+    const camsteps::host_kinds kinds(adsk);
+    camsteps::line_rays rays(adsk, models, obstacles);
+    hole_reader reader(module, r, thread_ranges, notes_list);
     object records = new_list();
-    for (const std::vector<size_t>& hole : holes) {
-        if (faults.holds(hole, r)) continue;
-        reader.add_records(hole, records);
+    for (const std::vector<size_t>& walls : walls_on_lines(r)) {
+        if (faults.holds(walls, r)) continue;
+        std::optional<hole_line> line;
+        std::vector<hole_walls> holes;
+        if (!camsteps::read_whole([&] {
+                line.emplace(line_of(walls, r, kinds));
+                // One cast tells every hole of the line what stands in front
+                // of its mouths, what parts it from the next and what lies
+                // behind its floor.
+                if (line->cast(rays)) holes = line->holes();
+            })) {
+            notes.count(camsteps::hole_left_out::unreadable);
+            continue;
+        }
+        if (!line->hits()) {
+            // Untested, and how many holes the line holds is not known.
+            notes.count(camsteps::hole_left_out::unchecked);
+            continue;
+        }
+        for (hole_walls& hole : holes) reader.add_records(*line, hole, records);
     }
     for (size_t left = faults.holes(); left > 0; --left) notes.count(camsteps::hole_left_out::unreadable);
     return length(records) > 0 ? records : borrow(none());
@@ -126,8 +175,7 @@ object analyze(handle module, handle models, handle thread_ranges, handle obstac
 object analyze_all_holes_3x2(handle module, const arguments<8>& args) {
     const auto [setup, models, setup_z_axis, modelToWcsTransform, ui, thread_ranges, obstacles, notes] = args;
     object result = borrow(none());
-    const camsteps::run_notes told(notes);
-    guard(catches::everything, [&] { result = analyze(module, models, thread_ranges, obstacles, told); },
+    guard(catches::everything, [&] { result = analyze(module, models, thread_ranges, obstacles, notes); },
           [&](const python_error& error) {
               ui.call_method("messageBox", "3+2 Hole Analysis Failed:\n" + error.traceback_text());
           });

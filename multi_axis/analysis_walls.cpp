@@ -43,7 +43,8 @@ std::optional<candidate> hole_wall(handle face, const host_types& types, std::op
     line = c.line;
     const object point = face.attr("pointOnFace");
     const object normal = get_index(face.attr("evaluator").call_method("getNormalAtPoint", point), 1);
-    if (!faces_its_axis(c.line.unit, c.line.point, xyz_of(point), xyz_of(normal))) return std::nullopt;
+    c.inner = xyz_of(point);
+    if (!faces_its_axis(c.line.unit, c.line.point, c.inner, xyz_of(normal))) return std::nullopt;
     for (const object& edge : indexed(face.attr("edges"))) {
         object curve = edge.attr("geometry");
         if (!is_of_type(curve, "curveType", types.circle_curve)) continue;

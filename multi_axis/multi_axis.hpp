@@ -55,6 +55,11 @@ public:
     // is read from the edge when first needed and kept for the edge's other
     // faces. True once a planar face has decided: nothing later counts.
     bool examine(handle edge, object& point_on_edge, handle face, handle token);
+    // Whether a face of that token is passed over unread: the segment
+    // itself, or a face known to be a cylinder.
+    bool passes_over(handle token) const;
+    // The same for a face not passed over, its kind of surface already read.
+    bool examine_of_kind(handle edge, object& point_on_edge, handle face, handle surface_type);
     // Examines every face of one rim.
     bool examine(handle edge, const std::vector<neighbour>& faces);
     // Faces known to be cylinders need no question to the host.

@@ -153,12 +153,13 @@ def test_every_single_fault_leaves_holes_out_and_never_changes_them(ma, session,
     assert different == []
 
 
-@pytest.mark.parametrize("member", ["Point3D.transformBy", "Point3D.translateBy"])
-def test_a_ray_that_could_not_be_aimed_tests_nothing(ma, session, member):
-    # a start left in the model's coordinates, or not moved off the mouth, would cast the ray elsewhere
+# the analysis's own uses: the setup's axis made for the call comes first
+@pytest.mark.parametrize("member, nth", [("Point3D.create", 1), ("Vector3D.create", 2)])
+def test_a_ray_that_could_not_be_aimed_tests_nothing(ma, session, member, nth):
+    # a ray with no start or no direction is cast nowhere: nothing on its line is known free
     _, body = plate()
     body.hole(at=(3, 3), face="top", segments=[(0.6, 1.0)], bottom="flat")
-    session.fail_next(member, mode="falsy")
+    session.fail(member, nth=session.uses(member) + nth, mode="falsy")
     notes = []
     assert analyse(ma, [body.brep], obstacles=[clamp_at(3, 3, 2.5)], notes=notes) is None and notes == [UNCHECKED]
 
