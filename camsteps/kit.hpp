@@ -86,19 +86,6 @@ private:
     const struct traits& traits_;
 };
 
-// What decides the work an operation does. One of these written wrong, or
-// not at all, would leave an operation that does other work than asked (a
-// tap at the template's pitch, a tilted hole drilled along the setup's
-// axis, a drill over none of its holes): such an operation is left out,
-// and the run's report names it.
-enum class defining { tool, cycle, thread_pitch, tool_axis, name, faces };
-
-// The report's sentence for the operation `name` (its place included) not
-// made for want of `what`.
-std::string not_made_text(const std::string& name, defining what);
-// Whether `notes` tell of an operation left out for want of its tool.
-bool any_left_out_for_tool(handle notes);
-
 // One builder call: the policy, the arguments every builder takes and the
 // operations it has created.
 class builder {
@@ -139,6 +126,9 @@ public:
     void discard(handle operation, const std::string& name, defining what) const;
     // The operation `name` not made for want of `what`, named in the report.
     void not_made(const std::string& name, defining what) const;
+    // Notes the operation `name` made over `faces` (a list), named with
+    // the set's place.
+    void made(made_role role, handle operation, const std::string& name, handle faces) const;
 
     tool_choice drill(double cm) const { return policy_.drill(library_, cm); }
     tool_choice end_mill(double max_cm, std::optional<double> bore_cm) const {

@@ -6,7 +6,7 @@
 // report.
 #include "run.hpp"
 
-#include "camsteps/notes.hpp"
+#include "camsteps/report.hpp"
 
 #include <string>
 
@@ -70,24 +70,28 @@ void tell_settings_not_used(handle module, const run_parameters& run) {
     if (settings.is_none()) return;
     guard(catches::ordinary_errors, [&] {
         const object line = settings.call_method("unused_settings_note");
-        if (is_str(line)) camsteps::run_notes(run.notes).tell(to_string(line));
+        if (is_str(line)) camsteps::run_notes(run.notes).add(camsteps::settings_unused{to_string(line)});
     }, [](const python_error&) {});
 }
 
 }  // namespace
+
+std::string report_text(handle module, const run_parameters& run) {
+    return camsteps::report_text(run.notes, camsteps::size_spelling(global(module, "adsk"), run.inches));
+}
 
 void generate_and_report(handle module, const run_parameters& run, const run_result& result) {
     const to_generate operations = without_threads_never_drilled(run, result.created);
     const object& count = operations.count;
     if (to_long(count) == 0) {
         show(run.ui, "No operations created. Check selections, hole types, and tool availability." +
-                         camsteps::notes_text(run.notes));
+                         report_text(module, run));
         return;
     }
     if (!operations.collection) {
         tell_settings_not_used(module, run);
         show(run.ui,
-             "Borvane completed: " + str_of(count) + " operation(s) created!" + camsteps::notes_text(run.notes));
+             "Borvane completed: " + str_of(count) + " operation(s) created!" + report_text(module, run));
         return;
     }
     const object& created = operations.collection;
@@ -102,7 +106,7 @@ void generate_and_report(handle module, const run_parameters& run, const run_res
     remove_threads_without_core_holes(run);
     tell_settings_not_used(module, run);
     show(run.ui, "Borvane completed: " + str_of(created.attr("count")) + " operation(s) created!" + note +
-                     camsteps::notes_text(run.notes));
+                     report_text(module, run));
 }
 
 }  // namespace command_ui
