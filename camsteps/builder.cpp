@@ -4,10 +4,9 @@ namespace camsteps {
 
 using namespace pyglue;
 
-builder::builder(policy& policy, handle setup, handle library, handle material_db, handle ui, handle folder_ops,
-                 handle notes)
-    : policy_(policy), setup_(setup), library_(library), material_db_(material_db), ui_(ui), folder_ops_(folder_ops),
-      notes_(notes), result_(new_collection()) {}
+builder::builder(const builder_args& args)
+    : policy_(args.rules), setup_(args.setup), library_(args.library), material_db_(args.material_db), ui_(args.ui),
+      folder_ops_(args.folder_ops), notes_(args.notes), result_(new_collection()) {}
 
 object builder::input(const char* strategy, handle tool, const std::string& name) const {
     if (!setup_operations_) setup_operations_ = setup_.attr("operations");

@@ -86,14 +86,18 @@ private:
     const struct traits& traits_;
 };
 
+// What every builder call takes besides its holes. `notes`: the run's list
+// of what it leaves undone; none when the builder was called on its own.
+struct builder_args {
+    class policy& rules;
+    handle setup, library, material_db, ui, folder_ops, notes;
+};
+
 // One builder call: the policy, the arguments every builder takes and the
 // operations it has created.
 class builder {
 public:
-    // `notes`: the run's list of what it leaves undone; none when the
-    // builder was called on its own.
-    builder(policy& policy, handle setup, handle library, handle material_db, handle ui, handle folder_ops,
-            handle notes = handle());
+    explicit builder(const builder_args& args);
 
     const struct traits& traits() const { return policy_.traits(); }
     void begin(handle holes) const { policy_.begin(holes); }
@@ -217,17 +221,21 @@ object chamfer_ops(const builder& b, handle holes, handle spot_drill);
 // The mouths of `holes` a spot drill of `spot_mm` chamfers.
 std::vector<object> chamfered_mouths(handle holes, double spot_mm);
 
-// Runs a builder's body; with a heading, an error of any kind shows it with
-// the traceback and gives a new, empty collection (what was created stays
-// in its folder). Without one the error reaches the caller.
-template <class Body>
-object run_builder(handle ui, const char* heading, Body&& body) {
+// Runs a recipe with a builder of `args`; with a heading, an error of any
+// kind shows it with the traceback and gives the operations the builder
+// added before it: they stand in their folder, so the run generates and
+// counts them (a new, empty collection when it had not begun). Without a
+// heading the error reaches the caller.
+template <class Recipe>
+object run_builder(const char* heading, const builder_args& args, Recipe&& recipe) {
+    std::optional<builder> b;
+    const auto body = [&] { return recipe(b.emplace(args)); };
     if (heading == nullptr) return body();
     object result;
     pyglue::guard(pyglue::catches::everything, [&] { result = body(); },
                   [&](const pyglue::python_error& error) {
-                      ui.call_method("messageBox", heading + error.traceback_text());
-                      result = new_collection();
+                      args.ui.call_method("messageBox", heading + error.traceback_text());
+                      result = b ? b->result() : new_collection();
                   });
     return result;
 }

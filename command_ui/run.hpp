@@ -70,7 +70,9 @@ void take_out_threads_never_drilled(const run_parameters& run);
 // a face whose tap drill was made and no longer stands, and tells each.
 void remove_threads_without_core_holes(const run_parameters& run);
 
-// The report's lines for the run's notes, each after a line break.
+// The report's lines for the run's notes, each after a line break, the
+// settings file's line among them when the run was made from the
+// defaults. Once per run: it notes that line.
 std::string report_text(handle module, const run_parameters& run);
 
 // Removes the threads never drilled, generates the created operations'

@@ -390,7 +390,7 @@ def test_empty_lists_create_nothing(side):
     assert s.session.uses("ToolLibrary.createQuery") == calls
 
 
-# --- a failure ends the builder, with what was made kept -----------------------------------------
+# --- a failure ends the builder; what it made stands and is its result, so the run generates and counts it
 
 @pytest.mark.parametrize("builder, strategy, omitted, heading, kept", [
     ("create_drilling_ops_for_dir", "drill", "drillTipThroughBottom", "3+2 Drilling Failed:\n", ["Center Drill"]),
@@ -414,7 +414,7 @@ def test_a_missing_parameter_ends_the_builder(side, builder, strategy, omitted, 
         created = s.threading(threaded, builder, folder=folder)
     else:
         created = s.drilling(threaded if "tap" in builder else plain, builder=builder, folder=folder)
-    assert created.count == 0
+    assert [op.name for op in created] == kept
     [(text, title)] = s.session.message_boxes
     assert text.startswith(heading) and title is None
     assert [op.name for op in s.operations(folder)] == kept
