@@ -96,7 +96,8 @@ def differences(first, second):
             faces = [machined(op) for op in ours], [machined(op) for op in theirs]
             found.append(Difference("operation", key, *faces, frozenset().union(*faces[0], *faces[1])))
             continue
-        ours, theirs = (sorted(ops, key=lambda op: sorted(machined(op))) for ops in (ours, theirs))
+        # operations of one name and tool are told apart by how they are set (tip-through...), then by their faces
+        ours, theirs = (sorted(ops, key=_setting_and_faces) for ops in (ours, theirs))
         for a, b in zip(ours, theirs):
             found.extend(_operation_differences(key, a, b))
     said = [Counter(map(counted, run.lines)) for run in (first, second)]
@@ -104,6 +105,11 @@ def differences(first, second):
         if said[0][line] != said[1][line]:
             found.append(Difference("line", (line,), said[0][line], said[1][line]))
     return found
+
+
+def _setting_and_faces(op):
+    return (sorted((name, value) for name, value in op.parameters.items() if name not in MACHINED + (AXIS_FACE,)),
+            sorted(machined(op)))
 
 
 def _operation_differences(key, a, b):

@@ -17,6 +17,7 @@ from dataclasses import dataclass, field
 
 from simhost import parts
 
+from adsk import _brep_math as bm
 from adsk import fusion
 
 # Tap drills and clearance holes of the shop's sizes (cm): M6, 6.6, M8, M10, 11, M16 and a 16 mm bore.
@@ -101,17 +102,20 @@ class Built:
 @dataclass(frozen=True)
 class Role:
     """What a face is in the recipe: its copy, body, hole and segment (a
-    cylinder's index in `segments`), and the recipe's records."""
+    cylinder's index in `segments`), the recipe's records, and whether the
+    copy stands upright (the recipe's top toward world +z)."""
     copy: int
     body: int
     hole: int
     segment: int
     body_spec: BodySpec
     hole_spec: HoleSpec
+    upright: bool = True
 
     def __str__(self):
-        return "copy %d %s hole %d (%s %s) segment %d" % (self.copy, self.body_spec.name, self.hole, self.hole_spec.kind,
-                                                         self.hole_spec.face, self.segment)
+        return "copy %d%s %s hole %d (%s %s) segment %d" % (
+            self.copy, "" if self.upright else " (upside down)", self.body_spec.name, self.hole, self.hole_spec.kind,
+            self.hole_spec.face, self.segment)
 
 
 # ------------------------------------------------------------------ generation
@@ -127,9 +131,17 @@ def recipe(seed):
         copies += (_moves(rng) + (("move", 0.0, 40.0, 0.0),),)
     nesting = rng.choice(("part", "part", "part", "nested", "sub-assembly"))
     inner = _moves(rng) if nesting != "part" else ()
-    holes = [(b, h) for b, body in enumerate(bodies) for h in range(len(body.holes))]
-    clamps = tuple(rng.sample(holes, 1)) if holes and rng.random() < 0.25 else ()
+    outside = [(b, h) for b, body in enumerate(bodies) for h, hole in enumerate(body.holes) if _outside(bodies, b, hole)]
+    clamps = tuple(rng.sample(outside, 1)) if outside and rng.random() < 0.25 else ()
     return Recipe(seed, tuple(bodies), copies, nesting, inner, clamps, rng.choice(HOST_ORDERS))
+
+
+def _outside(bodies, b, hole):
+    """Whether a hole's mouth lies on the part's outside, above or below
+    it all, where a clamp may stand over it without meeting the part."""
+    if hole.face == "top":
+        return b == len(bodies) - 1 and bodies[b].size[3] == bodies[0].size[3]
+    return hole.face == "bottom" and b == 0
 
 
 def _moves(rng):
@@ -157,9 +169,12 @@ def _plate(rng):
 
 def _block(rng):
     height = 3.0
-    holes = [_hole(rng, height, at, rng.choice(("top",) * 4 + ("bottom",))) for at in _spots(rng, rng.randint(1, 4))]
-    if rng.random() < 0.5:
-        holes.append(HoleSpec("front", (rng.choice(COLUMNS), 1.5), ((0.66, 1.0),), "flat", kind="side"))
+    spots = _spots(rng, rng.randint(1, 4))
+    holes = [_hole(rng, height, at, rng.choice(("top",) * 4 + ("bottom",))) for at in spots]
+    # a side hole from the front face, in a column whose front row is free: it meets no other hole
+    free = [x for x in COLUMNS if (x, ROWS[0]) not in spots]
+    if free and rng.random() < 0.5:
+        holes.append(HoleSpec("front", (rng.choice(free), 1.5), ((0.66, 1.0),), "flat", kind="side"))
     return [BodySpec("Block", "box", (0, 0, 0, 8, DEPTH_Y, height), tuple(h for h in holes if h))]
 
 
@@ -292,20 +307,23 @@ def build(recipe, placed):
             built.models = outers if recipe.nesting == "sub-assembly" else \
                 [fusion.Occurrence._of(inner._data, (outer._data,)) for outer in outers]
         copies = [holes] * len(recipe.copies)
-        matrices = [_full(recipe, moves) for moves in recipe.copies]
     else:
         copies = []
         for moves in recipe.copies:
             bodies, holes = _make_bodies(design.root, recipe, _full(recipe, moves))
             built.models += [body.brep for body in bodies]
             copies.append(holes)
-        matrices = [None] * len(recipe.copies)
-    for copy, (made, matrix) in enumerate(zip(copies, matrices)):
+    # A root build's faces stand where they were drilled; a placed build's
+    # own faces are moved by the part's placement.
+    matrices = [_full(recipe, moves) for moves in recipe.copies]
+    moved = matrices if placed else [None] * len(matrices)
+    for copy, (made, matrix, moving) in enumerate(zip(copies, matrices, moved)):
+        upright = bm.mat_vector(matrix._m, (0.0, 0.0, 1.0))[2] > 0.0
         for (b, h, hole) in made:
             for segment, face in enumerate(hole.faces):
-                built.roles[face_place(face, matrix)] = Role(copy, b, h, segment, recipe.bodies[b],
-                                                             recipe.bodies[b].holes[h])
-    built.fixtures = _clamps(recipe, copies[0], matrices[0])
+                built.roles[face_place(face, moving)] = Role(copy, b, h, segment, recipe.bodies[b],
+                                                             recipe.bodies[b].holes[h], upright)
+    built.fixtures = _clamps(recipe, copies[0], moved[0])
     return built
 
 
@@ -347,7 +365,6 @@ def _clamps(recipe, made, matrix):
     the way the hole opens, on a design of its own: an obstacle only."""
     if not recipe.clamps:
         return []
-    from adsk import _brep_math as bm
     fixtures = parts.Design("Fixtures")
     found = []
     for b, h, hole in made:
@@ -370,7 +387,6 @@ def face_place(face, matrix=None):
     diameter(s) and its two rim centres in world space, any other face by
     its kind and a point on it. `matrix`: a further placement (the part's,
     for a face of a component's own body)."""
-    from adsk import _brep_math as bm
     from adsk import _brep_model as model
     data = face._data
     cells = face._matrix()

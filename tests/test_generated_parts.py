@@ -21,12 +21,12 @@ from dataclasses import dataclass
 import pytest
 import simhost
 from borvane_user import DRILL, FAMILIES, LIBRARY_PATH, SHOP
-from compared_runs import Run, along_setup_axis, differences, told
+from compared_runs import Run, along_setup_axis, differences, key_of, told
 from conftest import AddinFolder, purge_addin_modules
 from generated_parts import build, face_place, recipe
 from simhost import tools
 
-PARTS = int(os.environ.get("BORVANE_DIFF_PARTS", "200"))
+PARTS = int(os.environ.get("BORVANE_DIFF_PARTS", "300"))
 FIRST_SEED = int(os.environ.get("BORVANE_DIFF_SEED", "1"))
 STRICT = os.environ.get("BORVANE_STRICT_DIFF") == "1"
 LIBRARY = SHOP + [tools.drill(8.5), tools.tap(10, 1.5)]
@@ -74,15 +74,51 @@ def partner(recipe, role):
 
 
 def stacked_joint(seen, place):
-    """(upper diameter, lower diameter, is this the lower hole) where two
-    holes meet across bodies or arms, or None."""
+    """(upper diameter, lower diameter, is this the lower hole), in the
+    world, where two holes meet across bodies or arms; or None."""
     role = seen.role(place)
     other = partner(seen.part.recipe, role)
     if other is None:
         return None
-    lower = "upper" not in role.hole_spec.kind
-    upper_hole, lower_hole = (other, role.hole_spec) if lower else (role.hole_spec, other)
-    return upper_hole.segments[-1][0], lower_hole.segments[0][0], lower
+    drawn_lower = "upper" not in role.hole_spec.kind
+    upper_hole, lower_hole = (other, role.hole_spec) if drawn_lower else (role.hole_spec, other)
+    if role.upright:
+        return upper_hole.segments[-1][0], lower_hole.segments[0][0], drawn_lower
+    return lower_hole.segments[0][0], upper_hole.segments[-1][0], not drawn_lower
+
+
+def negative_zero_label(seen):
+    """Whether the difference is an operation that stands in both runs
+    under folder names that differ only in the sign of a zero."""
+    def unsigned(key):
+        return (key[0], tuple(name.replace("-0.00", "0.00") for name in key[1])) + key[2:]
+    key = seen.difference.key
+    others = {unsigned(key_of(op)) for op in (seen.first.work + seen.second.work) if key_of(op) != key}
+    return seen.difference.what == "operation" and unsigned(key) in others and any(
+        "-0.00" in name for op in seen.first.work + seen.second.work for name in op.folders)
+
+
+def wider_over_narrower(seen, place):
+    """Whether the face is the upper hole of two that meet, wider than the lower."""
+    joint = stacked_joint(seen, place)
+    return joint is not None and not joint[2] and joint[0] > joint[1]
+
+
+def narrower_over_wider(seen, place):
+    """Whether the face is the lower hole of two that meet, wider than the upper."""
+    joint = stacked_joint(seen, place)
+    return joint is not None and joint[2] and joint[1] > joint[0]
+
+
+def opens_down(role):
+    """Whether a hole's mouth faces world -z."""
+    return (role.hole_spec.face == "bottom") == role.upright
+
+
+def back_counterbore(seen, place, side):
+    role = seen.role(place)
+    return seen.check == MODES_CHECK and side == "first" and role is not None \
+        and role.hole_spec.kind == "counterbore" and opens_down(role) and role.segment > 0
 
 
 def fillet_mouth(seen, place):
@@ -117,11 +153,16 @@ DECLARED = [
              "place in the assembly into the component's own space: holes under the part's own material are drilled, "
              "free ones dropped, undercuts read from their floor; 3+2 tests each body where it stands",
              face=lambda seen, place, side: seen.placed_fault, other=lambda seen: seen.placed_fault),
+    Declared("negative zero in a label", "a tilted direction whose component rounds to a negative zero is labelled "
+             "\"-0.00\" (\"Drilling Dir.1 [-0.90,0.44,-0.00]\"): the same direction reached through a placed part's "
+             "transform and drawn in the root gets two folder names, and a later run does not reuse the folder",
+             face=lambda seen, place, side: negative_zero_label(seen)),
     Declared("from below untold", "holes that open only from below the setup (a blind hole from the bottom face, "
              "the far end of a through hole past a groove, a part turned upside down) are told in 3+2 and dropped "
              "without a word along the setup's axis",
              other=lambda seen: seen.check == MODES_CHECK and seen.difference.what == "line"
-             and FROM_BELOW.match(seen.difference.key[0]) and seen.difference.first == 0),
+             and seen.difference.first == 0 and (FROM_BELOW.match(seen.difference.key[0]) or (
+                 GROOVE.match(seen.difference.key[0]) and any(FROM_BELOW.match(line) for line in seen.second.lines)))),
     Declared("rounded mouth", "a hole whose mouth is rounded (a fillet): along the setup's axis a through hole, or "
              "one over a groove or undercut, is dropped, and a counterbore's thread made without its counterbore; "
              "3+2 makes the grooved ones and tells the through ones as opening only from below",
@@ -135,6 +176,9 @@ DECLARED = [
              other=lambda seen: seen.check == MODES_CHECK and seen.difference.what == "line"
              and GROOVE.match(seen.difference.key[0]) and seen.difference.first > seen.difference.second
              and any(h.kind == "groove" for body in seen.part.recipe.bodies for h in body.holes)),
+    Declared("back counterbore", "a through hole counterbored from below: along the setup's axis its narrow part is "
+             "drilled (and chamfered) from the top and the counterbore left to the other side untold; 3+2 leaves the "
+             "whole hole to the part turned over", face=back_counterbore),
     Declared("chamfer inside a stack", "3+2 chamfers the mouth of a lower plate's (or arm's) hole that lies under "
              "another hole, where the chamfer tool would cut the upper one; along the setup's axis it is one hole "
              "with one mouth",
@@ -146,16 +190,20 @@ DECLARED = [
              face=lambda seen, place, side: seen.check == MODES_CHECK and side == "second"
              and (stacked_joint(seen, place) or (0, 1, False))[0] == (stacked_joint(seen, place) or (0, 1, False))[1]
              and stacked_joint(seen, place)[2]),
+    Declared("narrower over wider", "a narrower hole over a wider one in the body (or arm) below: 3+2 makes the wider "
+             "one from the top, its tools sent through the narrower hole they cannot pass; along the setup's axis the "
+             "walk stops above it and it is left to the other side",
+             face=lambda seen, place, side: seen.check == MODES_CHECK and side == "second"
+             and narrower_over_wider(seen, place)),
     Declared("wider over narrower", "a wider hole over a narrower one in the body (or arm) below: along the setup's "
              "axis it is read as one counterbored hole (the wide drill stops with its tip at the underside, a tap "
              "drill takes the upper face, an upper hole of a tap size is not threaded); 3+2 makes each hole on its "
              "own, tip-through",
              face=lambda seen, place, side: seen.check == MODES_CHECK and stacked_joint(seen, place) is not None
-             and stacked_joint(seen, place)[0] != stacked_joint(seen, place)[1],
+             and stacked_joint(seen, place)[0] > stacked_joint(seen, place)[1],
              other=lambda seen: seen.check == MODES_CHECK and seen.difference.what == "parameter"
              and seen.difference.key[-1] == "drillTipThroughBottom" and seen.difference.faces
-             and all((stacked_joint(seen, p) or (0, 0, True))[:2] != (0, 0) and not stacked_joint(seen, p)[2]
-                     and stacked_joint(seen, p)[0] != stacked_joint(seen, p)[1] for p in seen.difference.faces)),
+             and all(wider_over_narrower(seen, p) or narrower_over_wider(seen, p) for p in seen.difference.faces)),
 ]
 
 
@@ -225,19 +273,32 @@ def sides(difference):
 
 def explained_by(seen):
     """The names of the DECLARED entries that explain a difference, or
-    None when it is not explained whole."""
-    placed = sides(seen.difference)
+    None when it is not explained whole. A face difference is explained
+    when each face one run alone machines is; operations grouped
+    otherwise, when they group alike once the explained faces are left
+    out of both runs."""
+    difference = seen.difference
+    placed = sides(difference)
     if not placed:
         entry = next((d for d in DECLARED if d.other is not None and d.other(seen)), None)
         return None if entry is None else {entry.name}
-    names = set()
+    names, covered = set(), set()
     for place, side in placed:
         entry = next((d for d in DECLARED if d.face is not None
                       and any(d.face(seen, place, s) for s in ((side,) if side != "both" else ("first", "second")))),
                      None)
-        if entry is None:
+        if entry is not None:
+            names.add(entry.name)
+            covered.add(place)
+        elif side != "both":
             return None
-        names.add(entry.name)
+    if difference.what == "operation":
+        left = [sorted(sorted(faces - covered) for faces in run if faces - covered)
+                for run in (difference.first, difference.second)]
+        if left[0] != left[1]:
+            return None
+    elif len(covered) < len(placed):
+        return None
     return names
 
 
