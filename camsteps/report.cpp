@@ -73,7 +73,7 @@ std::string its(defining what) { return std::string("its ") + DEFINING_WORDS[sta
 constexpr std::array<const char*, 2> THREAD_LOSS_WORDS{"its tap drill could not be made",
                                                        "its tap drill failed and was removed"};
 
-std::string diameter(const size_spelling& sizes, double cm) { return DIAMETER_SIGN + sizes.diameter(cm); }
+std::string diameter(const size_spelling& sizes, double cm) { return DIAMETER_SIGN + sizes.length(cm); }
 
 // A fact as a box says it, its place before its full stop.
 std::string placed(const std::string& fact, const std::string& place) {
@@ -127,7 +127,7 @@ const std::vector<spelling>& spellings() {
             }),
         spelled<undersize>(section::as_told,
                            [](const undersize& n, long long, const size_spelling& sizes) {
-                               return diameter(sizes, n.hole_cm) + " drilled with the " + sizes.diameter(n.tool_cm) +
+                               return diameter(sizes, n.hole_cm) + " drilled with the " + sizes.length(n.tool_cm) +
                                       " drill (none of its size in the library): finish it by Bore Milling or "
                                       "another tool.";
                            }),

@@ -16,7 +16,7 @@ object default_length_unit(handle app) { return length_unit_of(app.attr("activeP
 
 object length_unit_of(handle product) { return product.attr("unitsManager").attr("defaultLengthUnits"); }
 
-std::string size_spelling::diameter(double cm) const {
+std::string size_spelling::length(double cm) const {
     if (!inch_) {
         inch_ = false;
         guard(catches::everything, [&] {

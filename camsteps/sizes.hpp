@@ -39,7 +39,8 @@ public:
     // found.
     size_spelling(handle adsk, inch_style inches) : adsk_(adsk), inches_(inches) {}
 
-    std::string diameter(double cm) const;
+    // A diameter or any other length, as "6.60mm" or "0.260in".
+    std::string length(double cm) const;
 
 private:
     handle adsk_;

@@ -5,7 +5,8 @@ report is made, in the document's unit."""
 
 import pytest
 
-GROOVE_6_6 = "1 hole goes on below a wider \u230010.00mm groove: its \u23006.60mm below was left uncut."
+GROOVE = "1 hole goes on below a wider \u2300%s groove: its \u2300%s below was left uncut."
+GROOVE_6_6 = GROOVE % ("10.00mm", "6.60mm")
 FROM_BELOW = "1 hole opens only from below the setup and needs the part turned over."
 PITCH = "Tap M8x1.25 for direction -Y was left out: its thread pitch could not be set."
 TOOL = "Drill \u23006.60mm was left out: its tool could not be set."
@@ -51,5 +52,5 @@ def test_sizes_are_spelled_in_the_documents_unit_read_once(addin, session, units
         session.fail_next(fault)
     reads = session.uses("UnitsManager.defaultLengthUnits")
     lines = addin._notes_report([("groove", 1.0, 0.66), ("groove", 2.12, 2.0), ("undersize", 0.7, 0.66)])
-    assert lines[0] == "1 hole goes on below a wider \u2300%s groove: its \u2300%s below was left uncut." % (groove, below)
+    assert lines[0] == GROOVE % (groove, below)
     assert session.uses("UnitsManager.defaultLengthUnits") - reads <= 1
