@@ -246,30 +246,21 @@ struct per_analysis {
     const setup_axes& axes;
     camsteps::line_rays& rays;
     thread_table_once threads;
-    handle notes_list;
     camsteps::run_notes notes;
 };
 
 // No record: the hole is counted in the run's notes as left out for `why`.
 object leave_out_counted(const camsteps::run_notes& notes, camsteps::hole_left_out why) {
-    notes.count(why);
+    notes.add(camsteps::left_out{why});
     return object();
 }
 
 // A hole that goes on below a wider groove: the tool stops above it, so
-// what lies below is left uncut, and told. A unit that cannot be read
-// spells the sizes in millimetres.
-void tell_groove(per_analysis& analysis, const camsteps::side_walk& side) {
-    const std::optional<camsteps::groove_past> groove =
-        camsteps::groove_beyond(side.along_cm, side.reached, side.along_cm.size());
-    if (!groove) return;
-    std::string groove_size = fixed_text(groove->groove_cm * 10.0, 2) + "mm";
-    std::string below_size = fixed_text(groove->below_cm * 10.0, 2) + "mm";
-    guard(catches::ordinary_errors, [&] {
-        groove_size = diameter_text(analysis.module, groove->groove_cm);
-        below_size = diameter_text(analysis.module, groove->below_cm);
-    }, [](const python_error&) {});
-    analysis.notes.goes_on_below(groove_size, below_size);
+// what lies below is left uncut, and told.
+void tell_groove(const camsteps::run_notes& notes, const camsteps::side_walk& side) {
+    if (const std::optional<camsteps::groove_past> groove =
+            camsteps::groove_beyond(side.along_cm, side.reached, side.along_cm.size()))
+        notes.add(camsteps::groove{groove->groove_cm, groove->below_cm});
 }
 
 // The hole of a group whose top faces the tool: its faces from the mouth
@@ -311,8 +302,8 @@ object record_of(hole_group& group, per_analysis& analysis) {
             camsteps::match_thread(analysis.threads.get(), side.diameters_cm.back() * 10.0);
         const std::string designation = thread ? str_of(thread->designation) : std::string();
         const std::string report_type = holes::report_type(faces.size(), designation);
-        camsteps::tell_of_hole(analysis.notes_list, line, hole, side, +1, faces);
-        if (side.goes_on()) tell_groove(analysis, side);
+        camsteps::tell_of_hole(notes, line, hole, side, +1, faces);
+        if (side.goes_on()) tell_groove(notes, side);
         record = camsteps::write_hole_record({faces, side.diameters_cm, thread, report_type, &through});
     });
     if (!whole) return leave_out_counted(notes, camsteps::hole_left_out::unreadable);
@@ -326,7 +317,7 @@ object analyze(handle module, const arguments<7>& args) {
     const camsteps::host_kinds kinds(adsk);
     const setup_axes axes(setup_z, to_wcs);
     camsteps::line_rays rays(adsk, models, obstacles);
-    per_analysis analysis{module, kinds, axes, rays, thread_table_once(module), notes, camsteps::run_notes(notes)};
+    per_analysis analysis{module, kinds, axes, rays, thread_table_once(module), camsteps::run_notes(notes)};
     object records = new_list();
     hole_groups groups = group_hole_walls(bodies, axes, kinds);
     for (hole_group& group : groups.all()) {

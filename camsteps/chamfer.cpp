@@ -46,7 +46,7 @@ object chamfer_ops(const builder& b, handle holes, handle spot_drill) {
     write(params, "dwellingPeriod", "2 s");
     write(params, "holeMode", "'selection-faces'");
     if (!b.orient(input, name)) return b.result();
-    if (!b.select(params, name, "holeFaces", list_of(mouths))) return b.result();
+    if (!b.select(params, name, "holeFaces", list_of(mouths), builder::faces_taken::as_given)) return b.result();
     write(params, "bottomHeight_mode", "'to chamfer width'");
     write(params, "toChamferWidth", "0.1 mm");
     write(params, "topHeight_mode", "'from hole top'");

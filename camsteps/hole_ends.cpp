@@ -53,7 +53,7 @@ std::vector<rim> far_rims(hole_line& line, handle face, double wall_cm) {
     return found;
 }
 
-std::optional<drawn_cone> drawn_mouth(hole_line& line, rim& mouth, const wall& w) {
+std::optional<drawn_cone> drawn_cone_at(hole_line& line, rim& mouth, const wall& w) {
     const host_kinds& kinds = line.kinds();
     const std::vector<object>& faces = line.faces_at(mouth);
     std::optional<drawn_cone> drawn;
@@ -104,59 +104,86 @@ bool stands_in_front(hole_line& line, const hole_walls& hole, end_sign s) {
     return false;
 }
 
-std::optional<beyond_end> beyond_far_end(hole_line& line, const hole_walls& hole, end_sign s, double reach_cm) {
+namespace {
+
+// The first face the line meets beyond the hole's end `s`, outwards, and
+// where: a face met short of the end's rim, inside the wall, is a cross
+// hole's. The rim is read only where a face does not lie at it as the
+// wall's length puts it.
+struct met_beyond {
+    size_t target;
+    long long index;
+    double at;
+    double gap_cm;                  // past the end's rim
+    std::optional<double> next_at;  // the next face of the same target beyond it
+};
+
+std::optional<met_beyond> first_beyond(hole_line& line, const hole_walls& hole, end_sign s) {
     line_hits* hits = line.hits();
     if (!hits || hits->none()) return std::nullopt;
-    const std::vector<size_t> order = walls_from(hole, s);
-    wall& last = line.at(order.back());
-    // Beyond the far end lies what the line meets past its rim; a face met
-    // short of it, inside the last wall, is a cross hole's. The rim is read
-    // only where a face does not lie at it as the wall's length puts it.
-    const double inside = line.inner_at(last);
-    const double guess = line.rim_position(last, -s, false);
-    std::optional<double> far;
-    const auto past_the_end = [&](double at) {
+    wall& end = line.at(s > 0 ? hole.walls.front() : hole.walls.back());
+    const double inside = line.inner_at(end);
+    const double guess = line.rim_position(end, s, false);
+    std::optional<double> rim;
+    const auto past_the_rim = [&](double at) {
         if (std::abs(at - guess) < at_the_end_cm) return true;
-        if (!far) far = line.rim_position(last, -s, true);
-        return s * (*far - at) > -at_the_end_cm;
+        if (!rim) rim = line.rim_position(end, s, true);
+        return s * (at - *rim) > -at_the_end_cm;
     };
-    struct met {
-        size_t target;
-        long long index;
-        double at;
-    };
-    std::optional<met> nearest;
-    std::optional<double> behind_at;
+    std::optional<met_beyond> nearest;
     for (size_t t = 0; t < hits->targets(); ++t) {
         const long long count = hits->count(t);
-        // The hits run along the line from far below: from a mouth at the
-        // high end, the nearest beyond the far end is the last one below it.
-        const long long step = s > 0 ? -1 : 1;
-        for (long long i = s > 0 ? count - 1 : 0; i >= 0 && i < count; i += step) {
+        // The hits run along the line from its low end: beyond the high end
+        // they come last, the nearest first from the start.
+        const long long step = s > 0 ? 1 : -1;
+        for (long long i = s > 0 ? 0 : count - 1; i >= 0 && i < count; i += step) {
             const double at = line.hit_at(t, i);
-            if (s * (inside - at) <= 0 || !past_the_end(at)) continue;
-            const bool nearer = !nearest || s * (at - nearest->at) > at_the_end_cm ||
+            if (s * (at - inside) <= 0 || !past_the_rim(at)) continue;
+            const bool nearer = !nearest || s * (nearest->at - at) > at_the_end_cm ||
                                 (std::abs(at - nearest->at) <= at_the_end_cm && hits->fixture(t));
             if (nearer) {
-                nearest = met{t, i, at};
                 const long long next = i + step;
-                behind_at = next >= 0 && next < count ? std::optional<double>(line.hit_at(t, next)) : std::nullopt;
+                nearest = met_beyond{t, i, at, 0,
+                                     next >= 0 && next < count ? std::optional<double>(line.hit_at(t, next))
+                                                               : std::nullopt};
             }
             break;
         }
     }
-    if (!nearest) return std::nullopt;
+    if (nearest) {
+        const double end_at = std::abs(nearest->at - guess) < at_the_end_cm ? guess : line.rim_position(end, s, true);
+        nearest->gap_cm = s * (nearest->at - end_at);
+    }
+    return nearest;
+}
+
+// How far a drawn point (a 118 degree drill's, at the most 90 degrees) runs
+// past its wall's rim.
+double point_depth_cm(double diameter_cm) { return diameter_cm / 2 + at_the_end_cm; }
+
+}  // namespace
+
+bool capped_at(hole_line& line, const hole_walls& hole, end_sign s) {
+    const std::optional<met_beyond> met = first_beyond(line, hole, s);
+    if (!met || line.hits()->fixture(met->target)) return false;
+    const wall& end = line.at(s > 0 ? hole.walls.front() : hole.walls.back());
+    return met->gap_cm <= point_depth_cm(end.diameter_cm);
+}
+
+std::optional<beyond_end> beyond_far_end(hole_line& line, const hole_walls& hole, end_sign s, double reach_cm) {
+    const std::optional<met_beyond> met = first_beyond(line, hole, -s);
+    if (!met) return std::nullopt;
+    line_hits* hits = line.hits();
     beyond_end found;
-    found.fixture = hits->fixture(nearest->target);
-    found.behind_cm = behind_at ? std::abs(nearest->at - *behind_at) : std::numeric_limits<double>::infinity();
+    found.fixture = hits->fixture(met->target);
+    found.behind_cm = met->next_at ? std::abs(met->at - *met->next_at) : std::numeric_limits<double>::infinity();
+    found.gap_cm = met->gap_cm;
     // A body with plenty of material behind the face met cannot be broken
-    // out of, whatever the gap.
+    // out of, whatever the gap; nothing farther than a drill reaches counts.
     if (!found.fixture && found.behind_cm >= reach_cm) return std::nullopt;
-    found.gap_cm = s * ((std::abs(nearest->at - guess) < at_the_end_cm ? guess : line.rim_position(last, -s, true)) -
-                        nearest->at);
     if (found.gap_cm > reach_cm) return std::nullopt;
     if (!found.fixture && found.gap_cm >= at_the_end_cm)
-        found.pointed = is_of_type(hits->face(nearest->target, nearest->index).attr("geometry"), "surfaceType",
+        found.pointed = is_of_type(hits->face(met->target, met->index).attr("geometry"), "surfaceType",
                                    line.kinds().cone);
     return found;
 }

@@ -1,22 +1,11 @@
-// What a hole's reading tells beyond its record, as notes of the run: the
-// builders find a record's hole by its faces (the very objects of the
-// record) and make what the record alone cannot say.
-// - ("segment_faces", face, faces): every face of the segment whose face in
-//   the record is `face`, that face first: the operations that make the
-//   segment work on them all, so the hole's bottom is the segment's own.
-// - ("floor", faces, behind_cm, pointed): the hole of the record faces
-//   `faces` ends at a floor (flat, or a drawn point when `pointed`), or its
-//   exit rests on another body, with `behind_cm` of material behind it on
-//   the hole's axis: a drill's tip that goes farther breaks out.
-// - ("exit_fixture", face, diameter_cm): the drill of the hole whose last
-//   record face is `face` would put its tip into a fixture below its exit.
-// - ("drawn_mouth", face, mouth_faces, diameter_cm, angle_deg): the hole whose
-//   first record face is `face` has a countersink or chamfer drawn at its
-//   mouth: its cone faces, the diameter at the part's surface and the
-//   included angle.
+// What a hole's reading tells beyond its record, as notes of the run
+// (camsteps/notes.hpp): the further faces of its segments, its floor or
+// what its exit rests on, a fixture below its exit, a drawn cone at its
+// mouth.
 #pragma once
 
 #include "hole_reading.hpp"
+#include "notes.hpp"
 
 #include "pyglue/pyglue.hpp"
 
@@ -34,9 +23,9 @@ double drill_point_cm(double diameter_cm);
 // Writes the notes of one hole made from end `s`, whose record faces are
 // `faces` (the walk's kept faces, in the record's order): the further faces
 // of its segments, what lies beyond its far end when the walk reached it,
-// and a drawn cone at its mouth. `notes`: the run's list, or none. Errors
+// and a drawn cone at its mouth. Nothing without a list of notes. Errors
 // of the host reach the caller.
-void tell_of_hole(handle notes, hole_line& line, hole_walls& hole, const side_walk& side, end_sign s,
+void tell_of_hole(const run_notes& notes, hole_line& line, hole_walls& hole, const side_walk& side, end_sign s,
                   const std::vector<object>& faces);
 
 }  // namespace camsteps

@@ -214,13 +214,18 @@ struct drawn_cone {
     double diameter_cm;
     double angle_deg;
 };
-std::optional<drawn_cone> drawn_mouth(hole_line& line, rim& mouth, const wall& w);
+std::optional<drawn_cone> drawn_cone_at(hole_line& line, rim& mouth, const wall& w);
 
 // Whether a face stands on the line in front of the hole's mouth at end
 // `s`: beyond its rim there by more than the line of approach starts off
 // it. A face met inside the mouth's wall (a cross hole's) stands nowhere
 // in front. Errors of the host reach the caller.
 bool stands_in_front(hole_line& line, const hole_walls& hole, end_sign s);
+
+// Whether a face closes the hole at end `s`: a floor, flat or a drill's
+// point, met on the line at the end's rim or within a point's depth past
+// it. Errors of the host reach the caller.
+bool capped_at(hole_line& line, const hole_walls& hole, end_sign s);
 
 // What lies beyond a hole's far end, walked from end `s` to its far end:
 // the first face met there on the line (its own floor, flat or pointed, or

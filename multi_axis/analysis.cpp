@@ -24,17 +24,18 @@ using camsteps::hole_walls;
 // out for want of a reading or a test.
 class hole_reader {
 public:
-    hole_reader(handle module, const registry& r, handle thread_ranges, handle notes_list)
-        : module_(module), r_(r), thread_ranges_(thread_ranges), notes_list_(notes_list), notes_(notes_list) {}
+    hole_reader(handle module, const registry& r, handle thread_ranges, const std::optional<vec3>& setup_z,
+                const camsteps::run_notes& notes)
+        : module_(module), r_(r), thread_ranges_(thread_ranges), setup_z_(setup_z), notes_(notes) {}
 
     // Appends the records of the hole to `records`: none when it is left
     // out, two when it goes on past a groove and each end makes a side.
     void add_records(hole_line& line, hole_walls& hole, handle records) {
         std::optional<hole_reading> reading;
-        if (!read_whole(reading, [&] { reading = read_hole(module_, line, hole, r_); })) return;
+        if (!read_whole(reading, [&] { reading = read_hole(module_, line, hole, r_, setup_z_); })) return;
         // Where a tool would enter it is not known: told, never dropped unseen.
         if (!reading->near) {
-            notes_.count(camsteps::hole_left_out::no_open_end);
+            notes_.add(camsteps::left_out{camsteps::hole_left_out::no_open_end});
             return;
         }
         if (reading->goes_on()) return add_sides_of_grooved(line, hole, *reading, records);
@@ -59,7 +60,7 @@ private:
     bool read_whole(std::optional<Reading>& reading, Body&& body) {
         if (camsteps::read_whole(std::forward<Body>(body))) return true;
         reading.reset();
-        notes_.count(camsteps::hole_left_out::unreadable);
+        notes_.add(camsteps::left_out{camsteps::hole_left_out::unreadable});
         return false;
     }
 
@@ -79,7 +80,7 @@ private:
     camsteps::reach record_from(hole_line& line, hole_walls& hole, const side& s, object& record,
                                 bool stops_at_groove) {
         const camsteps::reach found = reach_of(line, hole, s);
-        if (found == camsteps::reach::untested) notes_.count(camsteps::hole_left_out::unchecked);
+        if (found == camsteps::reach::untested) notes_.add(camsteps::left_out{camsteps::hole_left_out::unchecked});
         if (found != camsteps::reach::free) return found;
         std::vector<object> faces;
         for (const camsteps::segment_read& segment : s.walk.segments) faces.push_back(line.at(segment.walls.front()).face);
@@ -90,10 +91,10 @@ private:
         // What the builders are told is read with the hole: a hole whose
         // floor or further faces could not be read is not made in part.
         if (!camsteps::read_whole([&] {
-                camsteps::tell_of_hole(notes_list_, line, hole, s.walk, s.s, faces);
+                camsteps::tell_of_hole(notes_, line, hole, s.walk, s.s, faces);
                 made = write_record_with_entry(s, faces, thread, direction, stops_at_groove);
             })) {
-            notes_.count(camsteps::hole_left_out::unreadable);
+            notes_.add(camsteps::left_out{camsteps::hole_left_out::unreadable});
             return camsteps::reach::untested;
         }
         record = std::move(made);
@@ -108,10 +109,8 @@ private:
         const side_fate near = side_of_grooved(line, hole, *reading.near, records);
         const side_fate beyond =
             reading.beyond ? side_of_grooved(line, hole, *reading.beyond, records) : side_fate::dropped;
-        const std::optional<camsteps::groove_past> uncut = uncut_below_groove(reading, near, beyond);
-        if (!uncut) return;
-        if (!inch_) inch_ = document_in_inches(module_);
-        notes_.goes_on_below(diameter_text(uncut->groove_cm, *inch_), diameter_text(uncut->below_cm, *inch_));
+        if (const std::optional<camsteps::groove_past> uncut = uncut_below_groove(reading, near, beyond))
+            notes_.add(camsteps::groove{uncut->groove_cm, uncut->below_cm});
     }
 
     side_fate side_of_grooved(hole_line& line, hole_walls& hole, const side& s, handle records) {
@@ -127,13 +126,21 @@ private:
     handle module_;
     const registry& r_;
     handle thread_ranges_;
-    handle notes_list_;
-    camsteps::run_notes notes_;
-    // The document's unit, read at the first groove told of.
-    std::optional<bool> inch_;
+    const std::optional<vec3>& setup_z_;
+    const camsteps::run_notes& notes_;
 };
 
-object analyze(handle module, handle models, handle thread_ranges, handle obstacles, handle notes_list) {
+// The setup's z axis, of unit length; none when it cannot be read, and no
+// side of a hole along it is then preferred.
+std::optional<vec3> setup_axis_of(handle setup_z_axis) {
+    std::optional<vec3> axis;
+    guard(catches::ordinary_errors, [&] { axis = camsteps::normalized(xyz_of(setup_z_axis)); },
+          [](const python_error&) {});
+    return axis;
+}
+
+object analyze(handle module, handle models, handle setup_z_axis, handle thread_ranges, handle obstacles,
+               handle notes_list) {
     const host_types types(module);
     unread faults;
     registry r = read_walls(module, models, types, faults);
@@ -143,7 +150,8 @@ object analyze(handle module, handle models, handle thread_ranges, handle obstac
     const object adsk = global(module, "adsk");
     const camsteps::host_kinds kinds(adsk);
     camsteps::line_rays rays(adsk, models, obstacles);
-    hole_reader reader(module, r, thread_ranges, notes_list);
+    const std::optional<vec3> setup_z = setup_axis_of(setup_z_axis);
+    hole_reader reader(module, r, thread_ranges, setup_z, notes);
     object records = new_list();
     for (const std::vector<size_t>& walls : walls_on_lines(r)) {
         if (faults.holds(walls, r)) continue;
@@ -156,17 +164,17 @@ object analyze(handle module, handle models, handle thread_ranges, handle obstac
                 // behind its floor.
                 if (line->cast(rays)) holes = line->holes();
             })) {
-            notes.count(camsteps::hole_left_out::unreadable);
+            notes.add(camsteps::left_out{camsteps::hole_left_out::unreadable});
             continue;
         }
         if (!line->hits()) {
             // Untested, and how many holes the line holds is not known.
-            notes.count(camsteps::hole_left_out::unchecked);
+            notes.add(camsteps::left_out{camsteps::hole_left_out::unchecked});
             continue;
         }
         for (hole_walls& hole : holes) reader.add_records(*line, hole, records);
     }
-    for (size_t left = faults.holes(); left > 0; --left) notes.count(camsteps::hole_left_out::unreadable);
+    for (size_t left = faults.holes(); left > 0; --left) notes.add(camsteps::left_out{camsteps::hole_left_out::unreadable});
     return length(records) > 0 ? records : borrow(none());
 }
 
@@ -175,7 +183,8 @@ object analyze(handle module, handle models, handle thread_ranges, handle obstac
 object analyze_all_holes_3x2(handle module, const arguments<8>& args) {
     const auto [setup, models, setup_z_axis, modelToWcsTransform, ui, thread_ranges, obstacles, notes] = args;
     object result = borrow(none());
-    guard(catches::everything, [&] { result = analyze(module, models, thread_ranges, obstacles, notes); },
+    guard(catches::everything,
+          [&] { result = analyze(module, models, setup_z_axis, thread_ranges, obstacles, notes); },
           [&](const python_error& error) {
               ui.call_method("messageBox", "3+2 Hole Analysis Failed:\n" + error.traceback_text());
           });

@@ -133,8 +133,12 @@ struct hole_reading {
     bool goes_on() const { return near && near->walk.goes_on(); }
 };
 
-// The hole of these walls as first entered. Errors reach the caller.
-hole_reading read_hole(handle module, camsteps::hole_line& line, camsteps::hole_walls& hole, const registry& r);
+// The hole of these walls as first entered. A hole of one diameter along
+// the setup's z axis (`setup_z`, when known) whose top opens is entered
+// there, as along the setup's axis, whichever end the host's rims tell
+// first. Errors reach the caller.
+hole_reading read_hole(handle module, camsteps::hole_line& line, camsteps::hole_walls& hole, const registry& r,
+                       const std::optional<vec3>& setup_z);
 
 // The side a hole of one diameter blocked where it was first entered is
 // entered from instead: a face at its other end that faces away. None when

@@ -129,24 +129,41 @@ bool tried_first(end_sign a, const camsteps::wall& wa, const camsteps::wall& wb,
 
 end_sign sign_of(const entry_found& entry, const vec3& unit) { return dot(entry.direction, unit) > 0 ? 1 : -1; }
 
+// A line this parallel to the setup's z is along its axis (as the split
+// takes a hole's entry direction).
+constexpr double along_setup_axis = 0.999;
+
 // A hole of one diameter: a face at a rim of its top wall, else of its
-// bottom one, tells the side, a planar face before a cone or a fillet.
-std::optional<side> entered_straight(handle module, hole_line& line, hole_walls& hole, const registry& r) {
+// bottom one, tells the side, a planar face before a cone or a fillet. One
+// along the setup's axis told entered from below is entered from above
+// when it opens there too (a through hole), unless a floor closes it.
+std::optional<side> entered_straight(handle module, hole_line& line, hole_walls& hole, const registry& r,
+                                     const std::optional<vec3>& setup_z) {
     std::optional<entry_found> entry = entry_of(module, line, line.at(hole.walls.front()), r);
     if (!entry && hole.walls.size() > 1) entry = entry_of(module, line, line.at(hole.walls.back()), r);
     if (!entry) return std::nullopt;
-    const end_sign s = sign_of(*entry, line.frame().unit);
+    end_sign s = sign_of(*entry, line.frame().unit);
+    if (setup_z && dot(entry->direction, *setup_z) < -along_setup_axis) {
+        const end_sign top = dot(line.frame().unit, *setup_z) > 0 ? 1 : -1;
+        camsteps::wall& end = line.at(top > 0 ? hole.walls.front() : hole.walls.back());
+        if (line.hits() && !camsteps::capped_at(line, hole, top))
+            if (std::optional<entry_found> above = opening_at(module, line, end, top, r)) {
+                entry = std::move(above);
+                s = top;
+            }
+    }
     return side{std::move(*entry), s, camsteps::walk_from(line, hole, s)};
 }
 
 }  // namespace
 
-hole_reading read_hole(handle module, hole_line& line, hole_walls& hole, const registry& r) {
+hole_reading read_hole(handle module, hole_line& line, hole_walls& hole, const registry& r,
+                       const std::optional<vec3>& setup_z) {
     const double first_cm = line.at(hole.walls.front()).diameter_cm;
     const bool stepped = std::any_of(hole.walls.begin(), hole.walls.end(), [&](size_t number) {
         return std::abs(line.at(number).diameter_cm - first_cm) >= same_diameter_cm;
     });
-    if (!stepped) return {false, entered_straight(module, line, hole, r), std::nullopt};
+    if (!stepped) return {false, entered_straight(module, line, hole, r, setup_z), std::nullopt};
 
     std::array<end_sign, 2> ends{+1, -1};
     const auto end_wall = [&](end_sign s) -> camsteps::wall& {

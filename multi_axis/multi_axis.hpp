@@ -12,8 +12,6 @@
 
 namespace camsteps {
 class reach_test;
-class reach_plan;
-enum class reach;
 }
 
 namespace multi_axis {
@@ -103,17 +101,6 @@ object bodies_from_models(handle module, handle models);
 // be made.
 bool is_accessible(const camsteps::reach_test& reach, handle top_center, handle direction_tuple, handle models,
                    handle obstacles);
-// The same within one analysis, whose targets the plan holds, telling a
-// test that could not be made from a free line; `direction` is the tuple's
-// value, `mouth` a point of the caller's own, which the test moves.
-camsteps::reach reach_from(camsteps::reach_plan& reach, handle mouth, const vec3& direction, handle direction_tuple);
-
-// Whether the active document measures lengths in inches; millimetres
-// whenever its unit cannot be read.
-bool document_in_inches(handle module);
-// A diameter in cm as the per-direction operation names show it: "10.00mm",
-// or "0.4380\"" in an inch document.
-std::string diameter_text(double dia_cm, bool inch);
 
 // Module functions, as the method table lists them.
 object fmt_dia(handle module, const arguments<1>& args);

@@ -74,8 +74,10 @@ CASES = [
      [CENTRE, CENTRE_TAPPED, "Drill For M6x1 (\u23005.00mm)", "Drill \u230011.00mm", "Tap M6x1"],
      [("10 spot drill", "false", [11.0]), ("10 spot drill", "false", [5.0, 11.0]), ("11 drill", "false", [11.0]),
       ("5 drill", "true", [5.0, 11.0]), ("6 tap right hand", "false", [5.0])], []),
+    # one diameter through both plates, or both arms: every face of the segment is drilled, so the hole's
+    # bottom is the lower plate's; the centre drill spots the mouth alone
     ("stacked touching plates", lambda **o: plates((1, 2, [(0.66, None)]), (0, 1, [(0.66, None)])),
-     [CENTRE, "Drill \u23006.60mm"], [("10 spot drill", "false", [6.6]), ("6.6 drill", "true", [6.6])], []),
+     [CENTRE, "Drill \u23006.60mm"], [("10 spot drill", "false", [6.6]), ("6.6 drill", "true", [6.6, 6.6])], []),
     # the upper plate's wider hole opens onto the lower plate, or into air: drilled through its own
     # plate, the tip's cone in the hole below
     ("stacked touching plates, 11 over 6.6", lambda **o: plates((1, 2, [(1.1, None)]), (0, 1, [(0.66, None)])),
@@ -86,7 +88,7 @@ CASES = [
      [("10 spot drill", "false", [5.0, 6.6]), ("10 spot drill", "false", [6.6]), ("5 drill", "true", [5.0, 6.6]),
       ("6 tap right hand", "false", [5.0]), ("6.6 drill", "true", [6.6])], []),
     ("clevis", lambda **o: clevis(),
-     [CENTRE, "Drill \u23006.60mm"], [("10 spot drill", "false", [6.6]), ("6.6 drill", "true", [6.6])], []),
+     [CENTRE, "Drill \u23006.60mm"], [("10 spot drill", "false", [6.6]), ("6.6 drill", "true", [6.6, 6.6])], []),
     # holes that go on below a wider groove: the upper part made, the rest told
     ("relief 6.6 / 10 / 6.6", lambda **o: block(2, *RELIEF, **o),
      [CENTRE, "Drill \u23006.60mm"], [("10 spot drill", "false", [6.6]), ("6.6 drill", "true", [6.6])],
@@ -136,6 +138,19 @@ def test_a_groove_is_told_in_the_documents_unit(workshop, holes, groove, below):
     shop = workshop(models=block(2, *holes), units="in")
     shop.run("drilling", "tapping")
     assert report_lines(shop)[1:] == [groove_line(groove, below)]
+
+
+def test_a_unit_the_host_will_not_give_once_costs_no_grooved_hole(workshop):
+    """The sizes are spelled when the report is made, not while the hole is
+    read: a fault of the run's first unit read after OK leaves the work as
+    it was."""
+    shop = workshop(models=block(2, *RELIEF))
+    dialog = shop.fill("drilling", "tapping")
+    shop.session.fail("UnitsManager.defaultLengthUnits", nth=shop.session.uses("UnitsManager.defaultLengthUnits") + 1)
+    dialog.ok()
+    assert sorted(shop.operations()) == [CENTRE, "Drill \u23006.60mm"]
+    assert report_lines(shop)[1:] == [groove_line("10.00mm", "6.60mm")]
+    assert shop.session.handler_errors == []
 
 
 def test_hole_searcher_lists_two_holes_from_opposite_faces_apart(workshop):
