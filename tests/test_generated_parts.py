@@ -54,15 +54,6 @@ class Seen:
     def role(self, place):
         return self.part.roles.get(place)
 
-    @property
-    def placed_fault(self):
-        """A difference only a placed build along the setup's axis makes."""
-        recipe = self.part.recipe
-        moved = any(recipe.copies) or bool(recipe.inner)
-        if self.check == PLACED_CHECK:
-            return moved and self.first.mode == "axis"
-        return moved and self.first.build == "placed" and self.difference not in self.baseline
-
 
 def partner(recipe, role):
     """The other hole on a stacked hole's axis (the other plate's, or the
@@ -115,11 +106,6 @@ def back_counterbore(seen, place, side):
         and role.hole_spec.kind == "counterbore" and opens_down(role) and role.segment > 0
 
 
-def fillet_mouth(seen, place):
-    role = seen.role(place)
-    return role is not None and role.hole_spec.mouth[:1] == ("fillet",)
-
-
 @dataclass(frozen=True)
 class Declared:
     """A difference known today: `name`, `reason` (what each mode does and
@@ -130,10 +116,6 @@ class Declared:
     reason: str
     face: object = None
     other: object = None
-
-
-def _never(*_):
-    return False
 
 
 DECLARED = [
