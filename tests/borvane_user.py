@@ -35,10 +35,12 @@ SHOP = [tools.spot_drill(10), tools.spot_drill(6),
 
 class Workshop:
     """The started add-in on a fresh host with one document, its setup on a
-    plate of `holes` (or on the bodies `models`), and the local library
-    `library` (none when None)."""
+    plate of `holes` (or on the bodies `models`, its work coordinates `wcs`
+    as simhost takes them), and the local library `library` (none when
+    None)."""
 
-    def __init__(self, session, addin, appdata, holes=PLATE, library=SHOP, units="mm", fixtures=(), models=None):
+    def __init__(self, session, addin, appdata, holes=PLATE, library=SHOP, units="mm", fixtures=(), models=None,
+                 wcs=None):
         self.session, self.addin = session, addin
         addin.start_addin(None)
         self.doc = session.new_document(units=units, name="Part")
@@ -50,7 +52,7 @@ class Workshop:
             self.holes = [self.plate.hole(at=at, segments=segments, **dict(dict(face="top"), **(options or {})))
                           for at, segments, options in ((*hole, None)[:3] for hole in holes)]
             models = [self.plate.brep]
-        self.setup = session.add_setup(self.doc, "Setup1", models=models, fixtures=fixtures)
+        self.setup = session.add_setup(self.doc, "Setup1", models=models, fixtures=fixtures, wcs=wcs)
         if library is not None:
             tools.write_library(tools.local_libraries_folder(str(appdata)), LIBRARY_PATH, library)
 
