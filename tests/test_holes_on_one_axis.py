@@ -223,3 +223,19 @@ def test_faces_meeting_at_a_rim_are_ordered_by_where_they_lie_not_by_the_rim_lis
     assert sorted(shop.operations()) == sorted(operations)
     assert machined_work(shop) == work
     assert report_lines(shop) == ["Borvane completed: %d operation(s) created!" % len(operations)]
+
+
+# One groove, one story: the groove named by its widest face, the segment below it the first face
+# narrower than the groove's first one, in both modes. (segments from the top, the line told)
+GROOVE_STORIES = [
+    ([(0.66, 0.5), (1.0, 0.3), (1.2, 0.3), (1.1, 0.3), (0.66, 0.5)], groove_line("12.00mm", "6.60mm")),
+    ([(0.66, 0.5), (1.0, 0.3), (0.8, 0.3), (1.0, 0.3), (0.66, 0.5)], groove_line("10.00mm", "8.00mm")),
+]
+
+
+@pytest.mark.parametrize("mode", ["axis", "3+2"])
+@pytest.mark.parametrize("segments, told", GROOVE_STORIES, ids=["groove stepping down", "a land between grooves"])
+def test_a_blind_hole_past_a_groove_is_told_alike_in_both_modes(workshop, mode, segments, told):
+    from both_ways import run
+    made = run(workshop, mode, families=("drilling",), models=block(4, ("top", segments, "flat")))
+    assert told in made.lines
