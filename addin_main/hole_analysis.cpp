@@ -313,7 +313,7 @@ object record_of(hole_group& group, per_analysis& analysis) {
 object analyze(handle module, const arguments<7>& args) {
     const auto [setup, models, setup_z, to_wcs, ui, obstacles, notes] = args;
     const object adsk = global(module, "adsk");
-    const std::vector<object> bodies = camsteps::gather_bodies(adsk, models);
+    const std::vector<object> bodies = camsteps::gather_bodies(adsk, models, true);
     const camsteps::host_kinds kinds(adsk);
     const setup_axes axes(setup_z, to_wcs);
     camsteps::line_rays rays(adsk, models, obstacles);

@@ -151,17 +151,19 @@ std::optional<line_hits> line_rays::cast(const vec3& through, const vec3& unit) 
                 if (direction.is_none()) throw std::runtime_error("the host gave no vector for a ray's direction");
                 t.directions.emplace_back(local_unit, direction);
             }
-            // A collection that holds the last cast's points is emptied,
-            // whether the host adds to it or fills it anew.
+            // A collection that may hold an earlier cast's points is emptied,
+            // whether the host adds to it or fills it anew: a cast that
+            // failed half-way may have left some.
             if (t.holds_points) {
                 in_place(t.points, "clear");
                 t.holds_points = false;
             }
             const object origin = point_create_(local_start[0], local_start[1], local_start[2]);
+            t.holds_points = true;
             object faces =
                 t.component.call_method("findBRepUsingRay", origin, direction, face_type_, -1.0, true, t.points);
             const long long count = to_long(faces.attr("count"));
-            t.holds_points = count > 0;
+            t.holds_points = count != 0;
             found.targets_.push_back({t.fixture, count, std::move(faces), t.points,
                                       t.to_local ? t.to_local->point(through) : through, local_unit,
                                       std::vector<std::optional<double>>(static_cast<size_t>(std::max(count, 0LL)))});

@@ -48,13 +48,14 @@ object placed_copy(handle point_or_vector, handle inverse) {
 
 }  // namespace
 
-std::vector<object> gather_bodies(handle adsk, handle models) {
+std::vector<object> gather_bodies(handle adsk, handle models, bool strict) {
     const object fusion = adsk.attr("fusion");
     const object body_class = fusion.attr("BRepBody");
     const object occurrence_class = fusion.attr("Occurrence");
     const object matrix_create = adsk.attr("core").attr("Matrix3D").attr("create");
     std::vector<object> bodies;
     for (const object& model : iterate(models)) {
+        if (strict && model.is_none()) throw std::runtime_error("the host gave nothing for a model of the setup");
         if (is_instance(model, body_class)) {
             bodies.push_back(model);
         } else if (is_instance(model, occurrence_class)) {
@@ -63,6 +64,8 @@ std::vector<object> gather_bodies(handle adsk, handle models) {
                 if (proxy.truthy()) {
                     add_bodies_of(proxy, bodies);
                     add_bodies_below(proxy, bodies);
+                } else if (strict) {
+                    throw std::runtime_error("the host gave no proxy for an occurrence");
                 }
             }, [&](const python_error&) {
                 add_bodies_of(model, bodies);

@@ -33,8 +33,11 @@ void in_place(handle target, pyglue::name operation, Args&&... args) {
 // bodies of its assembly-context proxy and of every occurrence below it
 // (nothing when the host gives none), or by its own bodies and those below
 // it when asking for the proxy fails. Other entries are passed over; errors
-// outside the proxy request reach the caller.
-std::vector<object> gather_bodies(handle adsk, handle models);
+// outside the proxy request reach the caller. With `strict` (an analysis,
+// which must not read a hole's neighbours as if a model were not there):
+// an entry the host gives as None raises rather than being passed over, and
+// an occurrence whose proxy the host gives as nothing gives its own bodies.
+std::vector<object> gather_bodies(handle adsk, handle models, bool strict = false);
 
 // The three components of a direction of approach, read inside the test's
 // guard: a vector's x, y, z, or a direction tuple unpacked.

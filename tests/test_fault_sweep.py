@@ -122,6 +122,45 @@ def grooved_block():
     return [block.brep]
 
 
+def read_whole():
+    """(models) on which every new read of a hole's reading has its turn:
+    two touching plates with an M8 through both; a rounded mouth over the
+    lower plate, a countersunk one, and a blind hole with 1 mm of floor in
+    the upper; a bracket placed 30 cm along x and turned, whose arm
+    overhangs one of its holes. The fixtures: a clamp under a hole of the
+    lower plate alone."""
+    design = parts.Design()
+    lower = design.root.box(0, 0, 0, 12, 6, 1, name="Lower")
+    upper = design.root.box(0, 0, 1, 9, 6, 2, name="Upper")
+    for body in (lower, upper):
+        body.hole(at=(2, 3), face="top", segments=[(0.68, None)])
+    upper.hole(at=(4.5, 3), face="top", segments=[(0.66, None)], fillet=0.1)
+    upper.hole(at=(7, 3), face="top", segments=[(0.66, 0.9)], bottom="flat")
+    upper.hole(at=(7, 1.2), face="top", segments=[(0.66, None)], countersink=(1.3, 90))
+    lower.hole(at=(10.5, 3), face="top", segments=[(0.66, None)])
+    bracket = parts.Part("Bracket")
+    arms = bracket.prism([(0, 0), (8, 0), (8, 1), (1, 1), (1, 2.5), (4, 2.5), (4, 3.5), (0, 3.5)], 0, 4, name="Arms")
+    for x in (2.5, 6):
+        arms.hole(at=(x, 2, 1), segments=[(0.66, None)])
+    placed = design.root.occurrence(bracket, parts.placement(parts.rotation(90), parts.translation(30, 0, 0)))
+    return [lower.brep, upper.brep, placed]
+
+
+def clamp_under_the_lower_plate():
+    return [parts.Design("Fixtures").root.box(9.5, 2, -1.05, 11.5, 4, -0.05, name="Clamp").brep]
+
+
+# The reading's rays and what they meet: every use of them fails, each in a run of its own.
+RAY_MEMBERS = ("Component.findBRepUsingRay", "Component.parentDesign", "Design.rootComponent", "Point3D.create",
+               "ObjectCollection.clear", "BRepFace.area")
+
+
+def on_a_ray(use):
+    """A use of the rays the analyses cast, or of the points they met."""
+    return use.member in RAY_MEMBERS or (use.member in ("ObjectCollection.count", "ObjectCollection.item")
+                                         and use.on is None)
+
+
 SCENARIOS = {
     "ok": Scenario(HOLES, None, lambda: clamp_over(CLAMPED), SHOP, "mm", ALL, FILL),
     "ok 3+2": Scenario((), lambda: block_in_every_direction(SIDES, more=MORE_SIDES), list, SHOP, "mm", ALL, FILL),
@@ -133,7 +172,14 @@ SCENARIOS = {
                                 "mm", THREADS, THREAD_FILL, in_a_tool_search),
     "grooves 3+2": Scenario((), grooved_block, list, SHOP, "mm", ALL, FILL),
     "tap drill lost": Scenario([M6, M12], None, list, SHOP, "mm", ("tapping",), {}, collecting, tap_drill_not_added),
+    "read whole": Scenario((), read_whole, clamp_under_the_lower_plate, SHOP, "mm", ALL, FILL),
+    "read whole 3+2": Scenario((), read_whole, clamp_under_the_lower_plate, SHOP, "mm", ALL, FILL),
+    "rays": Scenario((), read_whole, clamp_under_the_lower_plate, SHOP, "mm", ("drilling", "tapping"), {}, on_a_ray),
+    "rays 3+2": Scenario((), read_whole, clamp_under_the_lower_plate, SHOP, "mm", ("drilling", "tapping"), {},
+                         on_a_ray),
 }
+# The phases run in 3+2 mode.
+EVERY_DIRECTION = {"ok 3+2", "ok inch 3+2", "tool search 3+2", "grooves 3+2", "read whole 3+2", "rays 3+2"}
 
 # Fetched before each handler's guard: a failure there reaches the host.
 REACH_THE_HOST = {"Application.get", "Application.userInterface"}
@@ -183,9 +229,9 @@ def representative(addin_folder, appdata, phase, fault=None):
     purge_addin_modules()
     import addin_main
     scenario = SCENARIOS.get(phase, SCENARIOS["ok"])
-    every_direction = scenario.models is not None
+    every_direction = phase in EVERY_DIRECTION
     shop = Workshop(session, addin_main, appdata, holes=scenario.holes,
-                    models=scenario.models() if every_direction else None, fixtures=scenario.fixtures(),
+                    models=scenario.models() if scenario.models else None, fixtures=scenario.fixtures(),
                     library=scenario.library, units=scenario.units)
     sys.modules["command_ui"].time = NoWaiting
     own = session.add_folder(shop.setup, "My work")
@@ -488,3 +534,13 @@ def test_a_finishing_end_mill_that_cannot_be_looked_up_leaves_the_finish_out_and
     assert not [op for op in work if op.name.startswith("Bore Finish \u230020")]
     assert "Bore Finish \u230020.00mm was left out: its tool could not be set." in faulted_shop.texts[-1].split("\n")
     assert made(session, shop).differences(work) == []
+
+
+@pytest.mark.parametrize("phase", ["read whole", "read whole 3+2", "rays", "rays 3+2"])
+def test_sweep_the_reading_of_a_hole(addin_folder, appdata, phase):
+    """The reads of a hole's reading are faulted: the line's ray and the
+    points it met, the design it searches, a round's and a cone's far rims,
+    a wall's length."""
+    result = swept(addin_folder, appdata, phase)
+    assert {"Component.findBRepUsingRay", "Component.parentDesign", "Design.rootComponent", "Torus.surfaceType",
+            "Cone.halfAngle"} <= result.used and result.problems == {}
