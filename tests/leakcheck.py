@@ -332,31 +332,12 @@ def the_reading_of_a_hole(addin_main):
     and a countersunk mouth, a thin floor, a fixture under an exit, a placed
     bracket whose arm overhangs a hole, a sub-assembly, a groove; and the
     same under faults of the rays and the points they met."""
-    from borvane_user import Workshop
-    from simhost import parts
+    from borvane_user import Workshop, every_reading
     import adsk.core
     import iso_threads
     session = simhost.new_session()
-    doc = session.new_document()
-    design = parts.Design()
-    lower = design.root.box(0, 0, 0, 12, 6, 1, name="Lower")
-    upper = design.root.box(0, 0, 1, 9, 6, 2, name="Upper")
-    for body in (lower, upper):
-        body.hole(at=(2, 3), face="top", segments=[(0.68, None)])
-    upper.hole(at=(4.5, 3), face="top", segments=[(0.66, None)], fillet=0.1)
-    upper.hole(at=(7, 3), face="top", segments=[(0.66, 0.9)], bottom="flat")
-    upper.hole(at=(7, 1.2), face="top", segments=[(0.66, None)], countersink=(1.3, 90))
-    upper.hole(at=(4.5, 1.2), face="top", segments=[(0.66, 0.3), (1.0, 0.3), (1.2, 0.2), (0.66, 0.1)], bottom="flat")
-    lower.hole(at=(10.5, 3), face="top", segments=[(0.66, None)])
-    bracket = parts.Part("Bracket")
-    arms = bracket.prism([(0, 0), (8, 0), (8, 1), (1, 1), (1, 2.5), (4, 2.5), (4, 3.5), (0, 3.5)], 0, 4, name="Arms")
-    for x in (2.5, 6):
-        arms.hole(at=(x, 2, 1), segments=[(0.66, None)])
-    assembly = parts.Part("Assembly")
-    assembly.occurrence(bracket, parts.rotation(90))
-    models = [lower.brep, upper.brep, design.root.occurrence(bracket, parts.translation(30, 0, 0)),
-              design.root.occurrence(assembly, parts.translation(0, 30, 0))]
-    fixtures = [parts.Design("Fixtures").root.box(9.5, 2, -1.05, 11.5, 4, -0.05, name="Clamp").brep]
+    session.new_document()
+    models, fixtures = every_reading()
     z = adsk.core.Vector3D.create(0, 0, 1)
     notes = []
 

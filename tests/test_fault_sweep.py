@@ -19,7 +19,7 @@ from collections import Counter, namedtuple
 import pytest
 import simhost
 from borvane_user import (BORE_20, COUNTERBORE, M6, M8, M12, PLAIN, SHOP, TAPPED_COUNTERBORE, TAPPED_UNDER_11, UNDERCUT,
-                          Workshop, block_in_every_direction)
+                          Workshop, block_in_every_direction, every_reading)
 from conftest import purge_addin_modules
 from same_work import FaultFree, left_undone, undrilled_taps
 from simhost import parts, tools
@@ -122,34 +122,6 @@ def grooved_block():
     return [block.brep]
 
 
-def read_whole():
-    """(models) on which every new read of a hole's reading has its turn:
-    two touching plates with an M8 through both; a rounded mouth over the
-    lower plate, a countersunk one, and a blind hole with 1 mm of floor in
-    the upper; a bracket placed 30 cm along x and turned, whose arm
-    overhangs one of its holes. The fixtures: a clamp under a hole of the
-    lower plate alone."""
-    design = parts.Design()
-    lower = design.root.box(0, 0, 0, 12, 6, 1, name="Lower")
-    upper = design.root.box(0, 0, 1, 9, 6, 2, name="Upper")
-    for body in (lower, upper):
-        body.hole(at=(2, 3), face="top", segments=[(0.68, None)])
-    upper.hole(at=(4.5, 3), face="top", segments=[(0.66, None)], fillet=0.1)
-    upper.hole(at=(7, 3), face="top", segments=[(0.66, 0.9)], bottom="flat")
-    upper.hole(at=(7, 1.2), face="top", segments=[(0.66, None)], countersink=(1.3, 90))
-    lower.hole(at=(10.5, 3), face="top", segments=[(0.66, None)])
-    bracket = parts.Part("Bracket")
-    arms = bracket.prism([(0, 0), (8, 0), (8, 1), (1, 1), (1, 2.5), (4, 2.5), (4, 3.5), (0, 3.5)], 0, 4, name="Arms")
-    for x in (2.5, 6):
-        arms.hole(at=(x, 2, 1), segments=[(0.66, None)])
-    placed = design.root.occurrence(bracket, parts.placement(parts.rotation(90), parts.translation(30, 0, 0)))
-    return [lower.brep, upper.brep, placed]
-
-
-def clamp_under_the_lower_plate():
-    return [parts.Design("Fixtures").root.box(9.5, 2, -1.05, 11.5, 4, -0.05, name="Clamp").brep]
-
-
 # The reading's rays and what they meet: every use of them fails, each in a run of its own.
 RAY_MEMBERS = ("Component.findBRepUsingRay", "Component.parentDesign", "Design.rootComponent", "Point3D.create",
                "ObjectCollection.clear", "BRepFace.area")
@@ -172,11 +144,12 @@ SCENARIOS = {
                                 "mm", THREADS, THREAD_FILL, in_a_tool_search),
     "grooves 3+2": Scenario((), grooved_block, list, SHOP, "mm", ALL, FILL),
     "tap drill lost": Scenario([M6, M12], None, list, SHOP, "mm", ("tapping",), {}, collecting, tap_drill_not_added),
-    "read whole": Scenario((), read_whole, clamp_under_the_lower_plate, SHOP, "mm", ALL, FILL),
-    "read whole 3+2": Scenario((), read_whole, clamp_under_the_lower_plate, SHOP, "mm", ALL, FILL),
-    "rays": Scenario((), read_whole, clamp_under_the_lower_plate, SHOP, "mm", ("drilling", "tapping"), {}, on_a_ray),
-    "rays 3+2": Scenario((), read_whole, clamp_under_the_lower_plate, SHOP, "mm", ("drilling", "tapping"), {},
-                         on_a_ray),
+    "read whole": Scenario((), lambda: every_reading(False)[0], lambda: every_reading(False)[1], SHOP, "mm", ALL, FILL),
+    "read whole 3+2": Scenario((), lambda: every_reading(False)[0], lambda: every_reading(False)[1], SHOP, "mm", ALL, FILL),
+    "rays": Scenario((), lambda: every_reading(False)[0], lambda: every_reading(False)[1], SHOP, "mm", ("drilling", "tapping"),
+                     {}, on_a_ray),
+    "rays 3+2": Scenario((), lambda: every_reading(False)[0], lambda: every_reading(False)[1], SHOP, "mm",
+                         ("drilling", "tapping"), {}, on_a_ray),
 }
 # The phases run in 3+2 mode.
 EVERY_DIRECTION = {"ok 3+2", "ok inch 3+2", "tool search 3+2", "grooves 3+2", "read whole 3+2", "rays 3+2"}
