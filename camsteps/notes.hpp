@@ -95,6 +95,41 @@ struct groove {
     auto fields() const { return std::tie(groove_cm, below_cm); }
 };
 
+// The floor a drill going to the bottom of a hole stops above: a blind
+// hole's, or another body of the models that a through hole's exit rests
+// on. `faces` is the hole record's face list (the very objects), by which
+// a builder finds the hole; `behind_cm` the material behind the floor on
+// the hole's axis. A drawn pointed bottom (`pointed`) is the drill's own
+// shape, no floor its tip could break.
+struct hole_floor {
+    static constexpr const char* kind = "floor";
+    object faces;
+    double behind_cm;
+    bool pointed;
+    auto fields() const { return std::tie(faces, behind_cm, pointed); }
+};
+
+// A through hole whose exit rests on a fixture: a drill's tip through the
+// bottom would go into the fixture. `face` is the hole's last face.
+struct exit_fixture {
+    static constexpr const char* kind = "exit_fixture";
+    object face;
+    double diameter_cm;
+    auto fields() const { return std::tie(face, diameter_cm); }
+};
+
+// A countersink or chamfer drawn at a hole's mouth: `face` the hole's first
+// face, `mouth_faces` the cone's faces (a list), `diameter_cm` the drawn
+// diameter at the part's surface and `angle_deg` the cone's included angle.
+struct drawn_mouth {
+    static constexpr const char* kind = "drawn_mouth";
+    object face;
+    object mouth_faces;
+    double diameter_cm;
+    double angle_deg;
+    auto fields() const { return std::tie(face, mouth_faces, diameter_cm, angle_deg); }
+};
+
 // --- what the builders note --------------------------------------------------------------------
 
 // An operation a builder made, and the very faces it was given; `name` as
