@@ -36,6 +36,7 @@ MODES, BUILDS = ("axis", "3+2"), ("root", "placed")
 MODES_CHECK, PLACED_CHECK = "two modes", "placed or not"
 FROM_BELOW = re.compile(r"^\d+ holes? opens? only from below the setup and needs? the part turned over\.$")
 GROOVE = re.compile(r"^\d+ holes? goe?s? on below a wider ")
+WIDER_THAN_CHAMFER = re.compile(r"^\d+ holes? wider than the \u00f8\S+ chamfer tool (was|were) not chamfered\.$")
 STACKED = ("stack upper", "stack lower", "stack lower blind", "lug upper", "lug lower")
 
 
@@ -195,6 +196,12 @@ DECLARED = [
              "walk stops above it and it is left to the other side",
              face=lambda seen, place, side: seen.check == MODES_CHECK and side == "second"
              and narrower_over_wider(seen, place)),
+    Declared("chamfer count of a stack", "the report counts the holes wider than the chamfer tool as each mode "
+             "reads them: two holes that meet across bodies or arms are one hole along the setup's axis, two in 3+2, "
+             "or one made from the other side (see the stacked causes)",
+             other=lambda seen: seen.check == MODES_CHECK and seen.difference.what == "line"
+             and WIDER_THAN_CHAMFER.match(seen.difference.key[0])
+             and any(h.kind in STACKED for body in seen.part.recipe.bodies for h in body.holes)),
     Declared("wider over narrower", "a wider hole over a narrower one in the body (or arm) below: along the setup's "
              "axis it is read as one counterbored hole (the wide drill stops with its tip at the underside, a tap "
              "drill takes the upper face, an upper hole of a tap size is not threaded); 3+2 makes each hole on its "

@@ -193,9 +193,12 @@ def test_every_borvane_run_on_an_unusable_settings_file_says_so(session, addin, 
 # the notes before the settings file's line)
 NOTHING_MADE = [
     ([], "No accessible holes found.", []),
-    ([((5, 5), [(0.66, 0.5), (1.0, 1.0), (0.66, None)])],
+    # an M6 under an 11 mm counterbore, Drilling alone ticked
+    ([((5, 5), [(1.1, 0.6), (0.5, None)])],
      "No operations created. Check selections, hole types, and tool availability.",
-     ["1 hole goes on below a wider \u230010.00mm groove: its \u23006.60mm below was left uncut."]),
+     ["1 hole for M6x1 left out: tick Tapping to make it.",
+      "Counterbore \u230011.00mm above tapped holes left uncut: tick Drilling or Bore Milling, or add a tool that "
+      "cuts it."]),
 ]
 
 
