@@ -27,6 +27,16 @@ CASES = [
       ("undersize", 0.7, 0.66)],
      [TOOL, "\u23007.00mm drilled with the 6.60mm drill (none of its size in the library): finish it by Bore Milling "
             "or another tool."]),
+    ("holes left out by the run's own choice after the analysis' reasons, each counted: by thread, by chamfer "
+     "tool and place",
+     [("not_made", "Drill \u23006.60mm", "tool"), ("wider_than_chamfer", 1.0, " for direction -X"),
+      ("thread_unticked", "M4x0.7"), ("wider_than_chamfer", 1.0, ""), ("thread_unticked", "M6x1"),
+      ("thread_unticked", "M4x0.7"), ("wider_than_chamfer", 1.0, ""), ("left_out", "unchecked")],
+     ["1 hole could not be checked for a free approach and was left out.",
+      "2 holes for M4x0.7 left out: tick Tapping to make them.",
+      "1 hole for M6x1 left out: tick Tapping to make it.",
+      "1 hole wider than the \u00f810.00mm chamfer tool was not chamfered for direction -X.",
+      "2 holes wider than the \u00f810.00mm chamfer tool were not chamfered.", TOOL]),
     ("facts the run reads back, and kinds this report does not know, say nothing",
      [("made", "wall", None, "Drill \u23006.60mm", []), ("short_of_size", "drilled_smaller", 0.7, 0.66, []),
       ("floor", [], 0.1, False), ("left_out", "no_such_reason"), "A sentence.", 1],
