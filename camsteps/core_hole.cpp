@@ -2,7 +2,7 @@
 // a thread mill can follow that drill in.
 #include "kit.hpp"
 
-#include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace camsteps {
@@ -12,12 +12,6 @@ using namespace pyglue;
 double core_hole::drill_cm() const { return to_double(drill.diameter_cm); }
 
 namespace {
-
-struct sized_drill {
-    object tool;
-    object diameter_cm;  // as the tool gives it
-    double mm;
-};
 
 // The smallest drill of the library inside the thread's tap-hole band (as
 // the analyses widen it) that takes the thread: a hole the size of the
@@ -30,24 +24,15 @@ std::optional<tool_choice> drill_in_band(const builder& b, const thread_row& row
     const double low_mm = row.band_low_mm() - thread_band_slack_mm;
     const double high_mm = row.band_high_mm() + thread_band_slack_mm;
     const tool_query drills(b.library(), {{"tool_type", "drill"}});
-    if (drills.results().is_none()) return tool_choice::unread_search();
-    std::vector<sized_drill> in_band;
-    for (const object& result : iterate(drills.results())) {
-        object tool = result.attr("tool");
-        object diameter_cm = diameter_given(tool);
-        if (!diameter_cm) return tool_choice::unread_search();
-        const std::optional<double> cm = usable_diameter_cm(diameter_cm);
-        if (!cm) continue;
-        const double mm = *cm * 10.0;
-        if (low_mm <= mm && mm <= high_mm && core_hole_takes_thread(mm, nominal_mm, pitch_mm))
-            in_band.push_back({std::move(tool), std::move(diameter_cm), mm});
-    }
-    std::stable_sort(in_band.begin(), in_band.end(),
-                     [](const sized_drill& x, const sized_drill& y) { return x.mm < y.mm; });
-    const auto chosen = drills.search(in_band);
+    const std::optional<std::vector<sized_tool>> sized = drills.sized_tools();
+    if (!sized) return tool_choice::unread_search();
+    const sized_found chosen = drills.choose(*sized, [&](const sized_tool& t) {
+        const double mm = t.cm * 10.0;
+        return low_mm <= mm && mm <= high_mm && core_hole_takes_thread(mm, nominal_mm, pitch_mm);
+    }, narrowest_first);
     if (chosen.unread) return tool_choice::unread_search();
-    if (!chosen.item) return std::nullopt;
-    return tool_choice{chosen.item->tool, chosen.item->diameter_cm};
+    if (!chosen.tool) return std::nullopt;
+    return tool_choice{chosen.tool->tool, chosen.tool->diameter_cm};
 }
 
 }  // namespace
