@@ -13,6 +13,9 @@ using camsteps::sized_found;
 using camsteps::sized_tool;
 using camsteps::tool_query;
 using camsteps::narrowest_first;
+using camsteps::drill_of_size;
+using camsteps::drill_off_cm;
+using camsteps::same_drill_size_cm;
 using camsteps::widest_first;
 
 namespace {
@@ -30,11 +33,22 @@ tool_choice best_drill(handle library, handle target_cm, handle max_cm) {
         tool_query(library, {{"tool_type", "drill"}, {"tool_diameter", to_double(target_cm)}}).find_first();
     if (exact) return {exact, borrow(target_cm)};
     if (unread) return tool_choice::unread_search();
-    // No exact drill: the widest one not above the limit.
     const tool_query drills(library, {{"tool_type", "drill"}});
     const std::optional<std::vector<sized_tool>> sized = drills.sized_tools();
     if (!sized) return tool_choice::unread_search();
-    const double limit_cm = to_double(max_cm);
+    const double wanted_cm = to_double(target_cm), limit_cm = to_double(max_cm);
+    // A drill a hair off the size (17/64" for a 0.2656" hole, 6.60 mm for
+    // 6.608 mm) makes the hole as one of the size does, and is named as
+    // one: the nearest such, over the size or under it.
+    const auto of_the_size = [&](const sized_tool& t) {
+        return drill_of_size(t.cm, wanted_cm) && t.cm <= limit_cm + same_drill_size_cm;
+    };
+    const sized_found near = drills.choose(*sized, of_the_size, [&](const sized_tool& a, const sized_tool& b) {
+        return drill_off_cm(a.cm, wanted_cm) < drill_off_cm(b.cm, wanted_cm);
+    });
+    if (near.unread) return tool_choice::unread_search();
+    if (near.tool) return {near.tool->tool, borrow(target_cm)};
+    // None of the size: the widest one not above the limit.
     return chosen(drills.choose(*sized, [&](const sized_tool& t) { return t.cm <= limit_cm; }, widest_first));
 }
 

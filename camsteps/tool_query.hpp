@@ -6,6 +6,7 @@
 #include "pyglue/pyglue.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -49,6 +50,13 @@ struct criterion {
 // parameter's internal unit: a diameter computed as 0.7 / 10 finds the tool
 // of 0.07 cm.
 inline constexpr double query_tolerance = 1e-9;
+
+// How far a drill of `drill_cm` lies off `size_cm`, and whether that is
+// within `same_drill_size_cm` (6.59 mm is 6.60 mm's, whatever the last bit).
+inline double drill_off_cm(double drill_cm, double size_cm) { return std::abs(drill_cm - size_cm); }
+inline bool drill_of_size(double drill_cm, double size_cm) {
+    return drill_off_cm(drill_cm, size_cm) <= same_drill_size_cm + query_tolerance;
+}
 
 // A tool of a query's results with its diameter: as the tool gives it, and
 // as a number (cm).
