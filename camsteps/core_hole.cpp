@@ -13,22 +13,30 @@ double core_hole::drill_cm() const { return to_double(drill.diameter_cm); }
 
 namespace {
 
-// The smallest drill of the library inside the thread's tap-hole band (as
-// the analyses widen it) that takes the thread: a hole the size of the
-// tapped holes the analysis recognises takes its tap as well as the table's
-// own drill. Empty when there is none; unread when the host gave no results
-// or a drill without its diameter: it may be the one wanted, and the next
-// in size is not.
+// Where a drill stands to the thread's tap-hole band (its internal minor
+// diameters, ThreadRow [0] to [1]). A drill within `same_drill_size_cm` of a
+// bound is on it, as a drill that close to a hole's size is that size.
+enum class band_place { under, inside, over };
+band_place place_in_band(const thread_row& row, double drill_cm) {
+    const double low_cm = row.band_low_mm() / 10.0, high_cm = row.band_high_mm() / 10.0;
+    if (drill_cm < low_cm && !drill_of_size(drill_cm, low_cm)) return band_place::under;
+    if (drill_cm > high_cm && !drill_of_size(drill_cm, high_cm)) return band_place::over;
+    return band_place::inside;
+}
+
+// The smallest drill of the library inside the thread's tap-hole band that
+// takes the thread: a hole the size of the tapped holes the analysis
+// recognises takes its tap as well as the table's own drill. Empty when
+// there is none; unread when the host gave no results or a drill without
+// its diameter: it may be the one wanted, and the next in size is not.
 std::optional<tool_choice> drill_in_band(const builder& b, const thread_row& row, double nominal_mm,
                                          double pitch_mm) {
-    const double low_mm = row.band_low_mm() - thread_band_slack_mm;
-    const double high_mm = row.band_high_mm() + thread_band_slack_mm;
     const tool_query drills(b.library(), {{"tool_type", "drill"}});
     const std::optional<std::vector<sized_tool>> sized = drills.sized_tools();
     if (!sized) return tool_choice::unread_search();
     const sized_found chosen = drills.choose(*sized, [&](const sized_tool& t) {
-        const double mm = t.cm * 10.0;
-        return low_mm <= mm && mm <= high_mm && core_hole_takes_thread(mm, nominal_mm, pitch_mm);
+        return place_in_band(row, t.cm) == band_place::inside &&
+               core_hole_takes_thread(t.cm * 10.0, nominal_mm, pitch_mm);
     }, narrowest_first);
     if (chosen.unread) return tool_choice::unread_search();
     if (!chosen.tool) return std::nullopt;
@@ -39,24 +47,30 @@ std::optional<tool_choice> drill_in_band(const builder& b, const thread_row& row
 
 core_hole choose_core_hole(const builder& b, const thread_row& row) {
     const double nominal_mm = row.nominal_mm(), pitch_mm = row.pitch_mm();
-    const double smallest_mm = smallest_core_drill_mm(nominal_mm, pitch_mm);
-    core_hole hole{b.drill(*row.tap_drill_cm()), false, smallest_mm};
+    core_hole hole{b.drill(*row.tap_drill_cm()), false, smallest_core_drill_mm(nominal_mm, pitch_mm),
+                   row.band_low_mm()};
+    // A search that could not read a drill may have stopped at the right
+    // one: the band is not searched then, so a host fault never puts
+    // another drill in the hole.
+    if (hole.drill.unread()) return hole;
+    const bool drilled = hole.drill.tool.truthy();
     // A library without the table's drill gives a smaller one, however much
-    // smaller: a tap or thread mill would be forced into it.
-    hole.takes_thread =
-        hole.drill.tool.truthy() && core_hole_takes_thread(hole.drill_cm() * 10.0, nominal_mm, pitch_mm);
-    // A drill a little over the table's (0.201" for M6x1's 5 mm, or 27/64"
-    // as a catalogue prints it, 0.4219") cuts as sound a thread, and is
-    // taken in place of one too small or of none; the refusal keeps telling
-    // of the drill the table asked for. A search that could not read a
-    // drill may have stopped at the right one: the band is not searched
-    // then, so a host fault never puts another drill in the hole.
-    if (hole.takes_thread || hole.drill.unread()) return hole;
+    // smaller: a tap or thread mill would be forced into one under the
+    // thread's core.
+    hole.takes_thread = drilled && core_hole_takes_thread(hole.drill_cm() * 10.0, nominal_mm, pitch_mm);
+    if (drilled && place_in_band(row, hole.drill_cm()) != band_place::under) return hole;
+    // Under the band the hole leaves more than a full thread to cut, a tap
+    // that may break in hard stock; a drill in the band (0.201" for M6x1's
+    // 5 mm, or 27/64" as a catalogue prints it, 0.4219") cuts as sound a
+    // thread as the table's, and is taken in place of one too small or of
+    // none. A refusal keeps telling of the drill the table asked for.
     if (std::optional<tool_choice> banded = drill_in_band(b, row, nominal_mm, pitch_mm)) {
         hole.takes_thread = banded->tool.truthy();
         hole.from_band = hole.takes_thread;
         hole.drill = std::move(*banded);
+        return hole;
     }
+    hole.under_minor = hole.takes_thread;
     return hole;
 }
 
@@ -75,6 +89,11 @@ void warn_refused_thread(const builder& b, const std::string& designation, const
         b.warn("Tap drill " + std::string(LETTER_O_SLASH) + fixed_text(hole.drill_cm() * 10.0, 2) +
                    " mm is too small for " + designation + needed,
                designation);
+}
+
+std::string heavy_tap_cut_text(const builder& b, const std::string& designation, const core_hole& hole) {
+    return designation + " drilled " + DIAMETER_SIGN + b.diameter(hole.drill_cm()) + ", under its smallest minor " +
+           DIAMETER_SIGN + fixed_text(hole.smallest_minor_mm, 3) + "mm: a heavy cut for the tap.";
 }
 
 void tell_left_out_over_its_drill(const builder& b, const std::string& name, const std::vector<object>& faces) {

@@ -130,6 +130,7 @@ def test_a_feed_limit_that_cannot_turn_the_tap_refuses_the_tapping(tap_shop, mod
 # --- the core hole from the thread's tap-hole band --------------------------------------------------
 
 M6 = [(0.5, None)]
+M10_FINE = [(0.88, None)]
 M16 = [(1.4, None)]
 QUARTER_20 = [(0.201 * 2.54, None)]
 SPOT = tools.spot_drill(10)
@@ -152,9 +153,18 @@ BANDS = [
      [("Drill For M6x1 (\u23005.10mm)", "5.1 drill"), ("Tap M6x1", "6 tap right hand")], []),
     # none in the band: refused as before
     ("tapping", M6, "mm", [SPOT, tools.drill(4.76), tools.drill(5.2), tools.tap(6, 1.0)], [], [TOO_SMALL_M6]),
-    # a drill as wide as the table's is no refusal: the band is not searched
+    # 4.9 mm takes the thread but lies under its band (more than a full thread): the band's drill
     ("tapping", M6, "mm", [SPOT, tools.drill(4.9), tools.drill(5.1), tools.tap(6, 1.0)],
-     [("Drill For M6x1 (\u23004.90mm)", "4.9 drill"), ("Tap M6x1", "6 tap right hand")], []),
+     [("Drill For M6x1 (\u23005.10mm)", "5.1 drill"), ("Tap M6x1", "6 tap right hand")], []),
+    # a drill in the band below the table's is no refusal: the band is not searched
+    ("tapping", M6, "mm", [SPOT, tools.drill(4.95), tools.drill(5.1), tools.tap(6, 1.0)],
+     [("Drill For M6x1 (\u23004.95mm)", "4.95 drill"), ("Tap M6x1", "6 tap right hand")], []),
+    # M10x1.25 drawn at its 8.8 mm: 8.5 mm enters the tap but lies under the band (8.647-8.912 mm)
+    ("tapping", M10_FINE, "mm", [SPOT, tools.drill(8.5), tools.drill(8.85), tools.tap(10, 1.25)],
+     [("Drill For M10x1.25 (\u23008.85mm)", "8.85 drill"), ("Tap M10x1.25", "10 tap right hand")], []),
+    # 0.005 mm under the band is in it
+    ("tapping", M10_FINE, "mm", [SPOT, tools.drill(8.642), tools.drill(8.85), tools.tap(10, 1.25)],
+     [("Drill For M10x1.25 (\u23008.64mm)", "8.642 drill"), ("Tap M10x1.25", "10 tap right hand")], []),
     # an inch shop: #13 (0.185") is under 1/4-20's core, #6 (0.204") in its band
     ("tapping", QUARTER_20, "in",
      [inch(e) for e in (tools.spot_drill(0.375), tools.drill(0.185), tools.drill(0.204), tools.tap(0.25, 0.05))],
@@ -162,6 +172,9 @@ BANDS = [
     # the thread mill must enter the 14.1 mm hole actually drilled: not the 14.2 mm one
     ("thread_cut", M16, "mm", [SPOT, tools.drill(13.5), tools.drill(14.1), tools.thread_mill(14.2, pitch=2.0),
                                tools.thread_mill(12, pitch=2.0)],
+     [("Drill For M16x2 (\u230014.10mm)", "14.1 drill"), ("Thread (Mill) M16x2", "12 thread mill")], []),
+    # a thread mill's core hole under the band (13.835-14.21 mm) takes the band's drill as a tap's does
+    ("thread_cut", M16, "mm", [SPOT, tools.drill(13.6), tools.drill(14.1), tools.thread_mill(12, pitch=2.0)],
      [("Drill For M16x2 (\u230014.10mm)", "14.1 drill"), ("Thread (Mill) M16x2", "12 thread mill")], []),
 ]
 
@@ -176,6 +189,37 @@ def test_a_thread_takes_a_drill_of_its_tap_hole_band_in_place_of_one_too_small(t
     work = [(op.name, op.tool.name) for op in shop.session.work(shop.doc) if not op.name.startswith("Center Drill")]
     assert work == [(name[mode] if isinstance(name, dict) else name, tool) for name, tool in made]
     assert warnings(shop) == [said(shop, *warning) for warning in told]
+
+
+HEAVY_M10_FINE = "M10x1.25 drilled \u23008.50mm, under its smallest minor \u23008.647mm: a heavy cut for the tap."
+
+
+@pytest.mark.parametrize("mode", MODES)
+@pytest.mark.parametrize("families, sides, made, told", [
+    # no drill in the band: the drill the table's size finds is kept, and the heavy cut told once
+    (("tapping",), ("top",), ["Drill For M10x1.25 (\u23008.50mm)", "Tap M10x1.25"], [HEAVY_M10_FINE]),
+    # along the setup's axis and along a tilted direction alike, still once
+    (("tapping",), ("top", "right"), ["Drill For M10x1.25 (\u23008.50mm)", "Tap M10x1.25"], [HEAVY_M10_FINE]),
+    # a thread mill cuts the thread's whole profile: nothing to tell
+    (("thread_cut",), ("top",), ["Drill For M10x1.25 (\u23008.50mm)", "Thread (Mill) M10x1.25"], []),
+], ids=["tapped", "tapped on two sides", "thread-milled"])
+def test_a_tap_drill_under_the_threads_smallest_minor_is_told_once(workshop, mode, families, sides, made, told):
+    library = [SPOT, tools.drill(8.5), tools.tap(10, 1.25), tools.thread_mill(8, pitch=1.25)]
+    if mode == "axis":
+        if len(sides) > 1:
+            pytest.skip("one side along the setup's axis")
+        shop = workshop(holes=[((3, 3), M10_FINE)], library=library)
+    else:
+        shop = workshop(models=block_in_every_direction({side: [(0.88, 1.5)] for side in sides}, bevel_hole=None),
+                        library=library)
+        if shop.addin.hole_3x2 is None:
+            pytest.skip("multi_axis is not built")
+    shop.run(*families, thread_range=("M10x1.25", "M10x1.25") if "thread_cut" in families else None,
+             every_direction=mode == "3+2")
+    assert sorted({name.split(" for direction")[0] for name in shop.operations()
+                   if not name.startswith("Center Drill")}) == made
+    assert shop.texts[-1].split("\n")[1:] == told
+    assert shop.session.handler_errors == []
 
 
 # --- the inch table, loaded late ------------------------------------------------------------------
