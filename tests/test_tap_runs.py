@@ -194,20 +194,19 @@ def test_a_thread_takes_a_drill_of_its_tap_hole_band_in_place_of_one_too_small(t
 HEAVY_M10_FINE = "M10x1.25 drilled \u23008.50mm, under its smallest minor \u23008.647mm: a heavy cut for the tap."
 
 
-@pytest.mark.parametrize("mode", MODES)
-@pytest.mark.parametrize("families, sides, made, told", [
+@pytest.mark.parametrize("mode, families, sides, made, told", [
     # no drill in the band: the drill the table's size finds is kept, and the heavy cut told once
-    (("tapping",), ("top",), ["Drill For M10x1.25 (\u23008.50mm)", "Tap M10x1.25"], [HEAVY_M10_FINE]),
-    # along the setup's axis and along a tilted direction alike, still once
-    (("tapping",), ("top", "right"), ["Drill For M10x1.25 (\u23008.50mm)", "Tap M10x1.25"], [HEAVY_M10_FINE]),
+    ("axis", ("tapping",), ("top",), ["Drill For M10x1.25 (\u23008.50mm)", "Tap M10x1.25"], [HEAVY_M10_FINE]),
+    ("3+2", ("tapping",), ("right",), ["Drill For M10x1.25 (\u23008.50mm)", "Tap M10x1.25"], [HEAVY_M10_FINE]),
+    # along the setup's axis and along a tilted direction in one run, still once
+    ("3+2", ("tapping",), ("top", "right"), ["Drill For M10x1.25 (\u23008.50mm)", "Tap M10x1.25"], [HEAVY_M10_FINE]),
     # a thread mill cuts the thread's whole profile: nothing to tell
-    (("thread_cut",), ("top",), ["Drill For M10x1.25 (\u23008.50mm)", "Thread (Mill) M10x1.25"], []),
-], ids=["tapped", "tapped on two sides", "thread-milled"])
+    ("axis", ("thread_cut",), ("top",), ["Drill For M10x1.25 (\u23008.50mm)", "Thread (Mill) M10x1.25"], []),
+    ("3+2", ("thread_cut",), ("right",), ["Drill For M10x1.25 (\u23008.50mm)", "Thread (Mill) M10x1.25"], []),
+])
 def test_a_tap_drill_under_the_threads_smallest_minor_is_told_once(workshop, mode, families, sides, made, told):
     library = [SPOT, tools.drill(8.5), tools.tap(10, 1.25), tools.thread_mill(8, pitch=1.25)]
     if mode == "axis":
-        if len(sides) > 1:
-            pytest.skip("one side along the setup's axis")
         shop = workshop(holes=[((3, 3), M10_FINE)], library=library)
     else:
         shop = workshop(models=block_in_every_direction({side: [(0.88, 1.5)] for side in sides}, bevel_hole=None),
