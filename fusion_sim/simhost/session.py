@@ -274,10 +274,11 @@ class Session:
         tool = operation._tool._name if operation._tool is not None else None
         return OperationInfo(operation._name, operation._strategy, tool, parameters)
 
-    def work(self, document):
+    def work(self, document, selected=None):
         """A WorkInfo for every operation left in the document, in
-        allOperations order."""
-        return [self._work_info(setup, folders, op) for setup in _cam_of(document)._setups._items
+        allOperations order. `selected`: what a selection tells of each
+        face it holds (a function of the face; by default its label)."""
+        return [self._work_info(setup, folders, op, selected) for setup in _cam_of(document)._setups._items
                 for folders, op in _operations_with_folders(setup, ())]
 
     def deleted_work(self, document):
@@ -294,8 +295,9 @@ class Session:
                 found.append(self._work_info(parent, folders, op))
         return found
 
-    def _work_info(self, setup, folders, op):
-        parameters = {p._name: _host.label(p._value) if isinstance(p._value, list) else p._expression
+    def _work_info(self, setup, folders, op, selected=None):
+        tell = _host.label if selected is None else (lambda faces: tuple(selected(face) for face in faces))
+        parameters = {p._name: tell(p._value) if isinstance(p._value, list) else p._expression
                       for p in op._parameters._items}
         axis_z = op._parameters._find("view_orientation_axisZ")
         tool_axis = tuple(_face_normal(face) for face in axis_z._value) if axis_z is not None else ()
