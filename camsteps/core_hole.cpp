@@ -48,7 +48,7 @@ std::optional<tool_choice> drill_in_band(const builder& b, const thread_row& row
 core_hole choose_core_hole(const builder& b, const thread_row& row) {
     const double nominal_mm = row.nominal_mm(), pitch_mm = row.pitch_mm();
     core_hole hole{b.drill(*row.tap_drill_cm()), false, smallest_core_drill_mm(nominal_mm, pitch_mm),
-                   row.band_low_mm()};
+                   row.band_low_mm() / 10.0};
     // A search that could not read a drill may have stopped at the right
     // one: the band is not searched then, so a host fault never puts
     // another drill in the hole.
@@ -89,11 +89,6 @@ void warn_refused_thread(const builder& b, const std::string& designation, const
         b.warn("Tap drill " + std::string(LETTER_O_SLASH) + fixed_text(hole.drill_cm() * 10.0, 2) +
                    " mm is too small for " + designation + needed,
                designation);
-}
-
-std::string heavy_tap_cut_text(const builder& b, const std::string& designation, const core_hole& hole) {
-    return designation + " drilled " + DIAMETER_SIGN + b.diameter(hole.drill_cm()) + ", under its smallest minor " +
-           DIAMETER_SIGN + fixed_text(hole.smallest_minor_mm, 3) + "mm: a heavy cut for the tap.";
 }
 
 void tell_left_out_over_its_drill(const builder& b, const std::string& name, const std::vector<object>& faces) {

@@ -175,7 +175,7 @@ struct core_hole {
     tool_choice drill;
     bool takes_thread;          // a drill of at least the thread's core
     double smallest_mm;         // the smallest drill that would do
-    double smallest_minor_mm;   // the band's lower bound (ThreadRow [0])
+    double smallest_minor_cm;   // the band's lower bound (ThreadRow [0])
     bool from_band = false;     // taken from the tap-hole band, not for the table's size
     // Kept under the band for want of one in it: it takes the thread, with
     // more than a full thread left for the tap to cut.
@@ -184,10 +184,6 @@ struct core_hole {
 };
 // `row` names a table drill.
 core_hole choose_core_hole(const builder& b, const thread_row& row);
-// What the report says of a tap that follows a core hole drilled under the
-// thread's smallest minor diameter: "M10x1.25 drilled ⌀8.50mm, under its
-// smallest minor ⌀8.647mm: a heavy cut for the tap."
-std::string heavy_tap_cut_text(const builder& b, const std::string& designation, const core_hole& hole);
 // Tells of a thread refused on its core hole, or of its tap drill left out
 // when a search could not read a drill; the tap-drill builder does, once per
 // designation, and the tapping and thread-milling builders that follow it

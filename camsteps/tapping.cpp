@@ -127,10 +127,8 @@ object tapping_ops(const builder& b, handle holes) {
         if (hole && !hole->takes_thread) continue;
         const double pitch_mm = thread_row(group.row).pitch_mm();
         if (refused_by_feed_limit(b, designation, pitch_mm)) continue;
-        // Spelt before the tap is made: it is told only once the tap stands.
-        const std::string heavy = hole && hole->under_minor ? heavy_tap_cut_text(b, designation, *hole) : "";
-        if (add_tapping(b, designation, nominal_cm, pitch_cm, pitch_mm, group.faces) && !heavy.empty())
-            b.notes().tell(heavy);
+        if (add_tapping(b, designation, nominal_cm, pitch_cm, pitch_mm, group.faces) && hole && hole->under_minor)
+            b.notes().add(heavy_tap_cut{designation, hole->drill_cm(), hole->smallest_minor_cm});
     }
     return b.result();
 }

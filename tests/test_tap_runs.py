@@ -191,26 +191,38 @@ def test_a_thread_takes_a_drill_of_its_tap_hole_band_in_place_of_one_too_small(t
     assert warnings(shop) == [said(shop, *warning) for warning in told]
 
 
-HEAVY_M10_FINE = "M10x1.25 drilled \u23008.50mm, under its smallest minor \u23008.647mm: a heavy cut for the tap."
+HEAVY = "%s drilled \u2300%s, under its smallest minor \u2300%s: a heavy cut for the tap."
+HEAVY_M10_FINE = HEAVY % ("M10x1.25", "8.50mm", "8.647mm")
+M10_FINE_SHOP = [SPOT, tools.drill(8.5), tools.tap(10, 1.25), tools.thread_mill(8, pitch=1.25)]
+# an inch shop with a #11 drill (0.191") for 1/4-20: above its core (0.1887"), under its band (0.1959-0.2067")
+QUARTER_20_SHOP = [inch(e) for e in (tools.spot_drill(0.375), tools.drill(0.191), tools.tap(0.25, 0.05))]
 
 
-@pytest.mark.parametrize("mode, families, sides, made, told", [
+@pytest.mark.parametrize("mode, units, families, sides, made, told", [
     # no drill in the band: the drill the table's size finds is kept, and the heavy cut told once
-    ("axis", ("tapping",), ("top",), ["Drill For M10x1.25 (\u23008.50mm)", "Tap M10x1.25"], [HEAVY_M10_FINE]),
-    ("3+2", ("tapping",), ("right",), ["Drill For M10x1.25 (\u23008.50mm)", "Tap M10x1.25"], [HEAVY_M10_FINE]),
+    ("axis", "mm", ("tapping",), ("top",), ["Drill For M10x1.25 (\u23008.50mm)", "Tap M10x1.25"], [HEAVY_M10_FINE]),
+    ("3+2", "mm", ("tapping",), ("right",), ["Drill For M10x1.25 (\u23008.50mm)", "Tap M10x1.25"],
+     [HEAVY_M10_FINE]),
     # along the setup's axis and along a tilted direction in one run, still once
-    ("3+2", ("tapping",), ("top", "right"), ["Drill For M10x1.25 (\u23008.50mm)", "Tap M10x1.25"], [HEAVY_M10_FINE]),
+    ("3+2", "mm", ("tapping",), ("top", "right"), ["Drill For M10x1.25 (\u23008.50mm)", "Tap M10x1.25"],
+     [HEAVY_M10_FINE]),
     # a thread mill cuts the thread's whole profile: nothing to tell
-    ("axis", ("thread_cut",), ("top",), ["Drill For M10x1.25 (\u23008.50mm)", "Thread (Mill) M10x1.25"], []),
-    ("3+2", ("thread_cut",), ("right",), ["Drill For M10x1.25 (\u23008.50mm)", "Thread (Mill) M10x1.25"], []),
+    ("axis", "mm", ("thread_cut",), ("top",), ["Drill For M10x1.25 (\u23008.50mm)", "Thread (Mill) M10x1.25"], []),
+    ("3+2", "mm", ("thread_cut",), ("right",), ["Drill For M10x1.25 (\u23008.50mm)", "Thread (Mill) M10x1.25"], []),
+    # inches, spelled as each run spells its report
+    ("axis", "in", ("tapping",), ("top",), ["Drill For 1/4-20 UNC (\u23000.191in)", "Tap 1/4-20 UNC"],
+     [HEAVY % ("1/4-20 UNC", "0.191in", "0.1959in")]),
+    ("3+2", "in", ("tapping",), ("right",), ['Drill For 1/4-20 UNC (\u23000.1910")', "Tap 1/4-20 UNC"],
+     [HEAVY % ("1/4-20 UNC", '0.1910"', '0.19587"')]),
 ])
-def test_a_tap_drill_under_the_threads_smallest_minor_is_told_once(workshop, mode, families, sides, made, told):
-    library = [SPOT, tools.drill(8.5), tools.tap(10, 1.25), tools.thread_mill(8, pitch=1.25)]
+def test_a_tap_drill_under_the_threads_smallest_minor_is_told_once(workshop, mode, units, families, sides, made,
+                                                                   told):
+    library, diameter_cm = (M10_FINE_SHOP, 0.88) if units == "mm" else (QUARTER_20_SHOP, QUARTER_20[0][0])
     if mode == "axis":
-        shop = workshop(holes=[((3, 3), M10_FINE)], library=library)
+        shop = workshop(holes=[((3, 3), [(diameter_cm, None)])], library=library, units=units)
     else:
-        shop = workshop(models=block_in_every_direction({side: [(0.88, 1.5)] for side in sides}, bevel_hole=None),
-                        library=library)
+        shop = workshop(models=block_in_every_direction({side: [(diameter_cm, 1.5)] for side in sides},
+                                                        bevel_hole=None), library=library, units=units)
         if shop.addin.hole_3x2 is None:
             pytest.skip("multi_axis is not built")
     shop.run(*families, thread_range=("M10x1.25", "M10x1.25") if "thread_cut" in families else None,
