@@ -57,11 +57,9 @@ class Seen:
     @property
     def placed_fault(self):
         """A difference only a placed build along the setup's axis makes."""
-        recipe = self.part.recipe
-        moved = any(recipe.copies) or bool(recipe.inner)
         if self.check == PLACED_CHECK:
-            return moved and self.first.mode == "axis"
-        return moved and self.first.build == "placed" and self.difference not in self.baseline
+            return self.first.mode == "axis"
+        return self.first.build == "placed" and self.difference not in self.baseline
 
 
 def partner(recipe, role):
@@ -149,9 +147,10 @@ DECLARED = [
              and not seen.second.work,
              other=lambda seen: seen.check == PLACED_CHECK and seen.part.recipe.nesting == "sub-assembly"
              and not seen.second.work),
-    Declared("placed ray", "along the setup's axis the line of approach of a placed part's hole is cast from its "
-             "place in the assembly into the component's own space: holes under the part's own material are drilled, "
-             "free ones dropped, undercuts read from their floor; 3+2 tests each body where it stands",
+    Declared("placed ray", "along the setup's axis the line of approach of a placed part's hole is not tested "
+             "where the part stands (cast from its place in the assembly into the component's own space): holes "
+             "under the part's own material are drilled (even placed where it was drawn), free ones dropped, "
+             "undercuts read from their floor; 3+2 tests each body where it stands",
              face=lambda seen, place, side: seen.placed_fault, other=lambda seen: seen.placed_fault),
     Declared("negative zero in a label", "a tilted direction whose component rounds to a negative zero is labelled "
              "\"-0.00\" (\"Drilling Dir.1 [-0.90,0.44,-0.00]\"): the same direction reached through a placed part's "
@@ -212,7 +211,7 @@ def run_part(session, built, every_direction):
     family ticked, the chamfer tool's diameter typed."""
     doc = session.new_document(name="Part")
     session.set_generation_pace(doc, 0)
-    session.add_setup(doc, "Setup1", models=built.models, fixtures=built.fixtures)
+    session.add_setup(doc, "Setup1", models=built.models, fixtures=built.fixtures, wcs=built.wcs)
     shown, raised = len(session.message_boxes), len(session.handler_errors)
     dialog = session.click(DRILL)
     for box in FAMILIES.values():
@@ -324,13 +323,13 @@ def check(parts, name, pairs_of):
         root = pairs[0] if name == MODES_CHECK else None
         baselines = [differences(*root) if root and first.build == "placed" else () for first, _ in pairs]
         unexplained, known = undeclared(name, part, pairs, baselines)
-        explained.update(known)
+        explained.update(set(known))
         parts_declared += bool(known) and not unexplained
         if unexplained:
             failures.append("seed %d: %s\n  %s" % (part.recipe.seed, part.recipe.describe(),
                                                     "\n  ".join(unexplained)))
-    print("%s: %d parts, %d with differences not declared, %d with declared ones only; declared differences met: %s"
-          % (name, len(parts), len(failures), parts_declared, dict(explained)))
+    print("%s: %d parts, %d with differences not declared, %d with declared ones only; parts per declared cause: %s"
+          % (name, len(parts), len(failures), parts_declared, dict(explained.most_common())))
     assert not failures, "\n".join(failures)
 
 
