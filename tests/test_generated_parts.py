@@ -342,3 +342,27 @@ def test_two_modes_make_the_same_work_on_holes_that_open_toward_the_setups_top(p
 def test_a_placed_part_gets_the_work_of_the_same_geometry_in_the_root(parts_run):
     check(parts_run, PLACED_CHECK, lambda part: [
         (part.runs["root", mode], part.runs["placed", mode]) for mode in MODES])
+
+
+@pytest.mark.parametrize("seeds", [range(1, 101)], ids=["100 parts"])
+def test_every_hole_face_stands_at_one_place_however_the_part_is_built(session, seeds):
+    """The harness's own check: a recipe's hole faces, read as the add-in
+    reads them (the setup's bodies, or an occurrence's proxies), stand at
+    the same places in both builds, so that the comparison names them alike."""
+    for seed in seeds:
+        part = recipe(seed)
+        places = []
+        for placed in (False, True):
+            built = build(part, placed)
+            seen = {face_place(face) for model in built.models for body in _bodies_of(model) for face in body.faces}
+            assert set(built.roles) <= seen, (seed, placed)
+            places.append(set(built.roles))
+        assert places[0] == places[1], seed
+
+
+def _bodies_of(model):
+    """A model's bodies as the host lists them: a body itself, an
+    occurrence's proxies and those of the occurrences below it."""
+    if not hasattr(model, "childOccurrences"):
+        return [model]
+    return list(model.bRepBodies) + [body for child in model.childOccurrences for body in _bodies_of(child)]
