@@ -57,6 +57,11 @@ class Seen:
     @property
     def placed_fault(self):
         """A difference only a placed build along the setup's axis makes."""
+        # the ray decides which holes are made and whether faces on one axis are one hole (so how deep
+        # its drill goes), nothing else
+        what = self.difference.what
+        if what not in ("faces", "operation", "line") and self.difference.key[-1] != "drillTipThroughBottom":
+            return False
         if self.check == PLACED_CHECK:
             return self.first.mode == "axis"
         return self.first.build == "placed" and self.difference not in self.baseline
