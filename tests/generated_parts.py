@@ -197,7 +197,8 @@ def _stack(rng):
     holes of the upper plate alone, holes of the lower one alone."""
     lower_t, upper_t = rng.choice((0.8, 1.0, 1.2)), rng.choice((0.8, 1.0, 1.2))
     gap = rng.choice((0.0, 0.0, 0.5))
-    upper_len = rng.choice((8.0, 8.0, 4.0))
+    # a short upper plate ends clear of the holes beside it, the widest included
+    upper_len = rng.choice((8.0, 8.0, 3.9))
     spots = _spots(rng, rng.randint(1, 5))
     lower, upper = [], []
     for at in spots:
@@ -227,10 +228,10 @@ def _arms(rng):
     upper arm is shorter."""
     lower_t, upper_t, gap = rng.choice((0.8, 1.0)), rng.choice((0.8, 1.0)), rng.choice((1.0, 1.5))
     lower_len = 8.0
-    upper_len = rng.choice((8.0, 4.0))
-    columns = COLUMNS[:]
+    # a short upper arm overhangs the first two columns and ends clear of the third's mouth
+    upper_len = rng.choice((8.0, 4.9))
     holes = []
-    for at in _spots(rng, rng.randint(1, 4), columns=[c + 1.0 for c in columns[:3]]):
+    for at in _spots(rng, rng.randint(1, 4), columns=[c + 1.0 for c in COLUMNS[:3]]):
         under = at[0] < upper_len
         kind = rng.choice(("lug", "lug", "lower", "upper")) if under else "lower"
         if kind == "lug":
