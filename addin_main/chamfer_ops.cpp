@@ -7,9 +7,9 @@ namespace addin {
 object create_chamfer_ops(handle module, const arguments<7>& args) {
     const auto& [all_hole_objects, spot_drill_tool, setup, material_db, ui, folder_ops, notes] = args;
     axis_policy policy(module);
-    return camsteps::run_builder(ui, policy.traits().chamfer_failed, [&] {
-        return camsteps::chamfer_ops({policy, setup, pyglue::none(), material_db, ui, folder_ops, notes}, all_hole_objects,
-                                     spot_drill_tool);
+    const camsteps::builder_args call{policy, setup, pyglue::none(), material_db, ui, folder_ops, notes};
+    return camsteps::run_builder(policy.traits().chamfer_failed, call, [&](const camsteps::builder& b) {
+        return camsteps::chamfer_ops(b, all_hole_objects, spot_drill_tool);
     });
 }
 

@@ -342,7 +342,7 @@ object write_record(thread_table_once& threads, const std::vector<object>& faces
 
 // No record: the hole is counted in the run's notes as left out for `why`.
 object leave_out_counted(const camsteps::run_notes& notes, camsteps::hole_left_out why) {
-    notes.count(why);
+    notes.add(camsteps::left_out{why});
     return object();
 }
 
@@ -405,19 +405,7 @@ object record_of(hole_group& group, per_analysis& analysis) {
         }
     });
     if (!whole) return leave_out_counted(notes, camsteps::hole_left_out::unreadable);
-    if (groove_and_below_cm) {
-        const auto [groove_cm, below_cm] = *groove_and_below_cm;
-        std::string groove_size;
-        std::string below_size;
-        // The sizes are the report's: a unit that cannot be read leaves the
-        // hole out, told, rather than made in part untold.
-        if (!camsteps::read_whole([&] {
-                groove_size = diameter_text(module, groove_cm);
-                below_size = diameter_text(module, below_cm);
-            }))
-            return leave_out_counted(notes, camsteps::hole_left_out::unreadable);
-        notes.goes_on_below(groove_size, below_size);
-    }
+    if (groove_and_below_cm) notes.add(camsteps::groove{groove_and_below_cm->first, groove_and_below_cm->second});
     return write_record(threads, kept, walk.kept());
 }
 

@@ -3,16 +3,18 @@
 // words rather than a copy of them.
 #include "addin.hpp"
 
-#include "camsteps/notes.hpp"
+#include "camsteps/report.hpp"
 
 namespace addin {
 
 using namespace pyglue;
 
-object notes_report(handle, const arguments<1>& args) {
+object notes_report(handle module, const arguments<1>& args) {
     const auto [notes] = args;
     object lines = new_list();
-    for (const std::string& line : camsteps::notes_lines(notes)) append(lines, string(line));
+    // Sizes as the holes along the setup's axis name them.
+    const camsteps::size_spelling sizes(global(module, "adsk"), camsteps::inch_style::decimal_in);
+    for (const std::string& line : camsteps::report_lines(notes, sizes)) append(lines, string(line));
     return lines;
 }
 

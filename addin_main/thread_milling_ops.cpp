@@ -7,8 +7,9 @@ namespace addin {
 object create_thread_milling_ops(handle module, const arguments<7>& args) {
     const auto& [tapped_holes_list, setup, mainLib, material_db, ui, folder_ops, notes] = args;
     axis_policy policy(module);
-    return camsteps::run_builder(ui, policy.traits().thread_milling_failed, [&] {
-        return camsteps::thread_milling_ops({policy, setup, mainLib, material_db, ui, folder_ops, notes}, tapped_holes_list);
+    const camsteps::builder_args call{policy, setup, mainLib, material_db, ui, folder_ops, notes};
+    return camsteps::run_builder(policy.traits().thread_milling_failed, call, [&](const camsteps::builder& b) {
+        return camsteps::thread_milling_ops(b, tapped_holes_list);
     });
 }
 

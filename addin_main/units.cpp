@@ -2,20 +2,11 @@
 // matched, and how diameters read in operation names.
 #include "addin.hpp"
 
+#include "camsteps/sizes.hpp"
+
 namespace addin {
 
 using namespace pyglue;
-
-namespace {
-
-object default_length_units(handle app) {
-    return app.attr("activeProduct").attr("unitsManager").attr("defaultLengthUnits");
-}
-
-// Only the exact unit text "in" is inch; every other unit reads as metric.
-bool is_inch(handle units) { return equal(units, string("in")); }
-
-}  // namespace
 
 unit_thread_table thread_table_by_unit(handle module, handle app) {
     object inch_table;
@@ -29,10 +20,10 @@ unit_thread_table thread_table_by_unit(handle module, handle app) {
     for (int attempt = 0; attempt < 2 && !unit_read; ++attempt) {
         guard(catches::everything, [&] {
             const object source = app.truthy() ? borrow(app) : running_application(module);
-            const object units = default_length_units(source);
+            const object units = camsteps::default_length_unit(source);
             // A unit the host gives nothing for was not read.
             if (units.is_none()) return;
-            if (is_inch(units)) inch_table = import("un_threads").attr("UN_THREAD_RANGES");
+            if (camsteps::is_inch_unit(units)) inch_table = import("un_threads").attr("UN_THREAD_RANGES");
             unit_read = true;
         }, [](const python_error&) {});
     }
@@ -42,10 +33,11 @@ unit_thread_table thread_table_by_unit(handle module, handle app) {
 
 object thread_table(handle module, handle app) { return thread_table_by_unit(module, app).table; }
 
+// No guard: a unit that cannot be read fails the caller, whose own guard
+// tells of it, rather than name an operation in the wrong unit.
 std::string diameter_text(handle module, double dia_cm) {
-    if (is_inch(default_length_units(running_application(module))))
-        return fixed_text(dia_cm * 10.0 / 25.4, 3) + "in";
-    return fixed_text(dia_cm * 10.0, 2) + "mm";
+    const bool inch = camsteps::is_inch_unit(camsteps::default_length_unit(running_application(module)));
+    return camsteps::diameter_text(dia_cm, inch, camsteps::inch_style::decimal_in);
 }
 
 object get_thread_db(handle module, const arguments<1>& args) { return thread_table(module, args[0]); }

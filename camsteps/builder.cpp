@@ -1,39 +1,12 @@
 #include "kit.hpp"
 
-#include <array>
-
 namespace camsteps {
 
 using namespace pyglue;
 
-namespace {
-
-// The report's words for what an operation was left out for.
-constexpr std::array<const char*, 6> DEFINING_WORDS{"tool", "cycle", "thread pitch", "tool axis", "name", "faces"};
-
-std::string its(defining what) { return std::string("its ") + DEFINING_WORDS[static_cast<size_t>(what)]; }
-
-}  // namespace
-
-std::string not_made_text(const std::string& name, defining what) {
-    return name + " was left out: " + its(what) + " could not be set.";
-}
-
-bool any_left_out_for_tool(handle notes) {
-    if (!notes || notes.is_none()) return false;
-    const std::string tail = not_made_text("", defining::tool);
-    for (const object& note : iterate(notes)) {
-        if (!is_str(note)) continue;
-        const std::string line = to_string(note);
-        if (line.size() >= tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0) return true;
-    }
-    return false;
-}
-
-builder::builder(policy& policy, handle setup, handle library, handle material_db, handle ui, handle folder_ops,
-                 handle notes)
-    : policy_(policy), setup_(setup), library_(library), material_db_(material_db), ui_(ui), folder_ops_(folder_ops),
-      notes_(notes, policy.place()), result_(new_collection()) {}
+builder::builder(const builder_args& args)
+    : policy_(args.rules), setup_(args.setup), library_(args.library), material_db_(args.material_db), ui_(args.ui),
+      folder_ops_(args.folder_ops), notes_(args.notes), result_(new_collection()) {}
 
 object builder::input(const char* strategy, handle tool, const std::string& name) const {
     if (!setup_operations_) setup_operations_ = setup_.attr("operations");
@@ -93,11 +66,15 @@ void builder::discard(handle operation, const std::string& name, defining what) 
     if (deleted)
         not_made(name, what);
     else
-        notes_.tell(name + policy_.place() + " must be deleted by hand: " + its(what) + " could not be set.");
+        notes_.add(delete_by_hand{name + policy_.place(), what});
 }
 
 void builder::not_made(const std::string& name, defining what) const {
-    notes_.tell(not_made_text(name + policy_.place(), what));
+    notes_.add(camsteps::not_made{name + policy_.place(), what});
+}
+
+void builder::made(made_role role, handle operation, const std::string& name, handle faces) const {
+    notes_.add(made_operation{role, borrow(operation), name + policy_.place(), borrow(faces)});
 }
 
 // A set that shows no boxes says in the run's report what it could not
@@ -107,14 +84,13 @@ void builder::report(const std::string& text) const {
         ui_.call_method("messageBox", text);
         return;
     }
-    const std::string fact = !text.empty() && text.back() == '.' ? text.substr(0, text.size() - 1) : text;
-    notes_.tell(fact + policy_.place() + ".");
+    notes_.add(shortfall{text, policy_.place()});
 }
 
 // A set that shows no boxes says its warnings in the run's report.
 void builder::warn(const std::string& fact, const std::string& skipped) const {
     policy_.warn(ui_, fact, skipped);
-    if (!traits().tells_shortfalls) notes_.tell("Warning: " + fact + ". Skipping " + skipped + policy_.place() + ".");
+    if (!traits().tells_shortfalls) notes_.add(skipped_work{fact, skipped, policy_.place()});
 }
 
 void builder::no_tool(const std::string& text, const std::string& fact, const std::string& skipped) const {

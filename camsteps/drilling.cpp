@@ -143,16 +143,17 @@ object drilling_ops(const builder& b, handle holes) {
             else if (!f.over_thread)
                 uncut.push_back(f.face);
         }
-        if (!uncut.empty()) b.notes().short_of(short_of_size::counterbore_uncut, hole_cm, tool_cm, uncut);
+        if (!uncut.empty())
+            b.notes().add(left_short{short_of_size::counterbore_uncut, hole_cm, tool_cm, list_of(uncut)});
         if (faces.empty()) continue;
         const bool to_size = std::abs(hole_cm - tool_cm) < same_diameter_cm;
         if (!to_size) name += " (Tool " + b.diameter(tool_cm) + ")";
         const object op = add_deep_drilling(b, drill.tool, name, hole_cm, through, faces);
         if (!op) continue;
         if (to_size)
-            b.notes().made(made_role::wall, op, name, faces);
+            b.made(made_role::wall, op, name, list_of(faces));
         else
-            b.notes().short_of(short_of_size::drilled_smaller, hole_cm, tool_cm, faces);
+            b.notes().add(left_short{short_of_size::drilled_smaller, hole_cm, tool_cm, list_of(faces)});
     }
     return b.result();
 }
@@ -188,7 +189,7 @@ object tap_drill_ops(const builder& b, handle holes) {
         // drill came from the band, which may be wider than the table's.
         const double peck_cm = hole.from_band ? hole.drill_cm() : tap_drill_cm;
         const object drilling = add_deep_drilling(b, hole.drill.tool, name, peck_cm, true, group.faces);
-        if (drilling) b.notes().made(made_role::tap_drill, drilling, name, group.faces);
+        if (drilling) b.made(made_role::tap_drill, drilling, name, list_of(group.faces));
     }
     return b.result();
 }

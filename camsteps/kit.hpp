@@ -86,27 +86,18 @@ private:
     const struct traits& traits_;
 };
 
-// What decides the work an operation does. One of these written wrong, or
-// not at all, would leave an operation that does other work than asked (a
-// tap at the template's pitch, a tilted hole drilled along the setup's
-// axis, a drill over none of its holes): such an operation is left out,
-// and the run's report names it.
-enum class defining { tool, cycle, thread_pitch, tool_axis, name, faces };
-
-// The report's sentence for the operation `name` (its place included) not
-// made for want of `what`.
-std::string not_made_text(const std::string& name, defining what);
-// Whether `notes` tell of an operation left out for want of its tool.
-bool any_left_out_for_tool(handle notes);
+// What every builder call takes besides its holes. `notes`: the run's list
+// of what it leaves undone; none when the builder was called on its own.
+struct builder_args {
+    class policy& rules;
+    handle setup, library, material_db, ui, folder_ops, notes;
+};
 
 // One builder call: the policy, the arguments every builder takes and the
 // operations it has created.
 class builder {
 public:
-    // `notes`: the run's list of what it leaves undone; none when the
-    // builder was called on its own.
-    builder(policy& policy, handle setup, handle library, handle material_db, handle ui, handle folder_ops,
-            handle notes = handle());
+    explicit builder(const builder_args& args);
 
     const struct traits& traits() const { return policy_.traits(); }
     void begin(handle holes) const { policy_.begin(holes); }
@@ -139,6 +130,9 @@ public:
     void discard(handle operation, const std::string& name, defining what) const;
     // The operation `name` not made for want of `what`, named in the report.
     void not_made(const std::string& name, defining what) const;
+    // Notes the operation `name` made over `faces` (a list), named with
+    // the set's place.
+    void made(made_role role, handle operation, const std::string& name, handle faces) const;
 
     tool_choice drill(double cm) const { return policy_.drill(library_, cm); }
     tool_choice end_mill(double max_cm, std::optional<double> bore_cm) const {
@@ -227,17 +221,21 @@ object chamfer_ops(const builder& b, handle holes, handle spot_drill);
 // The mouths of `holes` a spot drill of `spot_mm` chamfers.
 std::vector<object> chamfered_mouths(handle holes, double spot_mm);
 
-// Runs a builder's body; with a heading, an error of any kind shows it with
-// the traceback and gives a new, empty collection (what was created stays
-// in its folder). Without one the error reaches the caller.
-template <class Body>
-object run_builder(handle ui, const char* heading, Body&& body) {
+// Runs a recipe with a builder of `args`; with a heading, an error of any
+// kind shows it with the traceback and gives the operations the builder
+// added before it: they stand in their folder, so the run generates and
+// counts them (a new, empty collection when it had not begun). Without a
+// heading the error reaches the caller.
+template <class Recipe>
+object run_builder(const char* heading, const builder_args& args, Recipe&& recipe) {
+    std::optional<builder> b;
+    const auto body = [&] { return recipe(b.emplace(args)); };
     if (heading == nullptr) return body();
     object result;
     pyglue::guard(pyglue::catches::everything, [&] { result = body(); },
                   [&](const pyglue::python_error& error) {
-                      ui.call_method("messageBox", heading + error.traceback_text());
-                      result = new_collection();
+                      args.ui.call_method("messageBox", heading + error.traceback_text());
+                      result = b ? b->result() : new_collection();
                   });
     return result;
 }

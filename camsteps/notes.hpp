@@ -1,17 +1,31 @@
-// What a Borvane run leaves undone and must say in its final report. The run
-// hands one list to its analyses and builders (their `notes` argument); each
-// adds to it what it left out, and the report counts and names what the list
-// holds, each once. A function called on its own, without a list, keeps its
-// notes to itself: its other ways of telling stay as they are.
-// The builders also note there each operation they made that another
-// depends on or that the report answers for, and its faces, so that the
-// run knows, without asking the host, which threads have their core holes
-// drilled and which counterbores were cut.
+// What a Borvane run leaves undone and must say in its final report, and
+// what its builders made that the run reads back. The run hands one list to
+// its analyses and builders (their `notes` argument); each adds its notes to
+// it, and the report (report.hpp) spells what the list holds. A function
+// called on its own, without a list, keeps its notes to itself: its other
+// ways of telling stay as they are.
+//
+// A note is a tuple: the name of its kind (a str), then the kind's fields in
+// order; lengths in cm, faces as lists of the very face objects, operations
+// as the objects, names and texts as str, reasons by their names. A test or
+// a page asks a note's kind and its fields, never its wording.
+//
+// To add a kind: a struct below with its `kind` name, its fields (the unit
+// in every length's name) and `fields()` tying all of them in declaration
+// order; add it with `notes.add(...)`; for a line of the report, give it a
+// spelling in report.cpp. A kind without a spelling is a fact the run reads.
 #pragma once
 
 #include "pyglue/pyglue.hpp"
 
+#include <array>
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace camsteps {
@@ -19,86 +33,310 @@ namespace camsteps {
 using pyglue::handle;
 using pyglue::object;
 
-// Holes found but given no operation, which the report counts by kind.
-enum class hole_left_out : long {
-    only_from_below = 1,  // opens only from below the setup: the part turned over serves it
-    unreadable = 2,       // one of its faces could not be read: its shape is not known
-    unchecked = 3,        // its line of approach could not be tested
-    no_open_end = 4,      // no end of it was found to open: where a tool enters it is not known
+// Why a hole found was given no operation.
+enum class hole_left_out {
+    only_from_below,  // opens only from below the setup: the part turned over serves it
+    unreadable,       // one of its faces could not be read: its shape is not known
+    unchecked,        // its line of approach could not be tested
+    no_open_end,      // no end of it was found to open: where a tool enters it is not known
+};
+constexpr std::array<const char*, 4> names_of(hole_left_out) {
+    return {"from_below", "unreadable", "unchecked", "no_open_end"};
+}
+
+// What decides the work an operation does. One of these written wrong, or
+// not at all, would leave an operation that does other work than asked (a
+// tap at the template's pitch, a tilted hole drilled along the setup's
+// axis, a drill over none of its holes): such an operation is left out,
+// and the run's report names it.
+enum class defining { tool, cycle, thread_pitch, tool_axis, name, faces };
+constexpr std::array<const char*, 6> names_of(defining) {
+    return {"tool", "cycle", "thread_pitch", "tool_axis", "name", "faces"};
+}
+
+// What an operation a builder made does, for the run's last look at which
+// faces its tap drills drill and which walls were cut to their own size.
+enum class made_role {
+    tap_drill,  // drills the core holes of its faces
+    thread,     // a tap or thread mill, which needs those core holes
+    wall,       // a deep drill or bore pass that cuts its faces to their own diameter
+};
+constexpr std::array<const char*, 3> names_of(made_role) { return {"tap_drill", "thread", "wall"}; }
+
+// Faces a builder left short of their own diameter.
+enum class short_of_size {
+    counterbore_uncut,  // the counterbore of an untapped hole, no drill wider than the hole below it
+    drilled_smaller,    // drilled by a smaller drill, none of their size in the library
+};
+constexpr std::array<const char*, 2> names_of(short_of_size) { return {"counterbore_uncut", "drilled_smaller"}; }
+
+// Why a tap or thread mill was taken out: its core hole is not drilled.
+enum class thread_loss {
+    drill_never_made,  // its tap drill could not be made
+    drill_failed,      // its tap drill's toolpath failed and the cleanup deleted it
+};
+constexpr std::array<const char*, 2> names_of(thread_loss) { return {"drill_never_made", "drill_failed"}; }
+
+// --- what the analyses note --------------------------------------------------------------------
+
+// A hole found and given no operation; the report counts them by reason.
+struct left_out {
+    static constexpr const char* kind = "left_out";
+    hole_left_out why;
+    auto fields() const { return std::tie(why); }
 };
 
-// What a builder made, for the run's last look at which faces its tap
-// drills drill and which walls were cut to their own size.
-enum class made_role : long {
-    tap_drill = 1,  // drills the core holes of its faces
-    thread = 2,     // a tap or thread mill, which needs those core holes
-    wall = 3,       // a deep drill or bore pass that cuts its faces to their own diameter
+// A hole that goes on below a wider groove: the tool stops above the
+// groove, so the segment below it is left uncut.
+struct groove {
+    static constexpr const char* kind = "groove";
+    double groove_cm;
+    double below_cm;
+    auto fields() const { return std::tie(groove_cm, below_cm); }
 };
 
-// Faces a builder left short of their own diameter, which the run names
-// unless one of its operations cuts them to it.
-enum class short_of_size : long {
-    counterbore_uncut = 1,  // the counterbore of an untapped hole, no drill wider than the hole below it
-    drilled_smaller = 2,    // drilled, by `tool_cm`, none of their size in the library
-};
-struct left_short {
-    short_of_size kind;
-    double hole_cm;
-    double tool_cm;  // the drill that went in; 0 when none did
-    object faces;    // the very face objects, a list
+// The floor a drill going to the bottom of a hole stops above: a blind
+// hole's, or another body of the models that a through hole's exit rests
+// on. `faces` is the hole record's face list (the very objects), by which
+// a builder finds the hole; `behind_cm` the material behind the floor on
+// the hole's axis. A drawn pointed bottom (`pointed`) is the drill's own
+// shape, no floor its tip could break.
+struct hole_floor {
+    static constexpr const char* kind = "floor";
+    object faces;
+    double behind_cm;
+    bool pointed;
+    auto fields() const { return std::tie(faces, behind_cm, pointed); }
 };
 
-// One operation a builder made, as it told the run.
+// A through hole whose exit rests on a fixture: a drill's tip through the
+// bottom would go into the fixture. `face` is the hole's last face.
+struct exit_fixture {
+    static constexpr const char* kind = "exit_fixture";
+    object face;
+    double diameter_cm;
+    auto fields() const { return std::tie(face, diameter_cm); }
+};
+
+// A countersink or chamfer drawn at a hole's mouth: `face` the hole's first
+// face, `mouth_faces` the cone's faces (a list), `diameter_cm` the drawn
+// diameter at the part's surface and `angle_deg` the cone's included angle.
+struct drawn_mouth {
+    static constexpr const char* kind = "drawn_mouth";
+    object face;
+    object mouth_faces;
+    double diameter_cm;
+    double angle_deg;
+    auto fields() const { return std::tie(face, mouth_faces, diameter_cm, angle_deg); }
+};
+
+// --- what the builders note --------------------------------------------------------------------
+
+// An operation a builder made, and the very faces it was given; `name` as
+// the report names it (a tilted one with its direction).
 struct made_operation {
+    static constexpr const char* kind = "made";
     made_role role;
     object operation;
-    std::string name;  // the name it was given
-    object faces;      // the very face objects it was given, a list
+    std::string name;
+    object faces;
+    auto fields() const { return std::tie(role, operation, name, faces); }
 };
+
+// Faces left short of their own diameter, which the run names unless one
+// of its operations cuts them to it.
+struct left_short {
+    static constexpr const char* kind = "short_of_size";
+    short_of_size what;
+    double hole_cm;
+    double tool_cm;  // the drill that went in; 0 when none did
+    object faces;
+    auto fields() const { return std::tie(what, hole_cm, tool_cm, faces); }
+};
+
+// The operation `name` (its place included) left out for want of `what`.
+struct not_made {
+    static constexpr const char* kind = "not_made";
+    std::string name;
+    defining what;
+    auto fields() const { return std::tie(name, what); }
+};
+
+// The same, made and then not deleted: it stands without a toolpath.
+struct delete_by_hand {
+    static constexpr const char* kind = "delete_by_hand";
+    std::string name;
+    defining what;
+    auto fields() const { return std::tie(name, what); }
+};
+
+// Work a set that shows no boxes left unmade: the builder's warning, as a
+// set that shows boxes words it ("Tap drill ø6.00 mm is too small for
+// M8x1.25 ..."), what it skipped ("M8x1.25") and where (" for direction
+// -Y").
+struct skipped_work {
+    static constexpr const char* kind = "skipped";
+    std::string fact;
+    std::string skipped;
+    std::string place;
+    auto fields() const { return std::tie(fact, skipped, place); }
+};
+
+// A shortfall such a set could not make good, as a set that shows boxes
+// words it ("Failed to add Tapping operation for M8x1.25"), and where.
+struct shortfall {
+    static constexpr const char* kind = "shortfall";
+    std::string fact;
+    std::string place;
+    auto fields() const { return std::tie(fact, place); }
+};
+
+// --- what the run notes once its builders are done ---------------------------------------------
+
+// A tapped hole's counterbore of this diameter that no operation cut, its
+// thread made.
+struct tapped_counterbore_uncut {
+    static constexpr const char* kind = "tapped_counterbore_uncut";
+    double hole_cm;
+    auto fields() const { return std::tie(hole_cm); }
+};
+
+// A plain hole's counterbore of this diameter that its drilling left uncut.
+struct plain_counterbore_uncut {
+    static constexpr const char* kind = "plain_counterbore_uncut";
+    double hole_cm;
+    auto fields() const { return std::tie(hole_cm); }
+};
+
+// Holes of `hole_cm` drilled only by the smaller `tool_cm`.
+struct undersize {
+    static constexpr const char* kind = "undersize";
+    double hole_cm;
+    double tool_cm;
+    auto fields() const { return std::tie(hole_cm, tool_cm); }
+};
+
+// A tool of the library whose diameter could not be read, when an
+// operation was left out for want of its tool; `label` empty when it has
+// no name to give.
+struct tool_without_diameter {
+    static constexpr const char* kind = "tool_without_diameter";
+    std::string tool_type;  // "drill", "tap", ...
+    std::string label;
+    auto fields() const { return std::tie(tool_type, label); }
+};
+
+// A tap or thread mill over a hole whose core hole is not drilled: deleted
+// when `removed`, else left standing for the user to delete.
+struct thread_taken_out {
+    static constexpr const char* kind = "thread_taken_out";
+    std::string name;
+    thread_loss why;
+    bool removed;
+    auto fields() const { return std::tie(name, why, removed); }
+};
+
+// The host would not gather the operations for generation: none was
+// generated.
+struct not_gathered {
+    static constexpr const char* kind = "not_gathered";
+    auto fields() const { return std::tie(); }
+};
+
+// The machine settings file could not be used: the line its module gives.
+struct settings_unused {
+    static constexpr const char* kind = "settings_unused";
+    std::string line;
+    auto fields() const { return std::tie(line); }
+};
+
+// --- writing and reading -----------------------------------------------------------------------
+
+namespace note_items {
+
+object item(double value);
+object item(bool value);
+object item(const std::string& value);
+object item(const object& value);  // an empty object as None
+template <class Enum>
+    requires std::is_enum_v<Enum>
+object item(Enum value) {
+    return item(std::string(names_of(value)[static_cast<std::size_t>(value)]));
+}
+
+// Each empty when the item is not of the field's type.
+std::optional<double> read(handle item, const double*);
+std::optional<bool> read(handle item, const bool*);
+std::optional<std::string> read(handle item, const std::string*);
+std::optional<object> read(handle item, const object*);
+template <class Enum>
+    requires std::is_enum_v<Enum>
+std::optional<Enum> read(handle item, const Enum*) {
+    const std::optional<std::string> named = read(item, static_cast<const std::string*>(nullptr));
+    if (!named) return std::nullopt;
+    const auto names = names_of(Enum{});
+    for (std::size_t at = 0; at < names.size(); ++at)
+        if (*named == names[at]) return static_cast<Enum>(at);
+    return std::nullopt;
+}
+
+// Whether `note` is a tuple of kind `kind` holding `fields` fields after it.
+bool is_kind(handle note, std::string_view kind, Py_ssize_t fields);
+
+}  // namespace note_items
+
+// The tuple that stands for `note` in the list.
+template <class Kind>
+object note_tuple(const Kind& note) {
+    return std::apply([](const auto&... field) { return pyglue::tuple_of(Kind::kind, note_items::item(field)...); },
+                      note.fields());
+}
+
+// `note` read as a `Kind`; empty when it is another kind.
+template <class Kind>
+std::optional<Kind> read_note(handle note) {
+    using tied = decltype(std::declval<const Kind&>().fields());
+    constexpr std::size_t count = std::tuple_size_v<tied>;
+    if (!note_items::is_kind(note, Kind::kind, static_cast<Py_ssize_t>(count))) return std::nullopt;
+    return [&]<std::size_t... At>(std::index_sequence<At...>) -> std::optional<Kind> {
+        std::tuple<std::optional<std::remove_cvref_t<std::tuple_element_t<At, tied>>>...> fields{note_items::read(
+            pyglue::get_index(note, static_cast<Py_ssize_t>(At) + 1),
+            static_cast<const std::remove_cvref_t<std::tuple_element_t<At, tied>>*>(nullptr))...};
+        if (!(std::get<At>(fields).has_value() && ...)) return std::nullopt;
+        return Kind{std::move(*std::get<At>(fields))...};
+    }(std::make_index_sequence<count>{});
+}
+
+// Every note of `Kind` in `notes`, in the order told; none without a list.
+template <class Kind>
+std::vector<Kind> notes_of(handle notes) {
+    std::vector<Kind> found;
+    if (!notes || notes.is_none()) return found;
+    for (const object& note : pyglue::iterate(notes))
+        if (std::optional<Kind> read = read_note<Kind>(note)) found.push_back(std::move(*read));
+    return found;
+}
 
 class run_notes {
 public:
     run_notes() = default;
     // `list` None: nothing is collected.
     explicit run_notes(handle list);
-    // The same for a set of builders that names its operations with
-    // `place` after their name ("for direction -Y"): each operation made is
-    // noted so named, and so the report names it.
-    run_notes(handle list, std::string place);
 
-    void count(hole_left_out kind) const;
-    // A whole sentence the report shows once, however often it is told.
-    void tell(const std::string& line) const;
-    // An operation a builder added over `faces`.
-    void made(made_role role, handle operation, const std::string& name, const std::vector<object>& faces) const;
-    // The same with the list of faces the operation was given, kept as it is.
-    void made(made_role role, handle operation, const std::string& name, handle face_list) const;
-    // A hole that goes on below a wider groove: the tool stops above the
-    // groove, so the segment below it is left uncut. The sizes are the
-    // report's own text of each diameter, without the sign; the report
-    // counts the holes of each pair of sizes.
-    void goes_on_below(const std::string& groove_size, const std::string& below_size) const;
-    // Faces left short of their own diameter.
-    void short_of(short_of_size kind, double hole_cm, double tool_cm, const std::vector<object>& faces) const;
+    template <class Kind>
+    void add(const Kind& note) const {
+        if (list_) pyglue::append(list_, note_tuple(note));
+    }
     // Whether an operation of `role` was noted over one of these very face
     // objects; never without a list.
     bool made_over(made_role role, const std::vector<object>& faces) const;
+    handle list() const { return list_; }
 
 private:
     object list_;
-    std::string place_;
 };
 
-// The report's lines for what `notes` holds: the counts in the order of
-// `hole_left_out`, then the sentences as first told. Every report of holes
-// says them in these words, so that two dialogs never word one fact apart.
-std::vector<std::string> notes_lines(handle notes);
-// The same, each line after a line break, to follow a message's first line.
-std::string notes_text(handle notes);
-
-// The operations the builders told `notes` they made, in the order told.
-std::vector<made_operation> made_operations(handle notes);
-// The faces the builders told `notes` they left short of size, in the order told.
-std::vector<left_short> left_short_of_size(handle notes);
+// Whether `notes` tell of an operation left out for want of its tool.
+bool any_left_out_for_tool(handle notes);
 
 }  // namespace camsteps

@@ -108,7 +108,7 @@ void add_tapping(const builder& b, const std::string& designation, double nomina
     }
     // Noted before it joins the result: a run that fails on the way still
     // knows the tap it must take out if its core hole was never drilled.
-    b.notes().made(made_role::thread, operation, name, faces);
+    b.made(made_role::thread, operation, name, list_of(faces));
     b.keep(operation);
 }
 

@@ -157,7 +157,7 @@ void add_thread_milling(const builder& b, const thread_group_key& key, const thr
         return;
     }
     // Noted before it joins the result, as a tap is.
-    b.notes().made(made_role::thread, operation, name, group.faces);
+    b.made(made_role::thread, operation, name, list_of(group.faces));
     b.keep(operation);
 }
 

@@ -22,11 +22,6 @@ using camsteps::made_role;
 
 namespace {
 
-constexpr const char* NEVER_MADE = "its tap drill could not be made";
-constexpr const char* FAILED = "its tap drill failed and was removed";
-constexpr const char* NOT_GATHERED =
-    "No toolpath was generated: the host would not gather the operations for it. Generate them before machining.";
-
 // Faces by identity: the builders were handed the very face objects of the
 // run's hole records, so no face need be asked of the host again.
 using face_set = std::unordered_set<const void*>;
@@ -73,13 +68,11 @@ bool undrilled(const face_set& drilled, handle faces) {
 // Removed whole, even when some of its faces are drilled: a new face
 // selection would be one more write that may fail, and the report names
 // the operation.
-void remove_thread(const camsteps::made_operation& op, const std::string& why, const camsteps::run_notes& notes) {
+void remove_thread(const camsteps::made_operation& op, camsteps::thread_loss why, const camsteps::run_notes& notes) {
     bool removed = false;
     guard(catches::ordinary_errors, [&] { removed = op.operation.call_method("deleteMe").truthy(); },
           [](const python_error&) {});
-    notes.tell(removed ? op.name + " removed: " + why + "."
-                       : op.name + " has no tap drill before it (" + why +
-                             ") and could not be removed: delete it before machining.");
+    notes.add(camsteps::thread_taken_out{op.name, why, removed});
 }
 
 // The taps and thread mills of `made` over a face no tap drill was made for.
@@ -94,7 +87,7 @@ std::vector<const camsteps::made_operation*> never_drilled_in(const std::vector<
 }  // namespace
 
 to_generate without_threads_never_drilled(const run_parameters& run, handle created) {
-    const std::vector<camsteps::made_operation> made = camsteps::made_operations(run.notes);
+    const std::vector<camsteps::made_operation> made = camsteps::notes_of<camsteps::made_operation>(run.notes);
     const camsteps::run_notes notes(run.notes);
     const std::vector<const camsteps::made_operation*> never_drilled = never_drilled_in(made);
     if (never_drilled.empty()) return {borrow(created), created.attr("count")};
@@ -130,23 +123,24 @@ to_generate without_threads_never_drilled(const run_parameters& run, handle crea
     const object count = listed_count
                              ? listed_count
                              : integer(to_long(created.attr("count")) - static_cast<long long>(never_drilled.size()));
-    for (const camsteps::made_operation* op : never_drilled) remove_thread(*op, NEVER_MADE, notes);
+    for (const camsteps::made_operation* op : never_drilled)
+        remove_thread(*op, camsteps::thread_loss::drill_never_made, notes);
     // What could not be gathered cannot be generated: the operations stay
     // as made, and the user generates them.
-    if (!rest) notes.tell(NOT_GATHERED);
+    if (!rest) notes.add(camsteps::not_gathered{});
     return {rest, count};
 }
 
 void take_out_threads_never_drilled(const run_parameters& run) {
     guard(catches::everything, [&] {
-        const std::vector<camsteps::made_operation> made = camsteps::made_operations(run.notes);
+        const std::vector<camsteps::made_operation> made = camsteps::notes_of<camsteps::made_operation>(run.notes);
         for (const camsteps::made_operation* op : never_drilled_in(made))
-            remove_thread(*op, NEVER_MADE, camsteps::run_notes(run.notes));
+            remove_thread(*op, camsteps::thread_loss::drill_never_made, camsteps::run_notes(run.notes));
     }, [](const python_error&) {});
 }
 
 void remove_threads_without_core_holes(const run_parameters& run) {
-    const std::vector<camsteps::made_operation> made = camsteps::made_operations(run.notes);
+    const std::vector<camsteps::made_operation> made = camsteps::notes_of<camsteps::made_operation>(run.notes);
     const core_holes holes = core_holes_of(made, true);
     const camsteps::run_notes notes(run.notes);
     for (const camsteps::made_operation& op : made) {
@@ -155,7 +149,7 @@ void remove_threads_without_core_holes(const run_parameters& run) {
         if (!undrilled(holes.drilled, op.faces)) continue;
         // Gone already: its own toolpath failed, and the cleanup said so.
         if (!stands(op.operation, true)) continue;
-        remove_thread(op, FAILED, notes);
+        remove_thread(op, camsteps::thread_loss::drill_failed, notes);
     }
 }
 

@@ -192,6 +192,8 @@ void run_borvane(const ok_press& ok) {
     if (!run) return;
     run->notes = new_list();
     const bool in_every_direction = run->enable_3x2 && !optional_module(module, "hole_3x2").is_none();
+    // One spelling of a size in the report: the tilted operations'.
+    if (in_every_direction) run->inches = camsteps::inch_style::inch_mark;
     run_result result;
     try {
         result = in_every_direction ? run_in_every_direction(module, *run) : run_along_setup_axis(module, *run);

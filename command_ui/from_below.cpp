@@ -48,7 +48,7 @@ object reachable_from_top(handle module, handle wcs_holes, const run_context& co
         // end alone: from above, the tool would pass the groove to reach it,
         // and the other side's segments above may not be cut yet.
         if (record.stops_at_groove()) {
-            told.count(camsteps::hole_left_out::only_from_below);
+            told.add(camsteps::left_out{camsteps::hole_left_out::only_from_below});
             continue;
         }
         // The targets the analysis in every direction tested the hole's own
@@ -66,8 +66,9 @@ object reachable_from_top(handle module, handle wcs_holes, const run_context& co
         if (from_above == camsteps::reach::free) {
             append(from_top_holes, hole);
         } else {
-            told.count(from_above == camsteps::reach::blocked ? camsteps::hole_left_out::only_from_below
-                                                              : camsteps::hole_left_out::unchecked);
+            const bool blocked = from_above == camsteps::reach::blocked;
+            told.add(camsteps::left_out{blocked ? camsteps::hole_left_out::only_from_below
+                                                : camsteps::hole_left_out::unchecked});
         }
     }
     return from_top_holes;

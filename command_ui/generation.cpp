@@ -3,10 +3,11 @@
 // all created operations in one request, a progress dialog the user can
 // cancel while Fusion generates, then the deletion of the run's failed
 // operations and of the threads whose tap drills went with them, and the
-// report.
+// report. Every end of a run that got this far, a cancel too, shows the
+// run's notes.
 #include "run.hpp"
 
-#include "camsteps/notes.hpp"
+#include "camsteps/report.hpp"
 
 #include <string>
 
@@ -70,24 +71,39 @@ void tell_settings_not_used(handle module, const run_parameters& run) {
     if (settings.is_none()) return;
     guard(catches::ordinary_errors, [&] {
         const object line = settings.call_method("unused_settings_note");
-        if (is_str(line)) camsteps::run_notes(run.notes).tell(to_string(line));
+        if (is_str(line)) camsteps::run_notes(run.notes).add(camsteps::settings_unused{to_string(line)});
     }, [](const python_error&) {});
 }
 
+// The first line after a cancel: the generation goes on in the host or
+// stops there, and what it made of the request stands.
+std::string cancelled_line(handle future, handle count) {
+    std::string done;
+    guard(catches::ordinary_errors, [&] { done = str_of(future.attr("numberOfCompleted")); },
+          [](const python_error&) {});
+    const std::string line = "Borvane: toolpath generation was cancelled";
+    if (done.empty()) return line + " before all " + str_of(count) + " toolpaths were generated.";
+    return line + ": " + done + " of " + str_of(count) + " toolpaths were generated.";
+}
+
 }  // namespace
+
+std::string report_text(handle module, const run_parameters& run) {
+    tell_settings_not_used(module, run);
+    return camsteps::report_text(run.notes, camsteps::size_spelling(global(module, "adsk"), run.inches));
+}
 
 void generate_and_report(handle module, const run_parameters& run, const run_result& result) {
     const to_generate operations = without_threads_never_drilled(run, result.created);
     const object& count = operations.count;
     if (to_long(count) == 0) {
         show(run.ui, "No operations created. Check selections, hole types, and tool availability." +
-                         camsteps::notes_text(run.notes));
+                         report_text(module, run));
         return;
     }
     if (!operations.collection) {
-        tell_settings_not_used(module, run);
         show(run.ui,
-             "Borvane completed: " + str_of(count) + " operation(s) created!" + camsteps::notes_text(run.notes));
+             "Borvane completed: " + str_of(count) + " operation(s) created!" + report_text(module, run));
         return;
     }
     const object& created = operations.collection;
@@ -96,13 +112,17 @@ void generate_and_report(handle module, const run_parameters& run, const run_res
     // The host shows no Cancel button unless asked to.
     progress.set_attr("isCancelButtonShown", boolean(true));
     progress.call_method("show", "Generating " + str_of(count) + " Toolpaths", "Please wait...", 0, 100);
-    if (!wait_then_hide(module, future, progress)) return;
+    // No cleanup after a cancel: the host may still be generating, and an
+    // operation without its toolpath yet is no failed one.
+    if (!wait_then_hide(module, future, progress)) {
+        show(run.ui, cancelled_line(future, count) + report_text(module, run));
+        return;
+    }
 
     const std::string note = removed_note(module, run, created);
     remove_threads_without_core_holes(run);
-    tell_settings_not_used(module, run);
     show(run.ui, "Borvane completed: " + str_of(created.attr("count")) + " operation(s) created!" + note +
-                     camsteps::notes_text(run.notes));
+                     report_text(module, run));
 }
 
 }  // namespace command_ui

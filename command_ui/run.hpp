@@ -4,6 +4,8 @@
 
 #include "shared.hpp"
 
+#include "camsteps/sizes.hpp"
+
 #include <optional>
 
 namespace command_ui {
@@ -32,6 +34,9 @@ struct run_parameters {
     // The run's list of what it leaves undone, which its analyses and
     // builders add to and its report tells (camsteps/notes.hpp).
     object notes;
+    // How the report spells inch sizes: as the run's own operations are
+    // named, the tilted ones' way in 3+2.
+    camsteps::inch_style inches = camsteps::inch_style::decimal_in;
 };
 
 // What a run hands to the report.
@@ -64,6 +69,11 @@ void take_out_threads_never_drilled(const run_parameters& run);
 // After generation and the cleanup: deletes every tap and thread mill over
 // a face whose tap drill was made and no longer stands, and tells each.
 void remove_threads_without_core_holes(const run_parameters& run);
+
+// The report's lines for the run's notes, each after a line break, the
+// settings file's line among them when the run was made from the
+// defaults. Once per run: it notes that line.
+std::string report_text(handle module, const run_parameters& run);
 
 // Removes the threads never drilled, generates the created operations'
 // toolpaths under a progress dialog, deletes the run's failed ones and the

@@ -10,7 +10,6 @@
 #include "run.hpp"
 #include "run_steps.hpp"
 
-#include "camsteps/notes.hpp"
 #include "multi_axis/signatures.hpp"
 
 #include <algorithm>
@@ -183,7 +182,7 @@ run_result run_in_every_direction(handle module, const run_parameters& run) {
          {param::model_to_wcs, context.model_to_wcs()}, {param::ui, context.ui()},
          {param::thread_ranges, addin.get_thread_db()}, {param::obstacles, obstacles}, {param::notes, run.notes}});
     if (!holes.truthy()) {
-        show(run.ui, "No accessible holes found (3+2 mode)." + camsteps::notes_text(run.notes));
+        show(run.ui, "No accessible holes found (3+2 mode)." + report_text(module, run));
         return {};
     }
     const auto [wcs_holes, tilted_directions] =
@@ -201,8 +200,7 @@ run_result run_in_every_direction(handle module, const run_parameters& run) {
         for (const direction_group& group : sorted_directions(tilted_directions))
             build_direction(addin, run, hole_3x2, build, group, ++number, chamfer, created, tapped_counterbores);
     }
-    // One spelling of a size in the report: the tilted operations'.
-    tell_after_building(run, tapped_counterbores, hole_3x2.attr("_fmt_dia"));
+    tell_after_building(run, tapped_counterbores);
     return {created.collection()};
 }
 

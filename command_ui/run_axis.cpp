@@ -5,7 +5,6 @@
 #include "run.hpp"
 #include "run_steps.hpp"
 
-#include "camsteps/notes.hpp"
 
 namespace command_ui {
 
@@ -17,7 +16,7 @@ run_result run_along_setup_axis(handle module, const run_parameters& run) {
     const object holes = addin.analyze_holes(run.setup, context.models(), context.setup_z_axis(),
                                              context.model_to_wcs(), context.ui(), context.obstacles(), run.notes);
     if (!holes.truthy()) {
-        show(run.ui, "No accessible holes found." + camsteps::notes_text(run.notes));
+        show(run.ui, "No accessible holes found." + report_text(module, run));
         return {};
     }
     const hole_lists lists = classify(holes, options_of(run));
@@ -33,7 +32,7 @@ run_result run_along_setup_axis(handle module, const run_parameters& run) {
         else if (chamfer.left_out_over(holes))
             chamfer.tell_left_out(SETUP_AXIS_CHAMFER + to_string(addin.member("_fmt_dia")(chamfer.diameter_cm())));
     }
-    tell_after_building(run, lists.tapped_counterbores, addin.member("_fmt_dia"));
+    tell_after_building(run, lists.tapped_counterbores);
     return {created.collection()};
 }
 

@@ -10,8 +10,6 @@
 #include "camsteps/steps.hpp"
 
 #include <optional>
-#include <set>
-#include <tuple>
 #include <unordered_set>
 
 namespace command_ui {
@@ -93,10 +91,9 @@ bool holds_all(const face_set& set, handle faces) {
 }
 
 // A tapped hole's counterbore whose thread the run made, and that none of
-// its operations drilled or bored: once per diameter.
+// its operations drilled or bored.
 void tell_uncut_counterbores(const camsteps::run_notes& notes, const std::vector<object>& tapped_counterbores,
-                             const face_set& drilled, const face_set& threaded, handle spell) {
-    std::set<double> told_cm;
+                             const face_set& drilled, const face_set& threaded) {
     for (const object& counterbore : tapped_counterbores) {
         const camsteps::hole_record record(counterbore);
         const std::optional<camsteps::segment_below> thread = record.below();
@@ -105,19 +102,17 @@ void tell_uncut_counterbores(const camsteps::run_notes& notes, const std::vector
         Py_ssize_t segment = 0;
         for (const object& face : iterate(record.all_faces())) {
             const object dia_cm = get_index(diameters_cm, segment++);
-            if (drilled.count(face.ptr()) || !told_cm.insert(to_double(dia_cm)).second) continue;
-            notes.tell(std::string("Counterbore ") + camsteps::DIAMETER_SIGN + to_string(spell(dia_cm)) +
-                       " above tapped holes left uncut: tick Drilling or Bore Milling, or add a tool that cuts it.");
+            if (!drilled.count(face.ptr())) notes.add(camsteps::tapped_counterbore_uncut{to_double(dia_cm)});
         }
     }
 }
 
-std::string short_of_size_text(const camsteps::left_short& faces, handle spell) {
-    const std::string hole = camsteps::DIAMETER_SIGN + to_string(spell(number(faces.hole_cm)));
-    if (faces.kind == camsteps::short_of_size::counterbore_uncut)
-        return "Counterbore " + hole + " above plain holes left uncut: tick Bore Milling, or add a tool that cuts it.";
-    return hole + " drilled with the " + to_string(spell(number(faces.tool_cm))) +
-           " drill (none of its size in the library): finish it by Bore Milling or another tool.";
+// What a builder left short of size and no operation of the run cut.
+void tell_short_of_size(const camsteps::run_notes& notes, const camsteps::left_short& faces) {
+    if (faces.what == camsteps::short_of_size::counterbore_uncut)
+        notes.add(camsteps::plain_counterbore_uncut{faces.hole_cm});
+    else
+        notes.add(camsteps::undersize{faces.hole_cm, faces.tool_cm});
 }
 
 // The library's tools whose diameter could not be read, when an operation
@@ -126,37 +121,28 @@ std::string short_of_size_text(const camsteps::left_short& faces, handle spell) 
 void name_unsized_tools(const run_parameters& run, const camsteps::run_notes& notes) {
     if (!camsteps::any_left_out_for_tool(run.notes)) return;
     guard(catches::everything, [&] {
-        for (const camsteps::unsized_tool& tool : camsteps::tools_without_diameter(run.library)) {
-            const std::string named =
-                tool.label.empty() ? "A " + tool.kind : "The " + tool.kind + " '" + tool.label + "'";
-            notes.tell(named + " in selected library has no diameter that could be read, and every " + tool.kind +
-                       " search that meets it stops there: give it a diameter or remove it.");
-        }
+        for (const camsteps::unsized_tool& tool : camsteps::tools_without_diameter(run.library))
+            notes.add(camsteps::tool_without_diameter{tool.kind, tool.label});
     }, [](const python_error&) {});
 }
 
 }  // namespace
 
-void tell_after_building(const run_parameters& run, const std::vector<object>& tapped_counterbores, handle spell) {
+void tell_after_building(const run_parameters& run, const std::vector<object>& tapped_counterbores) {
     face_set cut, threaded;
-    for (const camsteps::made_operation& op : camsteps::made_operations(run.notes)) {
+    for (const camsteps::made_operation& op : camsteps::notes_of<camsteps::made_operation>(run.notes)) {
         if (op.role == camsteps::made_role::wall) add_faces(cut, op.faces);
         if (op.role == camsteps::made_role::thread) add_faces(threaded, op.faces);
     }
-    const std::vector<camsteps::left_short> short_faces = camsteps::left_short_of_size(run.notes);
+    const std::vector<camsteps::left_short> short_faces = camsteps::notes_of<camsteps::left_short>(run.notes);
     face_set drilled = cut;
     for (const camsteps::left_short& faces : short_faces)
-        if (faces.kind == camsteps::short_of_size::drilled_smaller) add_faces(drilled, faces.faces);
+        if (faces.what == camsteps::short_of_size::drilled_smaller) add_faces(drilled, faces.faces);
 
     const camsteps::run_notes notes(run.notes);
-    if (!tapped_counterbores.empty()) tell_uncut_counterbores(notes, tapped_counterbores, drilled, threaded, spell);
-    // The notes show a sentence once: what reads alike is put in words once.
-    std::set<std::tuple<long, double, double>> told;
-    for (const camsteps::left_short& faces : short_faces) {
-        if (holds_all(cut, faces.faces)) continue;
-        if (!told.insert({static_cast<long>(faces.kind), faces.hole_cm, faces.tool_cm}).second) continue;
-        notes.tell(short_of_size_text(faces, spell));
-    }
+    if (!tapped_counterbores.empty()) tell_uncut_counterbores(notes, tapped_counterbores, drilled, threaded);
+    for (const camsteps::left_short& faces : short_faces)
+        if (!holds_all(cut, faces.faces)) tell_short_of_size(notes, faces);
     name_unsized_tools(run, notes);
 }
 
@@ -215,7 +201,7 @@ bool chamfer_tool::left_out_over(handle holes) const {
 }
 
 void chamfer_tool::tell_left_out(const std::string& name) const {
-    camsteps::run_notes(run_.notes).tell(camsteps::not_made_text(name, camsteps::defining::tool));
+    camsteps::run_notes(run_.notes).add(camsteps::not_made{name, camsteps::defining::tool});
 }
 
 collected_operations::collected_operations(handle module)

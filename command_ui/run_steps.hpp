@@ -57,9 +57,8 @@ hole_lists classify(handle holes, const family_options& options);
 // every counterbore of a plain hole its drilling left uncut, and every
 // diameter drilled only with a smaller drill, unless a bore pass cut it;
 // and, when an operation was left out for want of its tool, the library's
-// tools whose diameter could not be read. `spell` puts a diameter (cm) in
-// words as the run's operation names do.
-void tell_after_building(const run_parameters& run, const std::vector<object>& tapped_counterbores, handle spell);
+// tools whose diameter could not be read. The report says each once.
+void tell_after_building(const run_parameters& run, const std::vector<object>& tapped_counterbores);
 
 // The bore pre-check: at least one hole of the list reaches the minimum
 // with its entry diameter.

@@ -30,7 +30,7 @@ public:
         if (!read_whole(reading, [&] { reading = read_hole(module_, hole, r_); })) return;
         // Where a tool would enter it is not known: told, never dropped unseen.
         if (!reading->near) {
-            notes_.count(camsteps::hole_left_out::no_open_end);
+            notes_.add(camsteps::left_out{camsteps::hole_left_out::no_open_end});
             return;
         }
         if (reading->goes_on()) return add_sides_of_grooved(*reading, records);
@@ -55,7 +55,7 @@ private:
     bool read_whole(std::optional<Reading>& reading, Body&& body) {
         if (camsteps::read_whole(std::forward<Body>(body))) return true;
         reading.reset();
-        notes_.count(camsteps::hole_left_out::unreadable);
+        notes_.add(camsteps::left_out{camsteps::hole_left_out::unreadable});
         return false;
     }
 
@@ -66,7 +66,7 @@ private:
         const object direction = tuple_of_vec(s.entry.direction);
         const camsteps::reach found = reach_from(reach_, s.mouth, s.entry.direction, direction);
         if (found == camsteps::reach::free) record = write_record_with_entry(s, thread, direction, stops_at_groove);
-        if (found == camsteps::reach::untested) notes_.count(camsteps::hole_left_out::unchecked);
+        if (found == camsteps::reach::untested) notes_.add(camsteps::left_out{camsteps::hole_left_out::unchecked});
         return found;
     }
 
@@ -78,9 +78,7 @@ private:
         const side_fate near = side_of_grooved(*reading.near, records);
         const side_fate beyond = reading.beyond ? side_of_grooved(*reading.beyond, records) : side_fate::dropped;
         const std::optional<uncut_below> uncut = uncut_below_groove(reading, near, beyond);
-        if (!uncut) return;
-        if (!inch_) inch_ = document_in_inches(module_);
-        notes_.goes_on_below(diameter_text(uncut->groove_cm, *inch_), diameter_text(uncut->below_cm, *inch_));
+        if (uncut) notes_.add(camsteps::groove{uncut->groove_cm, uncut->below_cm});
     }
 
     side_fate side_of_grooved(const side& s, handle records) {
@@ -98,8 +96,6 @@ private:
     handle thread_ranges_;
     camsteps::reach_plan& reach_;
     const camsteps::run_notes& notes_;
-    // The document's unit, read at the first groove told of.
-    std::optional<bool> inch_;
 };
 
 object analyze(handle module, handle models, handle thread_ranges, handle obstacles, const camsteps::run_notes& notes) {
@@ -117,7 +113,8 @@ object analyze(handle module, handle models, handle thread_ranges, handle obstac
         if (faults.holds(hole, r)) continue;
         reader.add_records(hole, records);
     }
-    for (size_t left = faults.holes(); left > 0; --left) notes.count(camsteps::hole_left_out::unreadable);
+    for (size_t left = faults.holes(); left > 0; --left)
+        notes.add(camsteps::left_out{camsteps::hole_left_out::unreadable});
     return length(records) > 0 ? records : borrow(none());
 }
 

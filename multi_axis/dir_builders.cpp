@@ -115,8 +115,9 @@ object create_drilling_ops_for_dir(handle module, const arguments<12>& args) {
                  _find_best_drill_fn, _apply_feeds_fn, notes] = args;
     direction_policy policy(module, {all_bodies, setup_z_axis, entry_direction},
                             {_find_best_drill_fn, none(), _apply_feeds_fn});
-    return camsteps::run_builder(ui, direction_traits.drilling_failed, [&] {
-        return camsteps::drilling_ops({policy, setup, mainLib, material_db, ui, folder_ops, notes}, normal_holes);
+    const camsteps::builder_args call{policy, setup, mainLib, material_db, ui, folder_ops, notes};
+    return camsteps::run_builder(direction_traits.drilling_failed, call, [&](const camsteps::builder& b) {
+        return camsteps::drilling_ops(b, normal_holes);
     });
 }
 
@@ -125,8 +126,9 @@ object create_tap_drills_for_dir(handle module, const arguments<12>& args) {
                  _find_best_drill_fn, _apply_feeds_fn, notes] = args;
     direction_policy policy(module, {all_bodies, setup_z_axis, entry_direction},
                             {_find_best_drill_fn, none(), _apply_feeds_fn});
-    return camsteps::run_builder(ui, direction_traits.tap_drill_failed, [&] {
-        return camsteps::tap_drill_ops({policy, setup, mainLib, material_db, ui, folder_ops, notes}, tapped_holes);
+    const camsteps::builder_args call{policy, setup, mainLib, material_db, ui, folder_ops, notes};
+    return camsteps::run_builder(direction_traits.tap_drill_failed, call, [&](const camsteps::builder& b) {
+        return camsteps::tap_drill_ops(b, tapped_holes);
     });
 }
 
@@ -137,8 +139,9 @@ object create_tapping_ops_for_dir(handle module, const arguments<12>& args) {
                  _find_best_drill_fn, _apply_feeds_fn, notes] = args;
     direction_policy policy(module, {all_bodies, setup_z_axis, entry_direction},
                             {_find_best_drill_fn, none(), _apply_feeds_fn});
-    return camsteps::run_builder(ui, direction_traits.tapping_failed, [&] {
-        return camsteps::tapping_ops({policy, setup, mainLib, material_db, ui, folder_ops, notes}, tapped_holes);
+    const camsteps::builder_args call{policy, setup, mainLib, material_db, ui, folder_ops, notes};
+    return camsteps::run_builder(direction_traits.tapping_failed, call, [&](const camsteps::builder& b) {
+        return camsteps::tapping_ops(b, tapped_holes);
     });
 }
 
@@ -148,8 +151,9 @@ object create_thread_milling_ops_for_dir(handle module, const arguments<12>& arg
                  _find_best_drill_fn, _apply_feeds_fn, notes] = args;
     direction_policy policy(module, {all_bodies, setup_z_axis, entry_direction},
                             {_find_best_drill_fn, none(), _apply_feeds_fn});
-    return camsteps::run_builder(ui, direction_traits.thread_milling_failed, [&] {
-        return camsteps::thread_milling_ops({policy, setup, mainLib, material_db, ui, folder_ops, notes}, tapped_holes);
+    const camsteps::builder_args call{policy, setup, mainLib, material_db, ui, folder_ops, notes};
+    return camsteps::run_builder(direction_traits.thread_milling_failed, call, [&](const camsteps::builder& b) {
+        return camsteps::thread_milling_ops(b, tapped_holes);
     });
 }
 
@@ -161,8 +165,9 @@ object create_bore_milling_ops_for_dir(handle module, const arguments<17>& args)
                             {none(), _find_best_endmill_fn, _apply_feeds_fn});
     const camsteps::bore_limits limits{borrow(bore_min_mm), borrow(bore_max_mm), borrow(rough_ratio),
                                        borrow(finish_ratio), borrow(stepover_ceiling)};
-    return camsteps::run_builder(ui, direction_traits.bore_milling_failed, [&] {
-        return camsteps::bore_milling_ops({policy, setup, mainLib, material_db, ui, folder_ops, notes}, bore_holes, limits);
+    const camsteps::builder_args call{policy, setup, mainLib, material_db, ui, folder_ops, notes};
+    return camsteps::run_builder(direction_traits.bore_milling_failed, call, [&](const camsteps::builder& b) {
+        return camsteps::bore_milling_ops(b, bore_holes, limits);
     });
 }
 
@@ -171,9 +176,9 @@ object create_chamfer_ops_for_dir(handle module, const arguments<11>& args) {
     const auto& [all_holes_in_dir, spot_drill_tool, setup, material_db, ui, folder_ops, all_bodies, setup_z_axis,
                  entry_direction, _apply_feeds_fn, notes] = args;
     direction_policy policy(module, {all_bodies, setup_z_axis, entry_direction}, {none(), none(), _apply_feeds_fn});
-    return camsteps::run_builder(ui, direction_traits.chamfer_failed, [&] {
-        return camsteps::chamfer_ops({policy, setup, none(), material_db, ui, folder_ops, notes}, all_holes_in_dir,
-                                     spot_drill_tool);
+    const camsteps::builder_args call{policy, setup, none(), material_db, ui, folder_ops, notes};
+    return camsteps::run_builder(direction_traits.chamfer_failed, call, [&](const camsteps::builder& b) {
+        return camsteps::chamfer_ops(b, all_holes_in_dir, spot_drill_tool);
     });
 }
 

@@ -2,6 +2,7 @@
 // folder names, and direction utilities.
 #include "multi_axis.hpp"
 
+#include "camsteps/sizes.hpp"
 #include "camsteps/steps.hpp"
 
 namespace multi_axis {
@@ -27,22 +28,17 @@ object length_unit(handle module) {
         const object app = global(module, "adsk").attr("core").attr("Application").attr("get")();
         if (!app.truthy()) return;
         const object product = app.attr("activeProduct");
-        if (product.truthy()) unit = product.attr("unitsManager").attr("defaultLengthUnits");
+        if (product.truthy()) unit = camsteps::length_unit_of(product);
     }, [](const python_error&) {});
     return unit;
 }
 
 }  // namespace
 
-bool document_in_inches(handle module) { return equal(length_unit(module), string("in")); }
-
-std::string diameter_text(double dia_cm, bool inch) {
-    return inch ? fixed_text(dia_cm / 2.54, 4) + "\"" : fixed_text(dia_cm * 10.0, 2) + "mm";
-}
-
 object fmt_dia(handle module, const arguments<1>& args) {
     const auto [dia_cm] = args;
-    return string(diameter_text(to_double(dia_cm), document_in_inches(module)));
+    const bool inch = camsteps::is_inch_unit(length_unit(module));
+    return string(camsteps::diameter_text(to_double(dia_cm), inch, camsteps::inch_style::inch_mark));
 }
 
 object canonical_axis_py(handle, const arguments<1>& args) {

@@ -103,13 +103,6 @@ bool is_accessible(const camsteps::reach_test& reach, handle top_center, handle 
 // value, `mouth` a point of the caller's own, which the test moves.
 camsteps::reach reach_from(camsteps::reach_plan& reach, handle mouth, const vec3& direction, handle direction_tuple);
 
-// Whether the active document measures lengths in inches; millimetres
-// whenever its unit cannot be read.
-bool document_in_inches(handle module);
-// A diameter in cm as the per-direction operation names show it: "10.00mm",
-// or "0.4380\"" in an inch document.
-std::string diameter_text(double dia_cm, bool inch);
-
 // Module functions, as the method table lists them.
 object fmt_dia(handle module, const arguments<1>& args);
 object canonical_axis_py(handle module, const arguments<1>& args);

@@ -62,7 +62,12 @@ def analyse(ma, models, obstacles=None, threads=None, ui=None, notes=None):
 # What the analysis adds to the run's notes for a hole it leaves out: the
 # report counts these as "could not be read whole", "could not be checked
 # for a free approach" and "has no open end the analysis could find".
-UNREADABLE, UNCHECKED, NO_OPEN_END = 2, 3, 4
+UNREADABLE, UNCHECKED, NO_OPEN_END = (("left_out", why) for why in ("unreadable", "unchecked", "no_open_end"))
+
+
+def groove(groove_cm, below_cm):
+    """The note of a hole that goes on below a wider groove, its sizes in cm."""
+    return ("groove", groove_cm, below_cm)
 
 
 def clamp_at(*where):

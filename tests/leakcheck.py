@@ -127,7 +127,7 @@ def a_run_on_the_sample(session, addin_main, op_cleanup):
             for nth in range(1, session.uses("ToolQuery.execute") - searches + 1):
                 session.fail("ToolQuery.execute", nth=session.uses("ToolQuery.execute") + nth, mode="falsy")
                 getattr(addin_main, builder)(tapped, setup, library, preset, session.ui, folder, notes)
-    assert any(str(note).endswith("its tool could not be set.") for note in notes)
+    assert any(note[0] == "not_made" and note[-1] == "tool" for note in notes)
     # a feed limit that cannot turn a tap: the tapping refused, and no speed written
     settings_file = Path(os.environ["BORVANE_DATA_DIR"]) / "machine_settings.json"
     settings_file.write_text('{"max_feed_mmpm": 1}')

@@ -2,7 +2,7 @@
 the holes it finds, their records and the side each is entered from."""
 
 import pytest
-from every_direction import (KEYS, PLANE, RELIEF, UNDERCUT, NO_OPEN_END, analyse,  # noqa: F401
+from every_direction import (KEYS, PLANE, RELIEF, UNDERCUT, NO_OPEN_END, analyse, groove,  # noqa: F401
                              fillets_rims_as_arcs, kind, ma, plate, token)
 from simhost import parts
 
@@ -101,7 +101,7 @@ BEARING = [(2.0, 0.8), (2.12, 0.2), (2.0, None)]        # a 20 mm bore, a 21.2 m
     ("top", UNDERCUT, "flat", [([0], UP, "top", M6)], []),
     ("left", UNDERCUT, "flat", [([0], LEFT, "left", M6)], []),
     # closed below the relief: what goes on below it is told, the relief named
-    ("left", RELIEF[:2] + [(0.5, 1.0)], "cone", [([0], LEFT, "left", M6)], [("10.00mm", "5.00mm")]),
+    ("left", RELIEF[:2] + [(0.5, 1.0)], "cone", [([0], LEFT, "left", M6)], [groove(1.0, 0.5)]),
     # open at both mouths: each makes its own segment down to the relief, a hole of its own
     ("top", RELIEF, "through", [([0], UP, "top", M6), ([2], DOWN, "bottom", M6)], []),
     ("bottom", RELIEF, "through", [([2], UP, "top", M6), ([0], DOWN, "bottom", M6)], []),
@@ -117,9 +117,9 @@ BEARING = [(2.0, 0.8), (2.12, 0.2), (2.0, None)]        # a 20 mm bore, a 21.2 m
      [([2], DOWN, "bottom", "Simple Hole"), ([0], UP, "top", M6)], []),
     # two grooves: the segment between them no end reaches
     ("top", TWO_GROOVES, "through", [([0], UP, "top", "Simple Hole"), ([4], DOWN, "bottom", "Simple Hole")],
-     [("10.00mm", "6.60mm")]),
+     [groove(1.0, 0.66)]),
     ("left", TWO_GROOVES, "through", [([0], LEFT, "left", "Simple Hole"), ([4], RIGHT, "right", "Simple Hole")],
-     [("10.00mm", "6.60mm")]),
+     [groove(1.0, 0.66)]),
     # through, its wide end opens: a counterbore from there, the hole whole
     ("top", [(0.5, 4.0), (1.0, None)], "through", [([1, 0], DOWN, "bottom", "Counterbore (Thread: M6x1)")], []),
     ("left", [(0.5, 8.0), (1.0, None)], "through", [([1, 0], RIGHT, "right", "Counterbore (Thread: M6x1)")], []),

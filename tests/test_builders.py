@@ -300,7 +300,8 @@ def test_chamfer_tool_without_diameter(run):
     assert r.session.message_boxes == [("Error: Could not read tool_diameter from Chamfer tool 'Mystery spot'.", None)]
 
 
-# --- a parameter the template lacks ends the builder, with what was made kept ----------------
+# --- a parameter the template lacks ends the builder; what it made stands and is its result, so the run
+# --- generates and counts it
 
 @pytest.mark.parametrize("builder, strategy, omitted, heading, kept", [
     ("_helper_create_drilling_ops", "drill", "drillTipThroughBottom", "CAM Operation (Normal Drill) Failed:\n",
@@ -325,7 +326,7 @@ def test_a_missing_parameter_ends_the_builder(run, builder, strategy, omitted, h
         created = r.build(builder, plain, 15.0, None)
     else:
         created = r.build(builder, threaded if "tap" in builder else plain)
-    assert created.count == 0
+    assert [op.name for op in created] == kept
     [(text, title)] = r.session.message_boxes
     assert text.startswith(heading) and title is None
     assert [op.name for op in r.operations()] == kept

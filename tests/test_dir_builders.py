@@ -205,7 +205,7 @@ def test_an_input_without_a_face_for_its_direction_is_not_added(side, capsys):
                                                (0.707, 0.0, 0.707), s.addin._find_best_drill,
                                                s.addin._apply_feeds_and_speeds, notes)
     assert created.count == 0 and s.operations("Drilling 1") == []
-    assert notes == ["%s for direction (0.71,0.00,0.71) was left out: its tool axis could not be set." % name
+    assert notes == [("not_made", name + " for direction (0.71,0.00,0.71)", "tool_axis")
                      for name in ("Center Drill", "Drill \u23006.60mm")]
     assert capsys.readouterr().out.count("[hole_3x2] Warning: No face for direction (0.707, 0.0, 0.707)") == 2
 
@@ -223,7 +223,7 @@ def test_a_thread_without_its_pitch_is_not_kept(side, builder, strategy, designa
     created = getattr(s.ma, builder)([s.record(0, designation)], *s.common("Threads 1 +X"), s.addin._find_best_drill,
                                      s.addin._apply_feeds_and_speeds, notes)
     assert created.count == 0 and s.operations("Threads 1 +X") == [] and s.session.message_boxes == []
-    assert notes == [operation + " for direction +X was left out: its thread pitch could not be set."]
+    assert notes == [("not_made", operation + " for direction +X", "thread_pitch")]
 
 
 def test_a_refused_write_is_reported_on_the_console(side, capsys):
@@ -390,7 +390,7 @@ def test_empty_lists_create_nothing(side):
     assert s.session.uses("ToolLibrary.createQuery") == calls
 
 
-# --- a failure ends the builder, with what was made kept -----------------------------------------
+# --- a failure ends the builder; what it made stands and is its result, so the run generates and counts it
 
 @pytest.mark.parametrize("builder, strategy, omitted, heading, kept", [
     ("create_drilling_ops_for_dir", "drill", "drillTipThroughBottom", "3+2 Drilling Failed:\n", ["Center Drill"]),
@@ -414,7 +414,7 @@ def test_a_missing_parameter_ends_the_builder(side, builder, strategy, omitted, 
         created = s.threading(threaded, builder, folder=folder)
     else:
         created = s.drilling(threaded if "tap" in builder else plain, builder=builder, folder=folder)
-    assert created.count == 0
+    assert [op.name for op in created] == kept
     [(text, title)] = s.session.message_boxes
     assert text.startswith(heading) and title is None
     assert [op.name for op in s.operations(folder)] == kept

@@ -15,6 +15,10 @@ def vector(x, y, z):
     return adsk.core.Vector3D.create(x, y, z)
 
 
+# What the analysis adds to the run's notes for a hole it leaves out.
+UNREADABLE, UNCHECKED = ("left_out", "unreadable"), ("left_out", "unchecked")
+
+
 def analyse(addin, models, z=(0, 0, 1), to_wcs=None, obstacles=None, ui=None, notes=None):
     to_wcs = to_wcs or adsk.core.Matrix3D.create()
     ui = ui or adsk.core.Application.get().userInterface
@@ -155,6 +159,19 @@ def test_overhang_and_fixtures_block(session, addin, doc):
     assert len(analyse(addin, [body.brep] + overhang)) == 4
 
 
+@pytest.mark.parametrize("unit_faults", [0, 99])
+def test_a_hole_going_on_below_a_groove_is_noted_by_its_sizes(session, addin, doc, plate, unit_faults):
+    """The sizes are the report's to spell: the hole is read, and made, with
+    no unit at hand."""
+    _, body = plate
+    relief = body.hole(at=(2, 2), face="top", segments=[(0.66, 0.5), (1.0, 1.0), (0.66, None)])
+    session.fail_next("UnitsManager.defaultLengthUnits", times=unit_faults)
+    notes = []
+    [record] = analyse(addin, [body.brep], notes=notes)
+    assert tokens(record["all_faces"]) == tokens(relief.faces[:1])
+    assert notes == [("groove", 1.0, 0.66)] and session.message_boxes == []
+
+
 def test_a_hole_whose_ray_test_fails_is_left_out_and_noted(session, addin, doc):
     # the line may be blocked, as here by an overhang: no tool goes in on it
     design = parts.Design()
@@ -164,7 +181,7 @@ def test_a_hole_whose_ray_test_fails_is_left_out_and_noted(session, addin, doc):
     bodies = list(design.rootComponent.bRepBodies)
     session.fail_next("Component.findBRepUsingRay")
     notes = []
-    assert analyse(addin, bodies, notes=notes) is None and len(notes) == 1
+    assert analyse(addin, bodies, notes=notes) is None and notes == [UNCHECKED]
     assert session.message_boxes == []
     # the accessibility test on its own still takes a test it cannot make for an open line
     mouth = adsk.core.Point3D.create(3, 3, 2)
@@ -221,7 +238,7 @@ def test_a_ray_that_cannot_be_set_up(session, addin, doc, member, times, found, 
     session.fail_next(member, times=times)
     notes = []
     records = analyse(addin, [body.brep] + overhang, obstacles=[fixture], notes=notes)
-    assert len(records or []) == found and len(notes) == left_out and session.message_boxes == []
+    assert len(records or []) == found and notes == [UNCHECKED] * left_out and session.message_boxes == []
 
 
 def test_a_hole_whose_mouth_cannot_be_read_is_left_out(session, addin, doc, plate):
@@ -233,7 +250,7 @@ def test_a_hole_whose_mouth_cannot_be_read_is_left_out(session, addin, doc, plat
     notes = []
     [record] = analyse(addin, [body.brep], notes=notes)
     assert tokens(record["all_faces"]) == tokens(second.faces)
-    assert len(notes) == 1 and session.message_boxes == []
+    assert notes == [UNREADABLE] and session.message_boxes == []
 
 
 # --- a host fault leaves a hole out whole, never reshapes it -----------------------------
@@ -272,7 +289,7 @@ def test_a_hole_with_a_face_that_cannot_be_read_is_left_out_whole(session, addin
     notes = []
     [record] = analyse(addin, [body.brep], notes=notes)
     assert tokens(record["all_faces"]) == tokens(plain.faces)
-    assert len(notes) == 1 and session.message_boxes == []
+    assert notes == [UNREADABLE] and session.message_boxes == []
 
 
 def test_a_face_no_hole_meets_leaves_every_hole(session, addin, doc, plate):

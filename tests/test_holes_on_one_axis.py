@@ -136,6 +136,19 @@ def test_a_groove_is_told_in_the_documents_unit(workshop, holes, groove, below):
     assert report_lines(shop)[1:] == [groove_line(groove, below)]
 
 
+def test_a_unit_the_host_will_not_give_once_costs_no_grooved_hole(workshop):
+    """The sizes are spelled when the report is made, not while the hole is
+    read: a fault of the run's first unit read after OK leaves the work as
+    it was."""
+    shop = workshop(models=block(2, *RELIEF))
+    dialog = shop.fill("drilling", "tapping")
+    shop.session.fail("UnitsManager.defaultLengthUnits", nth=shop.session.uses("UnitsManager.defaultLengthUnits") + 1)
+    dialog.ok()
+    assert sorted(shop.operations()) == [CENTRE, "Drill \u23006.60mm"]
+    assert report_lines(shop)[1:] == [groove_line("10.00mm", "6.60mm")]
+    assert shop.session.handler_errors == []
+
+
 def test_hole_searcher_lists_two_holes_from_opposite_faces_apart(workshop):
     shop = workshop(models=block(8, *TOP_OVER_BOTTOM))
     assert shop.open(SEARCH).value("holeReport").split("\n") == [

@@ -189,6 +189,27 @@ def test_every_borvane_run_on_an_unusable_settings_file_says_so(session, addin, 
     assert session.handler_errors == []
 
 
+# A run that makes nothing, with an end mill for its only tool: (the plate's holes, the first line,
+# the notes before the settings file's line)
+NOTHING_MADE = [
+    ([], "No accessible holes found.", []),
+    ([((5, 5), [(0.66, 0.5), (1.0, 1.0), (0.66, None)])],
+     "No operations created. Check selections, hole types, and tool availability.",
+     ["1 hole goes on below a wider \u230010.00mm groove: its \u23006.60mm below was left uncut."]),
+]
+
+
+@pytest.mark.parametrize("holes, first, notes", NOTHING_MADE, ids=["no hole", "no tool"])
+def test_a_run_that_makes_nothing_still_tells_its_notes(session, addin, appdata, user_data_dir, holes, first, notes):
+    from simhost import tools
+    shop = Workshop(session, addin, appdata, holes=holes, library=[tools.flat_end_mill(6)])
+    user_data_dir.mkdir(parents=True, exist_ok=True)
+    settings_file(user_data_dir).write_text("{broken")
+    shop.run("drilling")
+    assert shop.texts[-1].split("\n") == [first] + notes + [SETTINGS_NOT_USED]
+    assert session.handler_errors == []
+
+
 @pytest.mark.parametrize("asking", [
     "",                                                                    # a settings module of its own
     "def unused_settings_note():\n    raise OSError('settings folder gone')\n",

@@ -1,23 +1,56 @@
-"""The report's words for what a run's notes hold: one line per kind, in
-the order first told, each worded for one hole or several."""
+"""The report's words for what a run's notes hold: the holes left out first,
+by reason, then the grooves, then every other line in the order first told;
+notes that read alike counted together or said once; sizes spelled when the
+report is made, in the document's unit."""
 
 import pytest
 
-GROOVE_CASES = [
-    # notes, the report's lines
-    ([("10.00mm", "6.60mm")],
-     ["1 hole goes on below a wider \u230010.00mm groove: its \u23006.60mm below was left uncut."]),
-    ([("21.20mm", "20.00mm"), ("10.00mm", "6.60mm"), ("21.20mm", "20.00mm")],
+GROOVE = "1 hole goes on below a wider \u2300%s groove: its \u2300%s below was left uncut."
+GROOVE_6_6 = GROOVE % ("10.00mm", "6.60mm")
+FROM_BELOW = "1 hole opens only from below the setup and needs the part turned over."
+PITCH = "Tap M8x1.25 for direction -Y was left out: its thread pitch could not be set."
+TOOL = "Drill \u23006.60mm was left out: its tool could not be set."
+
+CASES = [
+    ("grooves counted by their sizes, in the order first told",
+     [("groove", 2.12, 2.0), ("groove", 1.0, 0.66), ("groove", 2.12, 2.0)],
      ["2 holes go on below a wider \u230021.20mm groove: their \u230020.00mm below was left uncut.",
-      "1 hole goes on below a wider \u230010.00mm groove: its \u23006.60mm below was left uncut."]),
-    # counts first, then the grooves, then sentences; an operation made tells nothing
-    (["A sentence.", 1, (1, None, "Drill", []), ("0.4380\"", "0.2500\"")],
-     ["1 hole opens only from below the setup and needs the part turned over.",
-      "1 hole goes on below a wider \u23000.4380\" groove: its \u23000.2500\" below was left uncut.",
-      "A sentence."]),
+      GROOVE_6_6]),
+    ("holes left out by reason before the grooves, the other lines after, as first told",
+     [("not_made", "Tap M8x1.25 for direction -Y", "thread_pitch"), ("left_out", "unchecked"),
+      ("groove", 1.0, 0.66), ("left_out", "unreadable"), ("left_out", "unreadable"), ("left_out", "from_below"),
+      ("not_made", "Drill \u23006.60mm", "tool")],
+     [FROM_BELOW, "2 holes could not be read whole and were left out.",
+      "1 hole could not be checked for a free approach and was left out.", GROOVE_6_6, PITCH, TOOL]),
+    ("a line told again is said once",
+     [("not_made", "Drill \u23006.60mm", "tool"), ("undersize", 0.7, 0.66), ("not_made", "Drill \u23006.60mm", "tool"),
+      ("undersize", 0.7, 0.66)],
+     [TOOL, "\u23007.00mm drilled with the 6.60mm drill (none of its size in the library): finish it by Bore Milling "
+            "or another tool."]),
+    ("facts the run reads back, and kinds this report does not know, say nothing",
+     [("made", "wall", None, "Drill \u23006.60mm", []), ("short_of_size", "drilled_smaller", 0.7, 0.66, []),
+      ("floor", [], 0.1, False), ("left_out", "no_such_reason"), "A sentence.", 1],
+     []),
 ]
 
 
-@pytest.mark.parametrize("notes, lines", GROOVE_CASES)
-def test_holes_going_on_below_a_groove_are_counted_by_their_sizes(addin, notes, lines):
+@pytest.mark.parametrize("notes, lines", [case[1:] for case in CASES], ids=[case[0] for case in CASES])
+def test_the_report_spells_each_kind_once_in_its_place(addin, notes, lines):
     assert addin._notes_report(notes) == lines
+
+
+@pytest.mark.parametrize("units, fault, groove, below", [
+    ("in", None, "0.394in", "0.260in"),
+    ("mm", None, "10.00mm", "6.60mm"),
+    # a unit the host will not give costs no line: millimetres
+    ("in", "UnitsManager.defaultLengthUnits", "10.00mm", "6.60mm"),
+    ("in", "Application.activeProduct", "10.00mm", "6.60mm"),
+])
+def test_sizes_are_spelled_in_the_documents_unit_read_once(addin, session, units, fault, groove, below):
+    session.new_document(units=units)
+    if fault:
+        session.fail_next(fault)
+    reads = session.uses("UnitsManager.defaultLengthUnits")
+    lines = addin._notes_report([("groove", 1.0, 0.66), ("groove", 2.12, 2.0), ("undersize", 0.7, 0.66)])
+    assert lines[0] == GROOVE % (groove, below)
+    assert session.uses("UnitsManager.defaultLengthUnits") - reads <= 1

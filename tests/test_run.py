@@ -199,15 +199,24 @@ def test_generation_complete_at_once_sets_no_value(workshop):
     assert shop.texts == [COMPLETED % 2]
 
 
-def test_cancel_ends_the_run_silently(workshop):
-    shop = workshop(holes=[PLAIN, COUNTERBORE])
+RELIEF = ((15, 5), [(0.66, 0.5), (1.0, 1.0), (0.66, None)])
+CANCELLED = "Borvane: toolpath generation was cancelled: %d of %d toolpaths were generated."
+GROOVE = "1 hole goes on below a wider \u230010.00mm groove: its \u23006.60mm below was left uncut."
+
+
+@pytest.mark.parametrize("turns, generated", [(0, 0), (2, 1)])
+def test_a_cancel_ends_the_run_with_its_report(workshop, turns, generated):
+    """What the run left out is told all the same; nothing is cleaned up
+    while the host may still be generating."""
+    shop = workshop(holes=[PLAIN, COUNTERBORE, RELIEF])
+    shop.session.set_generation_pace(shop.doc, 2)
     shop.session.fail_toolpath(shop.doc, "Drill \u23006.60mm")
-    shop.session.cancel_progress_after(2)
+    shop.session.cancel_progress_after(turns)
     shop.run("drilling")
     [progress] = shop.session.progress_dialogs()
-    assert progress.cancelled and not progress.showing and progress.values == [2, 4]
-    # no cleanup and no report: the operations, the failed one included, remain
-    assert shop.texts == [] and shop.session.handler_errors == []
+    assert progress.cancelled and not progress.showing
+    assert shop.texts == [CANCELLED % (generated, 3) + "\n" + GROOVE] and shop.session.handler_errors == []
+    # the operations, the failed one included, remain
     assert shop.operations() == ["Center Drill (Normal Holes)", "Drill \u23006.60mm", "Drill \u230011.00mm"]
 
 

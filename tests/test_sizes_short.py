@@ -104,6 +104,27 @@ def test_an_uncut_inch_counterbore_is_spelled_as_the_runs_operations(one_hole, m
     assert report(shop)[1:] == [TAPPED_UNCUT % spelled]
 
 
+@pytest.mark.parametrize("mode", MODES)
+def test_a_report_whose_unit_cannot_be_read_is_spelled_in_millimetres(one_hole, mode):
+    """The report reads the unit once, after everything else the run reads:
+    a fault there costs neither the report nor the run's toolpaths."""
+    library = [inch(tools.drill(0.201)), inch(tools.tap(0.25, 0.05))]
+
+    def shop_and_unit_reads():
+        shop = one_hole(mode, [(0.438 * 2.54, 0.6), (0.201 * 2.54, 1.5)], library, units="in")
+        return shop, shop.session.uses("UnitsManager.defaultLengthUnits")
+
+    fault_free, before = shop_and_unit_reads()
+    fault_free.run("tapping", every_direction=fault_free.every_direction)
+    last = fault_free.session.uses("UnitsManager.defaultLengthUnits") - before
+    shop, before = shop_and_unit_reads()
+    dialog = shop.fill("tapping", every_direction=shop.every_direction)
+    shop.session.fail("UnitsManager.defaultLengthUnits", nth=before + last)
+    dialog.ok()
+    assert report(shop) == [COMPLETED % len(fault_free.operations()), TAPPED_UNCUT % "11.13mm"]
+    assert sorted(shop.operations()) == sorted(fault_free.operations()) and shop.session.handler_errors == []
+
+
 # --- the tap drill from the thread's band when none is at or below the table's ----------------------
 
 # (case, units, the hole's diameter (cm), library, the tap drill's name and tool, the tap)

@@ -187,6 +187,32 @@ def test_a_tap_drill_left_out_for_a_read_that_failed_once_takes_its_tap_with_it(
                                        "Tap M6x1%s removed: its tap drill could not be made." % place]
 
 
+# A fault in a builder after it added its centre drill, (mode, member, which use after OK): the
+# drill's input (after the folder's and the centre drill's), or the unit read that names the drill
+# (after the thread table's).
+FAILED_AFTER_AN_ADD = [
+    (False, "Operations.createInput", 3, "CAM Operation (Normal Drill) Failed:"),
+    (True, "Operations.createInput", 3, "3+2 Drilling Failed:"),
+    (False, "UnitsManager.defaultLengthUnits", 2, "CAM Operation (Normal Drill) Failed:"),
+]
+
+
+@pytest.mark.parametrize("every_direction, member, nth, heading", FAILED_AFTER_AN_ADD)
+def test_what_a_failed_builder_added_is_generated_and_counted(workshop, every_direction, member, nth, heading):
+    """The builder's box tells of the fault; the centre drill it made
+    stands, so it is generated and counted: a run that made operations
+    never says none were made."""
+    shop = one_hole_shop(workshop, 0.66, SHOP, every_direction)
+    dialog = shop.fill("drilling", every_direction=every_direction)
+    shop.session.fail(member, nth=shop.session.uses(member) + nth)
+    dialog.ok()
+    [centre] = shop.operations()
+    assert centre.startswith("Center Drill")
+    assert shop.session.generation_requests(shop.doc) == [[centre]]
+    assert [text.split("\n")[0] for text in shop.texts] == [heading, COMPLETED % 1]
+    assert shop.session.handler_errors == []
+
+
 # --- options of the dialog --------------------------------------------------------------------------
 
 @pytest.mark.parametrize("nth, every_direction", [(1, False), (3, False), (6, True)])
@@ -229,11 +255,10 @@ def test_a_thread_whose_tap_drill_was_never_made_is_removed_before_generation(wo
     # neither generated nor counted
     [generated] = shop.session.generation_requests(shop.doc)
     assert generated == left
-    if cancel:
-        assert shop.texts == []
-    else:
-        place = " for direction -X" if every_direction else ""
-        assert shop.texts == [COMPLETED % len(left) + "\n" + TAP_M8 + place + " removed: its tap drill could not be made."]
+    place = " for direction -X" if every_direction else ""
+    first = ("Borvane: toolpath generation was cancelled: 0 of %d toolpaths were generated." if cancel
+             else COMPLETED) % len(left)
+    assert shop.texts == [first + "\n" + TAP_M8 + place + " removed: its tap drill could not be made."]
     assert shop.session.handler_errors == []
 
 
