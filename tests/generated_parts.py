@@ -143,7 +143,8 @@ def recipe(seed):
         copies += (_moves(rng) + (("move", 0.0, 40.0, 0.0),),)
     nesting = rng.choice(("part", "part", "part", "nested", "sub-assembly") + (("split",) if len(bodies) > 1 else ()))
     inner = _moves(rng) if nesting in ("nested", "sub-assembly") else ()
-    outside = [(b, h) for b, body in enumerate(bodies) for h, hole in enumerate(body.holes) if _outside(bodies, b, hole)]
+    outside = [(b, h) for b, body in enumerate(bodies) for h, hole in enumerate(body.holes)
+               if _outside(bodies, b, hole)]
     clamps = tuple(rng.sample(outside, 1)) if outside and rng.random() < 0.25 else ()
     setup_axis = "x" if rng.random() < 0.1 else "z"
     return Recipe(seed, tuple(bodies), copies, nesting, inner, clamps, rng.choice(HOST_ORDERS), setup_axis)
@@ -164,7 +165,8 @@ def _moves(rng):
     if rng.random() < 0.5:
         moves.append(("turn", rng.choice((90.0, 180.0, 244.0, 30.0)), (0.0, 0.0, 1.0)))
     if rng.random() < 0.7:
-        moves.append(("move", rng.choice((0.0, 4.0, 30.0)), rng.choice((0.0, -3.0, 7.5)), rng.choice((0.0, -10.0, 2.5))))
+        moves.append(("move", rng.choice((0.0, 4.0, 30.0)), rng.choice((0.0, -3.0, 7.5)),
+                      rng.choice((0.0, -10.0, 2.5))))
     return tuple(moves)
 
 
@@ -319,7 +321,8 @@ def build(recipe, placed):
         part = parts.Part("Part")
         _, holes = _make_bodies(part, recipe, None, in_part)
         if recipe.nesting in ("part", "split"):
-            built.models = [design.root.occurrence(part, transform_of(_outer(recipe, moves))) for moves in recipe.copies]
+            built.models = [design.root.occurrence(part, transform_of(_outer(recipe, moves)))
+                            for moves in recipe.copies]
         else:
             sub = parts.Part("Sub")
             inner = sub.occurrence(part, transform_of(recipe.inner))

@@ -185,8 +185,8 @@ def tip_where_holes_meet(seen):
     """Tip-through set otherwise on the faces of holes that meet, one
     wider than the other."""
     d = seen.difference
-    return d.what == "parameter" and d.key[-1] == "drillTipThroughBottom" and bool(d.faces) and all(wider_over_narrower(seen, p, "first") or narrower_over_wider(seen, p, "second")
-                                  for p in d.faces)
+    return d.what == "parameter" and d.key[-1] == "drillTipThroughBottom" and bool(d.faces) and all(
+        wider_over_narrower(seen, p, "first") or narrower_over_wider(seen, p, "second") for p in d.faces)
 
 
 @dataclass(frozen=True)
@@ -202,51 +202,69 @@ class Declared:
     other: object = None
 
 
-BOTH = (MODES_CHECK, PLACED_CHECK)
+MODES_ONLY, PLACED_ONLY, BOTH = (MODES_CHECK,), (PLACED_CHECK,), (MODES_CHECK, PLACED_CHECK)
 # First match takes the credit: the narrower causes stand before the wider ones.
 DECLARED = [
-    Declared("sub-assembly", (PLACED_CHECK,), "wrong in both modes: a model that is the occurrence of a sub-assembly (a component "
-             "holding only occurrences) gives \"No accessible holes found.\" (3+2: \"... (3+2 mode).\"), as its own "
-             "bodies are none; the same geometry in the root is made", face=sub_assembly, other=sub_assembly),
-    Declared("placed ray", BOTH, "wrong along the setup's axis: a placed part's line of approach is not tested where the "
-             "part stands (the ray goes from its place in the assembly into the component's own space): a hole under "
-             "the part's own overhang is drilled into it, even placed where it was drawn; a free hole is dropped "
-             "untold; an undercut from below is drilled from its floor through material; 3+2 tests each body where it "
-             "stands and makes what the root build makes", face=placed_ray, other=placed_ray),
-    Declared("negative zero in a label", (PLACED_CHECK,), "3+2, cosmetic: a tilted direction whose component rounds to a negative zero "
-             "is labelled \"-0.00\" (\"Drilling Dir.1 [-0.90,0.44,-0.00]\"), so the same direction drawn in the root "
-             "and reached through a placed part gets two folder names, and a later run does not find its folder",
+    Declared("sub-assembly", PLACED_ONLY,
+             "wrong in both modes: a model that is the occurrence of a sub-assembly (a component holding only "
+             "occurrences) gives \"No accessible holes found.\" (3+2: \"... (3+2 mode).\"), as its own bodies are "
+             "none; the same geometry in the root is made",
+             face=sub_assembly, other=sub_assembly),
+    Declared("placed ray", BOTH,
+             "wrong along the setup's axis: a placed part's line of approach is not tested where the part stands (the "
+             "ray goes from its place in the assembly into the component's own space): a hole under the part's own "
+             "overhang is drilled into it, even placed where it was drawn; a free hole is dropped untold; an undercut "
+             "from below is drilled from its floor through material; 3+2 tests each body where it stands and makes "
+             "what the root build makes",
+             face=placed_ray, other=placed_ray),
+    Declared("negative zero in a label", PLACED_ONLY,
+             "3+2, cosmetic: a tilted direction whose component rounds to a negative zero is labelled \"-0.00\" "
+             "(\"Drilling Dir.1 [-0.90,0.44,-0.00]\"), so the same direction drawn in the root and reached through a "
+             "placed part gets two folder names, and a later run does not find its folder",
              face=negative_zero_label),
-    Declared("from below untold", (MODES_CHECK,), "wrong along the setup's axis: holes that open only from below the setup (a blind "
-             "hole from the bottom face, the holes of a part turned upside down, the far part of a hole past a "
-             "groove whose top is blocked) are dropped without a word; 3+2 tells them (\"1 hole opens only from "
-             "below the setup and needs the part turned over.\"), and what no end reaches past a groove",
+    Declared("from below untold", MODES_ONLY,
+             "wrong along the setup's axis: holes that open only from below the setup (a blind hole from the bottom "
+             "face, the holes of a part turned upside down, the far part of a hole past a groove whose top is "
+             "blocked) are dropped without a word; 3+2 tells them (\"1 hole opens only from below the setup and "
+             "needs the part turned over.\"), and what no end reaches past a groove",
              other=from_below_untold),
-    Declared("rounded mouth", (MODES_CHECK,), "wrong along the setup's axis: a hole whose mouth is rounded (a fillet) is dropped when "
-             "it goes through or over a groove or undercut, and a counterbore's thread is made without its counterbore "
-             "(untold); 3+2 makes the grooved and undercut ones but tells the through ones and the counterbores as "
-             "opening only from below, which is wrong too", face=rounded_mouth, other=rounded_mouth_groove_told),
-    Declared("groove told two ways", (MODES_CHECK,), "one story wanted: a through hole past a groove opens at both ends; along the "
-             "setup's axis its far part is told as left uncut below the groove, in 3+2 as opening only from below "
-             "(the part turned over makes it), which tells the user what to do", other=groove_told_two_ways),
-    Declared("back counterbore", (MODES_CHECK,), "a through hole counterbored from below: along the setup's axis its narrow part is "
-             "drilled and chamfered from the top and the counterbore left to the other side untold (it "
-             "should be told); 3+2 leaves the whole hole to the part turned over and says so", face=back_counterbore),
-    Declared("chamfer inside a stack", (MODES_CHECK,), "wrong in 3+2: the mouth of a hole that lies under another body's or arm's "
-             "hole is chamfered, where the chamfer tool must pass the hole above (and cuts it when that hole is no "
-             "wider than the tool); along the setup's axis the pair is one hole with one mouth",
+    Declared("rounded mouth", MODES_ONLY,
+             "wrong along the setup's axis: a hole whose mouth is rounded (a fillet) is dropped when it goes through "
+             "or over a groove or undercut, and a counterbore's thread is made without its counterbore (untold); 3+2 "
+             "makes the grooved and undercut ones but tells the through ones and the counterbores as opening only "
+             "from below, which is wrong too",
+             face=rounded_mouth, other=rounded_mouth_groove_told),
+    Declared("groove told two ways", MODES_ONLY,
+             "one story wanted: a through hole past a groove opens at both ends; along the setup's axis its far part "
+             "is told as left uncut below the groove, in 3+2 as opening only from below (the part turned over makes "
+             "it), which tells the user what to do",
+             other=groove_told_two_ways),
+    Declared("back counterbore", MODES_ONLY,
+             "a through hole counterbored from below: along the setup's axis its narrow part is drilled and chamfered "
+             "from the top and the counterbore left to the other side untold (it should be told); 3+2 leaves the "
+             "whole hole to the part turned over and says so",
+             face=back_counterbore),
+    Declared("chamfer inside a stack", MODES_ONLY,
+             "wrong in 3+2: the mouth of a hole that lies under another body's or arm's hole is chamfered, where the "
+             "chamfer tool must pass the hole above (and cuts it when that hole is no wider than the tool); along the "
+             "setup's axis the pair is one hole with one mouth",
              face=chamfer_inside_stack),
-    Declared("stacked, one diameter", (MODES_CHECK,), "wrong along the setup's axis: two plates (or a clevis's two arms) with one "
-             "hole of one size through both: the lower face is passed over as a continuation and left out of every "
-             "operation, so the host puts the hole's bottom at the upper plate's underside (the lower plate gets the "
-             "drill's tip and no thread); 3+2 gives both faces", face=stacked_one_diameter),
-    Declared("narrower over wider", (MODES_CHECK,), "wrong in 3+2: a narrower hole over a wider one in the body or arm below: 3+2 "
-             "makes the wider one from the top, its drill sent through the narrower hole it cannot pass; along the "
-             "setup's axis the walk stops above it and leaves it to the other side", face=narrower_over_wider),
-    Declared("wider over narrower", (MODES_CHECK,), "wrong along the setup's axis: a wider hole over a narrower one in the body or "
-             "arm below (a lug over a clevis's arm, a clearance hole over a tapped plate) is read as one counterbored "
-             "hole: the wide drill stops with its tip at the underside (a cone left), the tap drill takes the upper "
-             "face, an upper hole of a tap size is not threaded; 3+2 makes each hole on its own, tip-through",
+    Declared("stacked, one diameter", MODES_ONLY,
+             "wrong along the setup's axis: two plates (or a clevis's two arms) with one hole of one size through "
+             "both: the lower face is passed over as a continuation and left out of every operation, so the host puts "
+             "the hole's bottom at the upper plate's underside (the lower plate gets the drill's tip and no thread); "
+             "3+2 gives both faces",
+             face=stacked_one_diameter),
+    Declared("narrower over wider", MODES_ONLY,
+             "wrong in 3+2: a narrower hole over a wider one in the body or arm below: 3+2 makes the wider one from "
+             "the top, its drill sent through the narrower hole it cannot pass; along the setup's axis the walk stops "
+             "above it and leaves it to the other side",
+             face=narrower_over_wider),
+    Declared("wider over narrower", MODES_ONLY,
+             "wrong along the setup's axis: a wider hole over a narrower one in the body or arm below (a lug over a "
+             "clevis's arm, a clearance hole over a tapped plate) is read as one counterbored hole: the wide drill "
+             "stops with its tip at the underside (a cone left), the tap drill takes the upper face, an upper hole of "
+             "a tap size is not threaded; 3+2 makes each hole on its own, tip-through",
              face=wider_over_narrower, other=tip_where_holes_meet),
 ]
 
