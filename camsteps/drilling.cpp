@@ -1,5 +1,6 @@
 // Centre drilling and deep drilling of plain holes, and the core holes of
 // tapped holes.
+#include "face_set.hpp"
 #include "kit.hpp"
 
 #include <cmath>
@@ -7,7 +8,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -144,21 +144,20 @@ std::vector<tool_choice> drills_of(const builder& b, const drill_group_map& grou
 // after it is a mark on the part and a wasted operation. A hole is spotted
 // whole, as its top is the top of the faces given.
 std::vector<object> centred_faces(handle holes, const drill_group_map& groups, const std::vector<tool_choice>& drills) {
-    std::unordered_set<const void*> drilled;
+    std::vector<object> drilled;
     size_t at = 0;
     for (const auto& [key, group] : groups) {
         const tool_choice& drill = drills[at++];
         if (drill.tool.is_none()) continue;
         const double tool_cm = to_double(drill.diameter_cm);
         for (const drilled_face& f : group)
-            if (!runs_down_the_hole_below(f, tool_cm)) drilled.insert(f.face.ptr());
+            if (!runs_down_the_hole_below(f, tool_cm)) drilled.push_back(f.face);
     }
+    const face_set drilled_faces(drilled);
     std::vector<object> faces;
     for (const object& hole : iterate(holes)) {
         const object hole_faces = hole_record(hole).all_faces();
-        bool any = false;
-        for (const object& face : iterate(hole_faces)) any = any || drilled.count(face.ptr()) > 0;
-        if (!any) continue;
+        if (!drilled_faces.holds_any(hole_faces)) continue;
         for (const object& face : iterate(hole_faces)) faces.push_back(face);
     }
     return faces;

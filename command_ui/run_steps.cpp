@@ -5,13 +5,13 @@
 
 #include "pyglue/numbers.hpp"
 
+#include "camsteps/face_set.hpp"
 #include "camsteps/kit.hpp"
 #include "camsteps/notes.hpp"
 #include "camsteps/records.hpp"
 #include "camsteps/steps.hpp"
 
 #include <optional>
-#include <unordered_set>
 
 namespace command_ui {
 
@@ -90,25 +90,7 @@ void to_look_over::gather(const hole_lists& lists) {
 
 namespace {
 
-using face_set = std::unordered_set<const void*>;
-
-// Faces by identity: the builders were handed the very face objects of the
-// run's records.
-void add_faces(face_set& set, handle faces) {
-    for (const object& face : iterate(faces)) set.insert(face.ptr());
-}
-
-bool holds_all(const face_set& set, handle faces) {
-    for (const object& face : iterate(faces))
-        if (!set.count(face.ptr())) return false;
-    return true;
-}
-
-bool holds_any(const face_set& set, handle faces) {
-    for (const object& face : iterate(faces))
-        if (set.count(face.ptr())) return true;
-    return false;
-}
+using camsteps::face_set;
 
 // A tapped hole's counterbore that none of the run's operations drilled or
 // bored.
@@ -120,7 +102,7 @@ void tell_uncut_counterbores(const camsteps::run_notes& notes, const std::vector
         Py_ssize_t segment = 0;
         for (const object& face : iterate(record.all_faces())) {
             const object dia_cm = get_index(diameters_cm, segment++);
-            if (!drilled.count(face.ptr())) notes.add(camsteps::tapped_counterbore_uncut{to_double(dia_cm)});
+            if (!drilled.holds(face)) notes.add(camsteps::tapped_counterbore_uncut{to_double(dia_cm)});
         }
     }
 }
@@ -149,24 +131,24 @@ void name_unsized_tools(const run_parameters& run, const camsteps::run_notes& no
 void tell_after_building(const run_parameters& run, const to_look_over& holes) {
     face_set cut, tap_drilled;
     for (const camsteps::made_operation& op : camsteps::notes_of<camsteps::made_operation>(run.notes)) {
-        if (op.role == camsteps::made_role::wall) add_faces(cut, op.faces);
-        if (op.role == camsteps::made_role::tap_drill) add_faces(tap_drilled, op.faces);
+        if (op.role == camsteps::made_role::wall) cut.add(op.faces);
+        if (op.role == camsteps::made_role::tap_drill) tap_drilled.add(op.faces);
     }
     const std::vector<camsteps::left_short> short_faces = camsteps::notes_of<camsteps::left_short>(run.notes);
     face_set drilled = cut;
     for (const camsteps::left_short& faces : short_faces)
-        if (faces.what == camsteps::short_of_size::drilled_smaller) add_faces(drilled, faces.faces);
+        if (faces.what == camsteps::short_of_size::drilled_smaller) drilled.add(faces.faces);
 
     const camsteps::run_notes notes(run.notes);
     for (const std::string& designation : holes.unticked_threads)
         notes.add(camsteps::thread_unticked{designation});
     if (!holes.tapped_counterbores.empty()) tell_uncut_counterbores(notes, holes.tapped_counterbores, drilled);
     for (const camsteps::left_short& faces : short_faces)
-        if (!holds_all(cut, faces.faces)) tell_short_of_size(notes, faces);
+        if (!cut.holds_all(faces.faces)) tell_short_of_size(notes, faces);
     // Drilled, to size or smaller, or tap-drilled: the hole above its groove
     // was made.
     notes.take_out<camsteps::groove>([&](const camsteps::groove& groove) {
-        return !holds_any(drilled, groove.faces) && !holds_any(tap_drilled, groove.faces);
+        return !drilled.holds_any(groove.faces) && !tap_drilled.holds_any(groove.faces);
     });
     name_unsized_tools(run, notes);
 }
