@@ -256,11 +256,11 @@ object leave_out_counted(const camsteps::run_notes& notes, camsteps::hole_left_o
 }
 
 // A hole that goes on below a wider groove: the tool stops above it, so
-// what lies below is left uncut, and told.
-void tell_groove(const camsteps::run_notes& notes, const camsteps::side_walk& side) {
+// what lies below is left uncut, and told with the faces made above it.
+void tell_groove(const camsteps::run_notes& notes, const camsteps::side_walk& side, const std::vector<object>& faces) {
     if (const std::optional<camsteps::groove_past> groove =
             camsteps::groove_beyond(side.along_cm, side.reached, side.along_cm.size()))
-        notes.add(camsteps::groove{groove->groove_cm, groove->below_cm});
+        notes.add(camsteps::groove{groove->groove_cm, groove->below_cm, list_of(faces)});
 }
 
 // The hole of a group whose top faces the tool: its faces from the mouth
@@ -303,7 +303,7 @@ object record_of(hole_group& group, per_analysis& analysis) {
         const std::string designation = thread ? str_of(thread->designation) : std::string();
         const std::string report_type = holes::report_type(faces.size(), designation);
         camsteps::tell_of_hole(notes, line, hole, side, +1, faces);
-        if (side.goes_on()) tell_groove(notes, side);
+        if (side.goes_on()) tell_groove(notes, side, faces);
         record = camsteps::write_hole_record({faces, side.diameters_cm, thread, report_type, &through});
     });
     if (!whole) return leave_out_counted(notes, camsteps::hole_left_out::unreadable);

@@ -37,7 +37,7 @@ void tell_of_hole(const run_notes& notes, hole_line& line, hole_walls& hole, con
                 if (beyond->gap_cm < drill_point_cm(last_cm) + margin_cm / 2)
                     notes.add(exit_fixture{faces.back(), last_cm});
             } else if (beyond->gap_cm + beyond->behind_cm < drill_reach_cm(last_cm)) {
-                notes.add(floor_behind{list_of(faces), beyond->behind_cm, beyond->pointed});
+                notes.add(hole_floor{list_of(faces), beyond->behind_cm, beyond->pointed});
             }
         }
     }

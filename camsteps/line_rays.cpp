@@ -28,11 +28,15 @@ bool line_hits::none() const {
     return true;
 }
 
+long long line_hits::target_hits::host_index(long long index) const {
+    return reversed ? count - 1 - index : index;
+}
+
 double line_hits::position(size_t target, long long index) {
     target_hits& t = targets_[target];
     std::optional<double>& known = t.at[static_cast<size_t>(index)];
     if (known) return *known;
-    const object point = t.points.call_method("item", index);
+    const object point = t.points.call_method("item", t.host_index(index));
     if (point.is_none()) throw std::runtime_error("the host gave no point where a ray met a face");
     // Only the coordinates the line runs along are asked.
     static constexpr name coordinate[3] = {"x", "y", "z"};
@@ -44,7 +48,8 @@ double line_hits::position(size_t target, long long index) {
 }
 
 object line_hits::face(size_t target, long long index) const {
-    return targets_[target].faces.call_method("item", index);
+    const target_hits& t = targets_[target];
+    return t.faces.call_method("item", t.host_index(index));
 }
 
 line_rays::line_rays(handle adsk, handle models, handle obstacles)
@@ -133,40 +138,55 @@ void line_rays::resolve_once() {
     }, [](const python_error&) {});
 }
 
+std::optional<line_hits::target_hits> line_rays::cast_one(target& t, const vec3& through, const vec3& unit,
+                                                          double sense) {
+    const vec3 local_through = t.to_local ? t.to_local->point(through) : through;
+    const vec3 local_unit = t.to_local ? t.to_local->vector(unit) : unit;
+    const vec3 towards = sense < 0 ? opposite(local_unit) : local_unit;
+    object direction;
+    for (const auto& [known, vector] : t.directions)
+        if (known == towards) direction = vector;
+    if (!direction) {
+        direction = vector_create_(towards[0], towards[1], towards[2]);
+        if (direction.is_none()) throw std::runtime_error("the host gave no vector for a ray's direction");
+        t.directions.emplace_back(towards, direction);
+    }
+    // A collection that may hold an earlier cast's points is emptied,
+    // whether the host adds to it or fills it anew: a cast that failed
+    // half-way may have left some.
+    if (t.holds_points) {
+        in_place(t.points, "clear");
+        t.holds_points = false;
+    }
+    const vec3 start = along(local_through, towards, -far_behind_cm);
+    const object origin = point_create_(start[0], start[1], start[2]);
+    t.holds_points = true;
+    object faces = t.component.call_method("findBRepUsingRay", origin, direction, face_type_, -1.0, true, t.points);
+    const long long count = to_long(faces.attr("count"));
+    t.holds_points = count != 0;
+    return line_hits::target_hits{t.fixture, count, std::move(faces), t.points, local_through, local_unit,
+                                  sense < 0,
+                                  std::vector<std::optional<double>>(static_cast<size_t>(std::max(count, 0LL)))};
+}
+
 std::optional<line_hits> line_rays::cast(const vec3& through, const vec3& unit) {
     if (!resolve()) return std::nullopt;
     std::optional<line_hits> hits;
     guard(catches::ordinary_errors, [&] {
         line_hits found;
         found.complete_ = complete_;
-        const vec3 start = along(through, unit, -far_behind_cm);
         for (target& t : targets_) {
-            const vec3 local_start = t.to_local ? t.to_local->point(start) : start;
-            const vec3 local_unit = t.to_local ? t.to_local->vector(unit) : unit;
-            object direction;
-            for (const auto& [known, vector] : t.directions)
-                if (known == local_unit) direction = vector;
-            if (!direction) {
-                direction = vector_create_(local_unit[0], local_unit[1], local_unit[2]);
-                if (direction.is_none()) throw std::runtime_error("the host gave no vector for a ray's direction");
-                t.directions.emplace_back(local_unit, direction);
+            // A line met from either side meets the same faces: a cast the
+            // host refuses one way is cast the other way before the line
+            // is given up.
+            std::optional<line_hits::target_hits> met;
+            for (const double sense : {1.0, -1.0}) {
+                if (met) break;
+                guard(catches::ordinary_errors, [&] { met = cast_one(t, through, unit, sense); },
+                      [](const python_error&) {});
             }
-            // A collection that may hold an earlier cast's points is emptied,
-            // whether the host adds to it or fills it anew: a cast that
-            // failed half-way may have left some.
-            if (t.holds_points) {
-                in_place(t.points, "clear");
-                t.holds_points = false;
-            }
-            const object origin = point_create_(local_start[0], local_start[1], local_start[2]);
-            t.holds_points = true;
-            object faces =
-                t.component.call_method("findBRepUsingRay", origin, direction, face_type_, -1.0, true, t.points);
-            const long long count = to_long(faces.attr("count"));
-            t.holds_points = count != 0;
-            found.targets_.push_back({t.fixture, count, std::move(faces), t.points,
-                                      t.to_local ? t.to_local->point(through) : through, local_unit,
-                                      std::vector<std::optional<double>>(static_cast<size_t>(std::max(count, 0LL)))});
+            if (!met) return;
+            found.targets_.push_back(std::move(*met));
         }
         hits = std::move(found);
     }, [](const python_error&) {});

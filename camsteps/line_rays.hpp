@@ -36,7 +36,9 @@ public:
         object points;  // where each was met, in the target's coordinates
         vec3 through;   // the line's point in those coordinates
         vec3 unit;      // its direction there
+        bool reversed;  // cast against `unit`: the host's order runs back
         std::vector<std::optional<double>> at;
+        long long host_index(long long index) const;
     };
 
     size_t targets() const { return targets_.size(); }
@@ -81,6 +83,9 @@ private:
     };
     bool resolve();
     void resolve_once();
+    // One target's faces on the line, cast along `unit` times `sense` from
+    // far behind. Errors reach the caller.
+    std::optional<line_hits::target_hits> cast_one(target& t, const vec3& through, const vec3& unit, double sense);
     void add_placed(handle entry, bool fixture);
 
     object adsk_;

@@ -87,18 +87,51 @@ struct left_out {
 };
 
 // A hole that goes on below a wider groove: the tool stops above the
-// groove, so the segment below it is left uncut.
+// groove, so the segment below it is left uncut. `faces`: every face of
+// the records the hole gave (a list of the very objects), by which a run
+// tells it only when one of its operations cut the hole above the groove.
 struct groove {
     static constexpr const char* kind = "groove";
     double groove_cm;
     double below_cm;
-    auto fields() const { return std::tie(groove_cm, below_cm); }
+    object faces;
+    auto fields() const { return std::tie(groove_cm, below_cm, faces); }
 };
 
-// What a hole's reading tells the builders beyond its record, which they
-// find by its faces (the very objects of the record): the operations that
-// make a segment work on every face of it, and a drill's tip stops short of
-// breaking out of a floor or a body behind the hole.
+// The floor a drill going to the bottom of a hole stops above: a blind
+// hole's, or another body of the models that a through hole's exit rests
+// on. `faces` is the hole record's face list (the very objects), by which
+// a builder finds the hole; `behind_cm` the material behind the floor on
+// the hole's axis. A drawn pointed bottom (`pointed`) is the drill's own
+// shape, no floor its tip could break.
+struct hole_floor {
+    static constexpr const char* kind = "floor";
+    object faces;
+    double behind_cm;
+    bool pointed;
+    auto fields() const { return std::tie(faces, behind_cm, pointed); }
+};
+
+// A through hole whose exit rests on a fixture: a drill's tip through the
+// bottom would go into the fixture. `face` is the hole's last face.
+struct exit_fixture {
+    static constexpr const char* kind = "exit_fixture";
+    object face;
+    double diameter_cm;
+    auto fields() const { return std::tie(face, diameter_cm); }
+};
+
+// A countersink or chamfer drawn at a hole's mouth: `face` the hole's first
+// face, `mouth_faces` the cone's faces (a list), `diameter_cm` the drawn
+// diameter at the part's surface and `angle_deg` the cone's included angle.
+struct drawn_mouth {
+    static constexpr const char* kind = "drawn_mouth";
+    object face;
+    object mouth_faces;
+    double diameter_cm;
+    double angle_deg;
+    auto fields() const { return std::tie(face, mouth_faces, diameter_cm, angle_deg); }
+};
 
 // Every face of one segment of a record: its face in the record first,
 // then the further faces of its diameter (the lower of two stacked plates,
@@ -107,38 +140,6 @@ struct segment_faces {
     static constexpr const char* kind = "segment_faces";
     object faces;
     auto fields() const { return std::tie(faces); }
-};
-
-// The hole of the record faces `faces` ends at a floor (a drawn point when
-// `pointed`), or its exit rests on another body of the design, with
-// `behind_cm` of material behind it on the hole's axis.
-struct floor_behind {
-    static constexpr const char* kind = "floor";
-    object faces;
-    double behind_cm;
-    bool pointed;
-    auto fields() const { return std::tie(faces, behind_cm, pointed); }
-};
-
-// The drill of the hole whose last record face is `face` would put its tip
-// into a fixture below its exit.
-struct exit_fixture {
-    static constexpr const char* kind = "exit_fixture";
-    object face;
-    double diameter_cm;
-    auto fields() const { return std::tie(face, diameter_cm); }
-};
-
-// The hole whose first record face is `face` has a countersink or chamfer
-// drawn at its mouth: its cone faces, the diameter at the part's surface and
-// the included angle.
-struct drawn_mouth {
-    static constexpr const char* kind = "drawn_mouth";
-    object face;
-    object mouth_faces;
-    double diameter_cm;
-    double angle_deg;
-    auto fields() const { return std::tie(face, mouth_faces, diameter_cm, angle_deg); }
 };
 
 // --- what the builders note --------------------------------------------------------------------
@@ -193,6 +194,17 @@ struct skipped_work {
     auto fields() const { return std::tie(fact, skipped, place); }
 };
 
+// A thread tapped into a core hole drilled under its smallest minor
+// diameter (its tap-hole band's lower bound), the library having no drill
+// in the band: more than a full thread for the tap to cut.
+struct heavy_tap_cut {
+    static constexpr const char* kind = "heavy_tap_cut";
+    std::string designation;
+    double drill_cm;
+    double smallest_minor_cm;
+    auto fields() const { return std::tie(designation, drill_cm, smallest_minor_cm); }
+};
+
 // A shortfall such a set could not make good, as a set that shows boxes
 // words it ("Failed to add Tapping operation for M8x1.25"), and where.
 struct shortfall {
@@ -202,14 +214,32 @@ struct shortfall {
     auto fields() const { return std::tie(fact, place); }
 };
 
+// A hole whose mouth is wider than the chamfer tool of `tool_cm`, which the
+// chamfer of `place` (" for direction -X"; empty along the setup's axis)
+// leaves out.
+struct wider_than_chamfer {
+    static constexpr const char* kind = "wider_than_chamfer";
+    double tool_cm;
+    std::string place;
+    auto fields() const { return std::tie(tool_cm, place); }
+};
+
 // --- what the run notes once its builders are done ---------------------------------------------
 
-// A tapped hole's counterbore of this diameter that no operation cut, its
-// thread made.
+// A tapped hole's counterbore of this diameter that no operation cut,
+// while a family that makes the hole was ticked.
 struct tapped_counterbore_uncut {
     static constexpr const char* kind = "tapped_counterbore_uncut";
     double hole_cm;
     auto fields() const { return std::tie(hole_cm); }
+};
+
+// A tapped hole of this thread that no family of the run took: Tapping is
+// unticked and the thread lies outside the range to mill, if any.
+struct thread_unticked {
+    static constexpr const char* kind = "thread_unticked";
+    std::string designation;
+    auto fields() const { return std::tie(designation); }
 };
 
 // A plain hole's counterbore of this diameter that its drilling left uncut.
@@ -310,9 +340,14 @@ std::optional<Kind> read_note(handle note) {
     constexpr std::size_t count = std::tuple_size_v<tied>;
     if (!note_items::is_kind(note, Kind::kind, static_cast<Py_ssize_t>(count))) return std::nullopt;
     return [&]<std::size_t... At>(std::index_sequence<At...>) -> std::optional<Kind> {
-        std::tuple<std::optional<std::remove_cvref_t<std::tuple_element_t<At, tied>>>...> fields{note_items::read(
-            pyglue::get_index(note, static_cast<Py_ssize_t>(At) + 1),
-            static_cast<const std::remove_cvref_t<std::tuple_element_t<At, tied>>*>(nullptr))...};
+        // Assigned one by one, left to right: from a brace list of optionals
+        // holding objects the compiler warns of a field read before it is
+        // set, which it is not.
+        std::tuple<std::optional<std::remove_cvref_t<std::tuple_element_t<At, tied>>>...> fields;
+        ((std::get<At>(fields) =
+              note_items::read(pyglue::get_index(note, static_cast<Py_ssize_t>(At) + 1),
+                               static_cast<const std::remove_cvref_t<std::tuple_element_t<At, tied>>*>(nullptr))),
+         ...);
         if (!(std::get<At>(fields).has_value() && ...)) return std::nullopt;
         return Kind{std::move(*std::get<At>(fields))...};
     }(std::make_index_sequence<count>{});
@@ -341,6 +376,24 @@ public:
     // Whether an operation of `role` was noted over one of these very face
     // objects; never without a list.
     bool made_over(made_role role, const std::vector<object>& faces) const;
+    // Takes every note of `Kind` for which `untrue(note)` holds out of the
+    // list: a fact of the analysis the run's work made no news.
+    template <class Kind, class Untrue>
+    void take_out(Untrue untrue) const {
+        if (!list_) return;
+        std::vector<object> kept;
+        bool any = false;
+        for (const object& note : pyglue::iterate(list_)) {
+            const std::optional<Kind> read = read_note<Kind>(note);
+            if (read && untrue(*read))
+                any = true;
+            else
+                kept.push_back(note);
+        }
+        if (!any) return;
+        list_.call_method("clear");
+        for (const object& note : kept) pyglue::append(list_, note);
+    }
     handle list() const { return list_; }
 
 private:

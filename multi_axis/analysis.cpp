@@ -109,8 +109,15 @@ private:
         const side_fate near = side_of_grooved(line, hole, *reading.near, records);
         const side_fate beyond =
             reading.beyond ? side_of_grooved(line, hole, *reading.beyond, records) : side_fate::dropped;
-        if (const std::optional<camsteps::groove_past> uncut = uncut_below_groove(reading, near, beyond))
-            notes_.add(camsteps::groove{uncut->groove_cm, uncut->below_cm});
+        const std::optional<camsteps::groove_past> uncut = uncut_below_groove(reading, near, beyond);
+        if (!uncut) return;
+        // The faces of the sides made, by which the run finds its work on them.
+        std::vector<object> made;
+        for (const auto& [s, fate] : {std::pair{&reading.near, near}, std::pair{&reading.beyond, beyond}})
+            if (fate == side_fate::made)
+                for (const camsteps::segment_read& segment : (*s)->walk.segments)
+                    made.push_back(line.at(segment.walls.front()).face);
+        notes_.add(camsteps::groove{uncut->groove_cm, uncut->below_cm, list_of(made)});
     }
 
     side_fate side_of_grooved(hole_line& line, hole_walls& hole, const side& s, handle records) {

@@ -13,15 +13,15 @@ from simhost import parts
 import adsk.core
 
 
-@pytest.mark.parametrize("member, told", [
-    ("SurfaceEvaluator.getNormalAtPoint", UNREADABLE),   # a face the host cannot describe
-    ("Component.findBRepUsingRay", UNCHECKED),           # a reach that cannot be tested
+@pytest.mark.parametrize("member, times, told", [
+    ("SurfaceEvaluator.getNormalAtPoint", 1, UNREADABLE),   # a face the host cannot describe
+    ("Component.findBRepUsingRay", 2, UNCHECKED),           # a reach that cannot be tested, cast either way
 ])
-def test_a_hole_the_host_cannot_tell_of_is_left_out_and_counted(ma, session, member, told):
+def test_a_hole_the_host_cannot_tell_of_is_left_out_and_counted(ma, session, member, times, told):
     _, body = plate()
     body.hole(at=(3, 3), face="top", segments=[(0.6, 1.0)], bottom="flat")
     body.hole(at=(7, 3), face="top", segments=[(0.6, 1.0)], bottom="flat")
-    session.fail_next(member)
+    session.fail_next(member, times=times)
     notes = []
     assert len(analyse(ma, [body.brep], notes=notes)) == 1 and session.message_boxes == []
     assert notes == [told]
@@ -156,10 +156,11 @@ def test_every_single_fault_leaves_holes_out_and_never_changes_them(ma, session,
 # the analysis's own uses: the setup's axis made for the call comes first
 @pytest.mark.parametrize("member, nth", [("Point3D.create", 1), ("Vector3D.create", 2)])
 def test_a_ray_that_could_not_be_aimed_tests_nothing(ma, session, member, nth):
-    # a ray with no start or no direction is cast nowhere: nothing on its line is known free
+    # a ray with no start or no direction, either way along its line, is cast nowhere: nothing on
+    # its line is known free
     _, body = plate()
     body.hole(at=(3, 3), face="top", segments=[(0.6, 1.0)], bottom="flat")
-    session.fail(member, nth=session.uses(member) + nth, mode="falsy")
+    session.fail(member, nth=session.uses(member) + nth, times=2, mode="falsy")
     notes = []
     assert analyse(ma, [body.brep], obstacles=[clamp_at(3, 3, 2.5)], notes=notes) is None and notes == [UNCHECKED]
 

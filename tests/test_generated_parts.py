@@ -9,9 +9,16 @@ the runs compared as a machinist compares them:
   component (moved, turned, upside down, placed twice, in a
   sub-assembly) gets the same work at the same places, in both modes.
 
+Faces are told by where they stand in the design (compared_runs); the
+report's lines are compared as they read, counts and all, save the line
+that counts the operations, which the operations themselves stand for.
+A failure names each part by its seed and recipe (generated_parts).
+
 Differences known today, and why, stand in DECLARED; any other fails.
 BORVANE_STRICT_DIFF=1 sets DECLARED aside and shows every difference;
-BORVANE_DIFF_PARTS=n runs n parts (seeds from BORVANE_DIFF_SEED)."""
+BORVANE_DIFF_PARTS=n runs n parts from the seed BORVANE_DIFF_SEED (1):
+`BORVANE_DIFF_SEED=55 BORVANE_DIFF_PARTS=1 BORVANE_STRICT_DIFF=1` shows
+what one part does."""
 
 import os
 import re
@@ -36,6 +43,7 @@ MODES, BUILDS = ("axis", "3+2"), ("root", "placed")
 MODES_CHECK, PLACED_CHECK = "two modes", "placed or not"
 FROM_BELOW = re.compile(r"^\d+ holes? opens? only from below the setup and needs? the part turned over\.$")
 GROOVE = re.compile(r"^\d+ holes? goe?s? on below a wider ")
+WIDER_THAN_CHAMFER = re.compile(r"^\d+ holes? wider than the \u00f8\S+ chamfer tool (was|were) not chamfered\.$")
 STACKED = ("stack upper", "stack lower", "stack lower blind", "lug upper", "lug lower")
 
 
@@ -54,6 +62,30 @@ class Seen:
     def role(self, place):
         return self.part.roles.get(place)
 
+    def joint(self, place):
+        """(upper diameter, lower diameter, whether this face is the lower
+        hole's) where two holes meet across bodies or arms, upper and lower
+        as the setup sees them; None for any other face."""
+        role = self.role(place)
+        other = partner(self.part.recipe, role)
+        if other is None:
+            return None
+        drawn_lower = "upper" not in role.hole_spec.kind
+        upper, lower = (other, role.hole_spec) if drawn_lower else (role.hole_spec, other)
+        if role.upright:
+            return upper.segments[-1][0], lower.segments[0][0], drawn_lower
+        return lower.segments[0][0], upper.segments[-1][0], not drawn_lower
+
+    def is_line(self, pattern, more_in):
+        """Whether the difference is a line matching `pattern` that the
+        `more_in` run ("first" or "second") says more often."""
+        d = self.difference
+        return d.what == "line" and bool(pattern.match(d.key[0])) and (
+            d.first > d.second if more_in == "first" else d.second > d.first)
+
+    def recipe_has(self, test):
+        return any(test(hole) for body in self.part.recipe.bodies for hole in body.holes)
+
 
 def partner(recipe, role):
     """The other hole on a stacked hole's axis (the other plate's, or the
@@ -64,85 +96,96 @@ def partner(recipe, role):
                  if (b, h) != (role.body, role.hole) and hole.at == role.hole_spec.at and hole.kind in STACKED), None)
 
 
-def stacked_joint(seen, place):
-    """(upper diameter, lower diameter, is this the lower hole), in the
-    world, where two holes meet across bodies or arms; or None."""
-    role = seen.role(place)
-    other = partner(seen.part.recipe, role)
-    if other is None:
-        return None
-    drawn_lower = "upper" not in role.hole_spec.kind
-    upper_hole, lower_hole = (other, role.hole_spec) if drawn_lower else (role.hole_spec, other)
-    if role.upright:
-        return upper_hole.segments[-1][0], lower_hole.segments[0][0], drawn_lower
-    return lower_hole.segments[0][0], upper_hole.segments[-1][0], not drawn_lower
+def opens_down(role):
+    """Whether a hole's mouth faces away from the setup's top."""
+    return (role.hole_spec.face == "bottom") == role.upright
 
 
-def negative_zero_label(seen):
-    """Whether the difference is an operation that stands in both runs
-    under folder names that differ only in the sign of a zero."""
+# What each declared cause explains. A face predicate takes (seen, place,
+# side), side the run that alone machines the face ("first" is the
+# setup-axis or root run); an other predicate takes the Seen of a line or
+# a setting.
+
+def negative_zero_label(seen, *_):
+    """An operation that stands in both runs under folder names that
+    differ only in the sign of a zero."""
     def unsigned(key):
         return (key[0], tuple(name.replace("-0.00", "0.00") for name in key[1])) + key[2:]
+    work = seen.first.work + seen.second.work
     key = seen.difference.key
-    others = {unsigned(key_of(op)) for op in (seen.first.work + seen.second.work) if key_of(op) != key}
-    return seen.difference.what == "operation" and unsigned(key) in others and any(
-        "-0.00" in name for op in seen.first.work + seen.second.work for name in op.folders)
+    return seen.difference.what == "operation" and any("-0.00" in name for op in work for name in op.folders) \
+        and unsigned(key) in {unsigned(key_of(op)) for op in work if key_of(op) != key}
 
 
-def narrower_on_top(seen, place):
-    """Whether the face is the upper hole of two that meet, narrower than the lower."""
-    joint = stacked_joint(seen, place)
-    return joint is not None and not joint[2] and joint[1] > joint[0]
+def from_below_untold(seen):
+    """The setup's axis says nothing of holes from below, nor of what they
+    leave past a groove."""
+    return seen.difference.what == "line" and seen.difference.first == 0 and (
+        seen.is_line(FROM_BELOW, "second") or (seen.is_line(GROOVE, "second")
+                                              and any(FROM_BELOW.match(line) for line in seen.second.lines)))
 
 
-def opens_down(role):
-    """Whether a hole's mouth faces world -z."""
-    return (role.hole_spec.face == "bottom") == role.upright
+def groove_told_two_ways(seen):
+    return seen.is_line(GROOVE, "first") and seen.recipe_has(
+        lambda hole: hole.kind == "groove")
 
 
 def back_counterbore(seen, place, side):
     role = seen.role(place)
-    return seen.check == MODES_CHECK and side == "first" and role is not None \
-        and role.hole_spec.kind == "counterbore" and opens_down(role) and role.segment > 0
+    return side == "first" and role is not None and role.hole_spec.kind == "counterbore" and opens_down(role) \
+        and role.segment > 0
+
+
+def narrower_over_wider(seen, place, side):
+    """The upper hole of two that meet across bodies or arms, narrower
+    than the lower one."""
+    joint = seen.joint(place)
+    return side == "first" and joint is not None and not joint[2] and joint[1] > joint[0]
 
 
 @dataclass(frozen=True)
 class Declared:
-    """A difference known today: `name`, `reason` (what each mode does and
-    which is wrong); `face(seen, place, side)` says whether it explains a
-    face machined only by the `side` run ("first" or "second"),
-    `other(seen)` whether it explains a line or a parameter."""
+    """A difference known today, met in `checks`: `name`, `reason` (what
+    each mode does and which is wrong); `face(seen, place, side)` says
+    whether it explains a face machined only by the `side` run ("first"
+    or "second"), `other(seen)` whether it explains a line or a setting."""
     name: str
+    checks: tuple
     reason: str
     face: object = None
     other: object = None
 
 
+MODES_ONLY, PLACED_ONLY = (MODES_CHECK,), (PLACED_CHECK,)
+# First match takes the credit: the narrower causes stand before the wider ones.
 DECLARED = [
-    Declared("negative zero in a label", "a tilted direction whose component rounds to a negative zero is labelled "
-             "\"-0.00\" (\"Drilling Dir.1 [-0.90,0.44,-0.00]\"): the same direction reached through a placed part's "
-             "transform and drawn in the root gets two folder names, and a later run does not reuse the folder",
-             face=lambda seen, place, side: negative_zero_label(seen)),
-    Declared("from below untold", "holes that open only from below the setup (a blind hole from the bottom face, "
-             "the far end of a through hole past a groove, a part turned upside down) are told in 3+2 and dropped "
-             "without a word along the setup's axis",
-             other=lambda seen: seen.check == MODES_CHECK and seen.difference.what == "line"
-             and seen.difference.first == 0 and (FROM_BELOW.match(seen.difference.key[0]) or (
-                 GROOVE.match(seen.difference.key[0]) and any(FROM_BELOW.match(line) for line in seen.second.lines)))),
-    Declared("groove told two ways", "a through hole past a groove: along the setup's axis its far part is told as "
-             "left uncut below the groove, in 3+2 as opening only from below (the part turned over makes it)",
-             other=lambda seen: seen.check == MODES_CHECK and seen.difference.what == "line"
-             and GROOVE.match(seen.difference.key[0]) and seen.difference.first > seen.difference.second
-             and any(h.kind == "groove" for body in seen.part.recipe.bodies for h in body.holes)),
-    Declared("back counterbore", "a through hole counterbored from below: along the setup's axis its narrow part is "
-             "drilled (and chamfered) from the top and the counterbore left to the other side untold; 3+2 leaves the "
-             "whole hole to the part turned over", face=back_counterbore),
-    Declared("narrower over wider", "a narrower hole over a wider one in the body (or arm) below, one hole across "
-             "air or bodies: as for a through hole counterbored from below in one body, along the setup's axis the "
-             "narrower upper hole is made (and chamfered) from the top and the wider one left to the other side; 3+2 "
-             "enters the hole at its wider end and leaves all of it to the part turned over",
-             face=lambda seen, place, side: seen.check == MODES_CHECK and side == "first"
-             and narrower_on_top(seen, place)),
+    Declared("negative zero in a label", PLACED_ONLY,
+             "3+2, cosmetic: a tilted direction whose component rounds to a negative zero is labelled \"-0.00\" "
+             "(\"Drilling Dir.1 [-0.90,0.44,-0.00]\"), so the same direction drawn in the root and reached through a "
+             "placed part gets two folder names, and a later run does not find its folder",
+             face=negative_zero_label),
+    Declared("from below untold", MODES_ONLY,
+             "wrong along the setup's axis: holes that open only from below the setup (a blind hole from the bottom "
+             "face, the holes of a part turned upside down, the far part of a hole past a groove whose top is "
+             "blocked) are dropped without a word; 3+2 tells them (\"1 hole opens only from below the setup and "
+             "needs the part turned over.\"), and what no end reaches past a groove",
+             other=from_below_untold),
+    Declared("groove told two ways", MODES_ONLY,
+             "one story wanted: a through hole past a groove opens at both ends; along the setup's axis its far part "
+             "is told as left uncut below the groove, in 3+2 as opening only from below (the part turned over makes "
+             "it), which tells the user what to do",
+             other=groove_told_two_ways),
+    Declared("back counterbore", MODES_ONLY,
+             "a through hole counterbored from below: along the setup's axis its narrow part is drilled and chamfered "
+             "from the top and the counterbore left to the other side untold (it should be told); 3+2 leaves the "
+             "whole hole to the part turned over and says so",
+             face=back_counterbore),
+    Declared("narrower over wider", MODES_ONLY,
+             "a narrower hole over a wider one in the body or arm below, one hole across air or bodies, as a through "
+             "hole counterbored from below in one body: along the setup's axis the narrower upper hole is made and "
+             "chamfered from the top and the wider one left to the other side untold (it should be told); 3+2 enters "
+             "the hole at its wider end and leaves all of it to the part turned over and says so",
+             face=narrower_over_wider),
 ]
 
 
@@ -151,7 +194,7 @@ def run_part(session, built, every_direction):
     family ticked, the chamfer tool's diameter typed."""
     doc = session.new_document(name="Part")
     session.set_generation_pace(doc, 0)
-    session.add_setup(doc, "Setup1", models=built.models, fixtures=built.fixtures)
+    session.add_setup(doc, "Setup1", models=built.models, fixtures=built.fixtures, wcs=built.wcs)
     shown, raised = len(session.message_boxes), len(session.handler_errors)
     dialog = session.click(DRILL)
     for box in FAMILIES.values():
@@ -218,12 +261,13 @@ def explained_by(seen):
     out of both runs."""
     difference = seen.difference
     placed = sides(difference)
+    declared = [d for d in DECLARED if seen.check in d.checks]
     if not placed:
-        entry = next((d for d in DECLARED if d.other is not None and d.other(seen)), None)
+        entry = next((d for d in declared if d.other is not None and d.other(seen)), None)
         return None if entry is None else {entry.name}
     names, covered = set(), set()
     for place, side in placed:
-        entry = next((d for d in DECLARED if d.face is not None
+        entry = next((d for d in declared if d.face is not None
                       and any(d.face(seen, place, s) for s in ((side,) if side != "both" else ("first", "second")))),
                      None)
         if entry is not None:
@@ -255,7 +299,11 @@ def undeclared(check, part, pairs, baselines):
     return unexplained, explained
 
 
-def check(parts, name, pairs_of):
+def compare_parts(parts, name, pairs_of):
+    """Fails with every part whose runs (`pairs_of(part)`: pairs of Runs)
+    differ in a way DECLARED does not explain; prints how many parts each
+    declared cause was met in, and the causes met in none (stale, or too
+    few parts run)."""
     failures, explained, parts_declared = [], Counter(), 0
     for part in parts:
         pairs = pairs_of(part)
@@ -263,22 +311,46 @@ def check(parts, name, pairs_of):
         root = pairs[0] if name == MODES_CHECK else None
         baselines = [differences(*root) if root and first.build == "placed" else () for first, _ in pairs]
         unexplained, known = undeclared(name, part, pairs, baselines)
-        explained.update(known)
+        explained.update(set(known))
         parts_declared += bool(known) and not unexplained
         if unexplained:
             failures.append("seed %d: %s\n  %s" % (part.recipe.seed, part.recipe.describe(),
                                                     "\n  ".join(unexplained)))
-    print("%s: %d parts, %d with differences not declared, %d with declared ones only; declared differences met: %s"
-          % (name, len(parts), len(failures), parts_declared, dict(explained)))
+    print("%s: %d parts, %d with differences not declared, %d with declared ones only; parts per declared cause: %s;"
+          " met in none: %s" % (name, len(parts), len(failures), parts_declared, dict(explained.most_common()),
+                                [d.name for d in DECLARED if name in d.checks and d.name not in explained]))
     assert not failures, "\n".join(failures)
 
 
 def test_two_modes_make_the_same_work_on_holes_that_open_toward_the_setups_top(parts_run):
-    check(parts_run, MODES_CHECK, lambda part: [
+    compare_parts(parts_run, MODES_CHECK, lambda part: [
         (along_setup_axis(part.runs[build_name, "axis"]), along_setup_axis(part.runs[build_name, "3+2"]))
         for build_name in BUILDS])
 
 
 def test_a_placed_part_gets_the_work_of_the_same_geometry_in_the_root(parts_run):
-    check(parts_run, PLACED_CHECK, lambda part: [
+    compare_parts(parts_run, PLACED_CHECK, lambda part: [
         (part.runs["root", mode], part.runs["placed", mode]) for mode in MODES])
+
+
+def test_every_hole_face_stands_at_one_place_however_the_part_is_built(session):
+    """The harness's own check: a recipe's hole faces, read as the add-in
+    reads them (the setup's bodies, or an occurrence's proxies), stand at
+    the same places in both builds, so that the comparison names them alike."""
+    for seed in range(FIRST_SEED, FIRST_SEED + min(PARTS, 100)):
+        part = recipe(seed)
+        places = []
+        for placed in (False, True):
+            built = build(part, placed)
+            seen = {face_place(face) for model in built.models for body in _bodies_of(model) for face in body.faces}
+            assert set(built.roles) <= seen, (seed, placed)
+            places.append(set(built.roles))
+        assert places[0] == places[1], seed
+
+
+def _bodies_of(model):
+    """A model's bodies as the host lists them: a body itself, an
+    occurrence's proxies and those of the occurrences below it."""
+    if not hasattr(model, "childOccurrences"):
+        return [model]
+    return list(model.bRepBodies) + [body for child in model.childOccurrences for body in _bodies_of(child)]

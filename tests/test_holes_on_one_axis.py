@@ -47,6 +47,7 @@ D11_OVER_D66 = [("top", [(1.1, 1.0)], "flat"), ("bottom", [(0.66, 1.0)], "flat")
 RELIEF = [("top", [(0.66, 0.5), (1.0, 1.0), (0.66, None)], "through")]
 RING_GROOVE = [("top", [(2.0, 0.8), (2.12, 0.15), (2.0, None)], "through")]
 M6_UNDER_GROOVE = [("top", [(0.5, 0.5), (1.0, 1.0), (0.5, None)], "through")]
+RELIEF_STEPPING_OUT = [("top", [(0.66, 0.5), (1.0, 0.4), (1.2, 0.4), (0.66, None)], "through")]
 
 CENTRE, CENTRE_TAPPED = "Center Drill (Normal Holes)", "Center Drill (Tapped Holes)"
 
@@ -103,6 +104,10 @@ CASES = [
      [CENTRE_TAPPED, "Drill For M6x1 (\u23005.00mm)", "Tap M6x1"],
      [("10 spot drill", "false", [5.0]), ("5 drill", "true", [5.0]), ("6 tap right hand", "false", [5.0])],
      [groove_line("10.00mm", "5.00mm")]),
+    # a groove of two diameters is named by its widest
+    ("relief stepping out 6.6 / 10 / 12 / 6.6", lambda **o: block(2, *RELIEF_STEPPING_OUT, **o),
+     [CENTRE, "Drill \u23006.60mm"], [("10 spot drill", "false", [6.6]), ("6.6 drill", "true", [6.6])],
+     [groove_line("12.00mm", "6.60mm")]),
     # widens and never narrows: the back counterbore is the other side's, as a hole from below is
     ("back counterbore", lambda **o: block(2, ("top", [(0.66, 1.2), (1.1, None)], "through"), **o),
      [CENTRE, "Drill \u23006.60mm"], [("10 spot drill", "false", [6.6]), ("6.6 drill", "true", [6.6])], []),
@@ -170,18 +175,25 @@ def test_hole_searcher_tells_of_a_hole_going_on_below_a_groove(workshop):
 # the line of approach is free, cannot be told when the ray or a face it met cannot be read, and the
 # hole is left out and told.
 UNCHECKED = "1 hole could not be checked for a free approach and was left out."
+TOP_OVER_BOTTOM_MADE = ["Center Drill (Normal Holes)", "Drill \u23006.60mm"]
+COUNTERBORED_MADE = ["Center Drill (Normal Holes)", "Drill \u230011.00mm", "Drill \u23006.60mm"]
 RAY_FAULTS = [
-    # models, the use that fails, the operations made, the report's lines after its first
-    (lambda: block(8, *TOP_OVER_BOTTOM), "Component.findBRepUsingRay", [], [UNCHECKED]),
-    (lambda: block(3, ("top", [(1.1, 0.6), (0.66, None)], "through")), "Component.findBRepUsingRay", [], [UNCHECKED]),
+    # models, the use that fails, how many uses in a row, the operations made, the report's lines after its first
+    (lambda: block(8, *TOP_OVER_BOTTOM), "Component.findBRepUsingRay", 2, [], [UNCHECKED]),
+    (lambda: block(3, ("top", [(1.1, 0.6), (0.66, None)], "through")), "Component.findBRepUsingRay", 2, [],
+     [UNCHECKED]),
+    # a ray the host refuses one way is cast the other way along its line, which meets the same faces
+    (lambda: block(8, *TOP_OVER_BOTTOM), "Component.findBRepUsingRay", 1, TOP_OVER_BOTTOM_MADE, []),
+    (lambda: block(3, ("top", [(1.1, 0.6), (0.66, None)], "through")), "Component.findBRepUsingRay", 1,
+     COUNTERBORED_MADE, []),
 ]
 
 
-@pytest.mark.parametrize("models, member, operations, told", RAY_FAULTS)
-def test_a_fault_deciding_whether_faces_are_one_hole_leaves_the_hole_out_and_says_so(workshop, models, member,
+@pytest.mark.parametrize("models, member, times, operations, told", RAY_FAULTS)
+def test_a_fault_deciding_whether_faces_are_one_hole_leaves_the_hole_out_and_says_so(workshop, models, member, times,
                                                                                    operations, told):
     shop = workshop(models=models())
-    shop.session.fail(member, nth=shop.session.uses(member) + 1)
+    shop.session.fail(member, nth=shop.session.uses(member) + 1, times=times)
     shop.run("drilling", "tapping")
     assert sorted(shop.operations()) == sorted(operations)
     assert report_lines(shop)[1:] == told

@@ -120,7 +120,8 @@ def test_a_failing_builder_of_one_direction_leaves_the_others(block_shop, monkey
     assert failed.startswith("3+2 Drilling Failed:\n") and report.startswith("Borvane completed")
     assert len(directions) == 4
     tree = shop.tree()
-    assert tree["Drilling Dir.2 [-Y]"] == [] and all(tree["Drilling " + d] for d in DIRECTIONS if "-Y" not in d)
+    # the failed direction's folder, left empty, is not left behind
+    assert "Drilling Dir.2 [-Y]" not in tree and all(tree["Drilling " + d] for d in DIRECTIONS if "-Y" not in d)
 
 
 # --- holes entered from below the setup ------------------------------------
@@ -203,12 +204,12 @@ UNCHECKED_ONE = "1 hole could not be checked for a free approach and was left ou
 UNREADABLE_ONE = "1 hole could not be read whole and was left out."
 
 
-@pytest.mark.parametrize("member, mode, told", [
-    ("BRepEdge.faces", "raise", UNREADABLE_ONE),               # the faces around its top rim
-    ("SurfaceEvaluator.getNormalAtPoint", "raise", UNREADABLE_ONE),
-    ("Component.findBRepUsingRay", "raise", UNCHECKED_ONE),    # the line through it
+@pytest.mark.parametrize("member, mode, times, told", [
+    ("BRepEdge.faces", "raise", 1, UNREADABLE_ONE),               # the faces around its top rim
+    ("SurfaceEvaluator.getNormalAtPoint", "raise", 1, UNREADABLE_ONE),
+    ("Component.findBRepUsingRay", "raise", 2, UNCHECKED_ONE),    # the line through it, cast either way
 ])
-def test_a_through_hole_whose_top_cannot_be_read_is_left_out(workshop, member, mode, told):
+def test_a_through_hole_whose_top_cannot_be_read_is_left_out(workshop, member, mode, times, told):
     # the host lists its bottom rim first, which opens: its top is asked for; under a fault the hole is
     # neither made from below nor said to serve the part turned over
     design = parts.Design()
@@ -225,7 +226,7 @@ def test_a_through_hole_whose_top_cannot_be_read_is_left_out(workshop, member, m
     last = max(at for at, use in enumerate(uses) if use.member == member and at < first_split(uses))
     nth = sum(use.member == member for use in uses[:last + 1])
     again = workshop(models=[block.brep])
-    again.session.fail(member, nth=again.session.uses(member) + nth, mode=mode)
+    again.session.fail(member, nth=again.session.uses(member) + nth, times=times, mode=mode)
     again.run("drilling", every_direction=True)
     assert again.tree() == {} and again.texts[-1] == "No accessible holes found (3+2 mode).\n" + told
     assert again.session.handler_errors == []
@@ -382,18 +383,18 @@ def test_a_through_hole_clamped_on_both_sides_is_left_out(workshop):
     assert shop.tree() == {} and shop.texts == [NO_HOLES]
 
 
-@pytest.mark.parametrize("member, told", [
-    ("SurfaceEvaluator.getNormalAtPoint", UNREADABLE_ONE),   # is the first wall a hole wall?
-    ("Component.findBRepUsingRay", UNCHECKED_ONE),           # is the first hole's line free?
+@pytest.mark.parametrize("member, times, told", [
+    ("SurfaceEvaluator.getNormalAtPoint", 1, UNREADABLE_ONE),   # is the first wall a hole wall?
+    ("Component.findBRepUsingRay", 2, UNCHECKED_ONE),           # is the first hole's line free? cast either way
 ])
 @pytest.mark.parametrize("sides, first_line", [
     # one direction is drilled, the other hole is left out and counted
     ([("left", (4, 4), THROUGH, "through", {}), ("front", (6, 4), [(0.66, 1.5)], "flat", {})], COMPLETED % 2),
     ([("left", (4, 4), THROUGH, "through", {})], NO_HOLES),
 ], ids=["two holes", "one hole"])
-def test_a_hole_left_out_for_a_fault_is_told_in_the_report(workshop, member, told, sides, first_line):
+def test_a_hole_left_out_for_a_fault_is_told_in_the_report(workshop, member, times, told, sides, first_line):
     shop = workshop(models=[block(*sides).brep])
-    shop.session.fail_next(member)
+    shop.session.fail_next(member, times=times)
     shop.run("drilling", every_direction=True)
     assert len(shop.tree()) == len(sides) - 1
     assert shop.texts == [first_line + "\n" + told] and shop.session.handler_errors == []

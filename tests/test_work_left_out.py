@@ -53,9 +53,9 @@ def test_work_left_out_for_a_tool_that_could_not_be_read_is_told(workshop, holes
 
 def test_a_library_without_the_tool_leaves_the_work_out_in_silence(workshop):
     """No spot drill and no drill narrow enough: nothing to read, nothing
-    left out for a fault."""
+    left out for a fault. (3.2 mm is a plain hole: 3 mm would be M3.5's.)"""
     from simhost import tools
-    shop = workshop(holes=[((6, 2), [(0.3, None)]), PLAIN], library=[tools.drill(6.6)])
+    shop = workshop(holes=[((6, 2), [(0.32, None)]), PLAIN], library=[tools.drill(6.6)])
     shop.run("drilling")
     assert shop.tree() == {"Drilling": ["Drill \u23006.60mm"]} and shop.texts == [COMPLETED % 1]
 
@@ -68,7 +68,8 @@ def test_a_tilted_drill_that_could_not_be_read_is_told_with_its_direction(worksh
     # the centre drill's query, then the drill's exact one
     shop.session.fail("ToolQuery.execute", nth=shop.session.uses("ToolQuery.execute") + 2)
     dialog.ok()
-    assert shop.tree()["Drilling Dir.1 [-Y]"] == ["Center Drill"]
+    # no centre drill where no drill follows, and no folder left empty
+    assert "Drilling Dir.1 [-Y]" not in shop.tree()
     assert report_lines(shop) == [left_out("Drill \u23006.60mm for direction -Y")]
 
 
@@ -260,6 +261,46 @@ def test_a_thread_whose_tap_drill_was_never_made_is_removed_before_generation(wo
              else COMPLETED) % len(left)
     assert shop.texts == [first + "\n" + TAP_M8 + place + " removed: its tap drill could not be made."]
     assert shop.session.handler_errors == []
+
+
+NOT_GATHERED = ("No toolpath was generated: the host would not gather the operations for it. "
+                "Generate them before machining.")
+
+
+@pytest.mark.parametrize("every_direction", [False, True])
+def test_a_run_that_cannot_list_its_operations_counts_those_that_stand(workshop, every_direction):
+    """Each read of a collection after the run's last operation is added
+    fails, one per run: where the run reports, it counts the operations
+    that stand, the thread taken out for want of its tap drill not among
+    them, however little of its collection the host would list."""
+    def run(member=None, nth=None):
+        shop = m8_and_m12_shop(workshop, every_direction)
+        if shop is None:
+            pytest.skip("multi_axis is not built")
+        dialog = shop.fill("tapping", "thread_cut", thread_range=("M12x1.75", "M16x2"),
+                           every_direction=every_direction)
+        tap_drill_not_added(shop)
+        if member:
+            shop.session.fail(member, nth=shop.session.uses(member) + nth)
+        else:
+            shop.session.record_uses()
+        dialog.ok()
+        return shop
+
+    uses = run().session.recorded_uses()
+    last_add = max(at for at, use in enumerate(uses) if use.member == "Operations.add")
+    reports = []
+    for member in ("ObjectCollection.count", "ObjectCollection.item"):
+        before = sum(use.member == member for use in uses[:last_add])
+        for nth in range(before + 1, sum(use.member == member for use in uses) + 1):
+            shop = run(member, nth)
+            report = shop.texts[-1].split("\n")
+            if report[0].startswith("Borvane completed"):
+                assert TAP_M8 not in shop.operations()
+                assert report[0] == COMPLETED % len(shop.operations()), (member, nth, report)
+                reports.append(report)
+    # a collection the host would not list at all is among them
+    assert any(NOT_GATHERED in report for report in reports)
 
 
 def test_a_thread_that_cannot_be_deleted_is_still_not_generated(workshop):
