@@ -143,6 +143,16 @@ struct made_operation {
     auto fields() const { return std::tie(role, operation, name, faces); }
 };
 
+// An operation a builder made and kept: it stands in its folder. The run
+// generates and counts what its builders kept by these, not by listing
+// their results: a host collection may refuse to take an operation, or to
+// give it back.
+struct kept_operation {
+    static constexpr const char* kind = "kept";
+    object operation;
+    auto fields() const { return std::tie(operation); }
+};
+
 // Faces left short of their own diameter, which the run names unless one
 // of its operations cuts them to it.
 struct left_short {

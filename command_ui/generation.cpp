@@ -10,6 +10,7 @@
 #include "camsteps/report.hpp"
 
 #include <string>
+#include <vector>
 
 namespace command_ui {
 
@@ -54,10 +55,10 @@ bool wait_then_hide(handle module, handle future, handle progress) {
 
 // The run's own operations whose toolpath failed are deleted; a failed
 // operation of the user's elsewhere in the document is theirs to keep.
-std::string removed_note(handle module, const run_parameters& run, handle created) {
+std::string removed_note(handle module, const run_parameters& run, const std::vector<object>& created) {
     const object cleanup = optional_module(module, "op_cleanup");
     if (cleanup.is_none()) return "";
-    const object deleted = cleanup.attr("check_and_clean")(get_item(run.context, "cam"), created);
+    const object deleted = cleanup.attr("check_and_clean")(get_item(run.context, "cam"), list_of(created));
     const auto removed = length(deleted);
     if (removed == 0) return "";
     return "\n(" + std::to_string(removed) + " error operation(s) removed automatically)";
@@ -77,13 +78,14 @@ void tell_settings_not_used(handle module, const run_parameters& run) {
 
 // The first line after a cancel: the generation goes on in the host or
 // stops there, and what it made of the request stands.
-std::string cancelled_line(handle future, handle count) {
+std::string cancelled_line(handle future, long long count) {
     std::string done;
     guard(catches::ordinary_errors, [&] { done = str_of(future.attr("numberOfCompleted")); },
           [](const python_error&) {});
     const std::string line = "Borvane: toolpath generation was cancelled";
-    if (done.empty()) return line + " before all " + str_of(count) + " toolpaths were generated.";
-    return line + ": " + done + " of " + str_of(count) + " toolpaths were generated.";
+    const std::string all = std::to_string(count);
+    if (done.empty()) return line + " before all " + all + " toolpaths were generated.";
+    return line + ": " + done + " of " + all + " toolpaths were generated.";
 }
 
 }  // namespace
@@ -94,16 +96,15 @@ std::string report_text(handle module, const run_parameters& run) {
 }
 
 void generate_and_report(handle module, const run_parameters& run, const run_result& result) {
-    const to_generate operations = without_threads_never_drilled(run, result.created);
-    const object& count = operations.count;
-    if (to_long(count) == 0) {
+    const to_generate operations = without_threads_never_drilled(run, *result.created);
+    const std::string count = std::to_string(operations.count);
+    if (operations.count == 0) {
         show(run.ui, "No operations created. Check selections, hole types, and tool availability." +
                          report_text(module, run));
         return;
     }
     if (!operations.collection) {
-        show(run.ui,
-             "Borvane completed: " + str_of(count) + " operation(s) created!" + report_text(module, run));
+        show(run.ui, "Borvane completed: " + count + " operation(s) created!" + report_text(module, run));
         return;
     }
     const object& created = operations.collection;
@@ -111,18 +112,18 @@ void generate_and_report(handle module, const run_parameters& run, const run_res
     const object progress = run.ui.call_method("createProgressDialog");
     // The host shows no Cancel button unless asked to.
     progress.set_attr("isCancelButtonShown", boolean(true));
-    progress.call_method("show", "Generating " + str_of(count) + " Toolpaths", "Please wait...", 0, 100);
+    progress.call_method("show", "Generating " + count + " Toolpaths", "Please wait...", 0, 100);
     // No cleanup after a cancel: the host may still be generating, and an
     // operation without its toolpath yet is no failed one.
     if (!wait_then_hide(module, future, progress)) {
-        show(run.ui, cancelled_line(future, count) + report_text(module, run));
+        show(run.ui, cancelled_line(future, operations.count) + report_text(module, run));
         return;
     }
 
-    const std::string note = removed_note(module, run, created);
+    const std::string note = removed_note(module, run, operations.operations);
     remove_threads_without_core_holes(run);
-    show(run.ui, "Borvane completed: " + str_of(created.attr("count")) + " operation(s) created!" + note +
-                     report_text(module, run));
+    // The cleanup's deletions are among the count: the note says how many.
+    show(run.ui, "Borvane completed: " + count + " operation(s) created!" + note + report_text(module, run));
 }
 
 }  // namespace command_ui

@@ -188,7 +188,7 @@ run_result run_in_every_direction(handle module, const run_parameters& run) {
     const auto [wcs_holes, tilted_directions] =
         unpack<2>(hole_3x2.attr("split_by_direction")(holes, context.setup_z_axis()));
     const object from_top = reachable_from_top(module, wcs_holes, context, obstacles, run.notes);
-    collected_operations created(module);
+    collected_operations created(run.notes);
     chamfer_tool chamfer(run);
     std::vector<object> tapped_counterbores;
 
@@ -201,7 +201,7 @@ run_result run_in_every_direction(handle module, const run_parameters& run) {
             build_direction(addin, run, hole_3x2, build, group, ++number, chamfer, created, tapped_counterbores);
     }
     tell_after_building(run, tapped_counterbores);
-    return {created.collection()};
+    return {created.operations()};
 }
 
 }  // namespace command_ui
