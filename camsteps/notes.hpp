@@ -257,11 +257,21 @@ struct thread_taken_out {
     auto fields() const { return std::tie(name, why, removed); }
 };
 
-// The host would not gather the operations for generation: none was
-// generated.
-struct not_gathered {
-    static constexpr const char* kind = "not_gathered";
-    auto fields() const { return std::tie(); }
+// Why the run did not see its toolpaths generated.
+enum class generation_fault {
+    not_gathered,  // the host would not gather the operations into one request: none was generated
+    not_started,   // the host would not start that request: none was generated
+    not_followed,  // the run lost sight of the generation: failed toolpaths were not removed
+};
+constexpr std::array<const char*, 3> names_of(generation_fault) {
+    return {"not_gathered", "not_started", "not_followed"};
+}
+
+// The run's operations stand as made, their toolpaths left to the user.
+struct generation_left {
+    static constexpr const char* kind = "generation_left";
+    generation_fault why;
+    auto fields() const { return std::tie(why); }
 };
 
 // The machine settings file could not be used: the line its module gives.

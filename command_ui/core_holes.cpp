@@ -94,7 +94,7 @@ to_generate without_threads_never_drilled(const run_parameters& run, const std::
         remove_thread(*op, camsteps::thread_loss::drill_never_made, notes);
     // What could not be gathered cannot be generated: the operations stay
     // as made, and the user generates them.
-    if (!rest.collection) notes.add(camsteps::not_gathered{});
+    if (!rest.collection) notes.add(camsteps::generation_left{camsteps::generation_fault::not_gathered});
     return rest;
 }
 
