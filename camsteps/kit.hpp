@@ -141,6 +141,8 @@ public:
         return policy_.end_mill(library_, max_cm, bore_cm);
     }
     std::string diameter(double cm) const { return policy_.diameter(cm); }
+    // What follows a name or a fact in the report: where this set works.
+    std::string place() const { return policy_.place(); }
     // A shortfall: a box when the set tells shortfalls, else a line of the
     // run's report.
     void report(const std::string& text) const;
