@@ -7,7 +7,7 @@ so that no cancel can leave it over an undrilled hole."""
 import itertools
 
 import pytest
-from borvane_user import BORE_20, M8, M12, PLAIN, SHOP, block_in_every_direction, m8_and_m12_shop
+from borvane_user import BORE_20, M8, M12, PLAIN, SHOP, block_in_every_direction, m8_and_m12_shop, two_hole_shop
 from simhost import tools
 
 COMPLETED = "Borvane completed: %d operation(s) created!"
@@ -312,17 +312,6 @@ def test_a_run_that_cannot_gather_its_operations_counts_those_that_stand(worksho
     assert any(NOT_GATHERED in report for report in reports)
 
 
-def plain_and_m8_shop(workshop, every_direction):
-    """A plain hole and an M8 tap hole: on a plate, or in 3+2 on a block
-    with the plain one in direction 1 (-X) and the M8 in direction 2 (+X).
-    None when multi_axis is not built."""
-    if not every_direction:
-        return workshop(holes=[PLAIN, M8])
-    shop = workshop(models=block_in_every_direction({"left": [(0.66, 1.5)], "right": [(0.68, 1.5)]},
-                                                    bevel_hole=None))
-    return shop if shop.addin.hole_3x2 is not None else None
-
-
 @pytest.mark.parametrize("every_direction", [False, True])
 def test_an_operation_a_collection_would_not_take_is_counted_and_generated_or_told(workshop, every_direction):
     """Each use of a collection from the first builder's on fails, one per
@@ -331,7 +320,7 @@ def test_an_operation_a_collection_would_not_take_is_counted_and_generated_or_to
     and are counted, with no box of a failed builder; each is generated, or
     the report says that none was."""
     def run(member=None, nth=None, mode=None):
-        shop = plain_and_m8_shop(workshop, every_direction)
+        shop = two_hole_shop(workshop, every_direction, PLAIN, M8)
         if shop is None:
             pytest.skip("multi_axis is not built")
         dialog = shop.fill("drilling", "tapping", every_direction=every_direction)
