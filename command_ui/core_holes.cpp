@@ -86,9 +86,7 @@ to_generate without_threads_never_drilled(const run_parameters& run, const std::
     to_generate rest;
     for (const object& operation : created)
         if (removed.count(operation.ptr()) == 0) rest.operations.push_back(operation);
-    // They are counted whether or not the host gathers them: they stand in
-    // the document all the same. Gathered before any thread is deleted.
-    rest.count = static_cast<long long>(rest.operations.size());
+    // Gathered before any thread is deleted.
     rest.collection = camsteps::gathered(rest.operations);
     for (const camsteps::made_operation* op : never_drilled)
         remove_thread(*op, camsteps::thread_loss::drill_never_made, notes);

@@ -63,7 +63,7 @@ generation generate(handle module, const run_parameters& run, const to_generate&
             progress = run.ui.call_method("createProgressDialog");
             // The host shows no Cancel button unless asked to.
             progress.set_attr("isCancelButtonShown", boolean(true));
-            progress.call_method("show", "Generating " + std::to_string(operations.count) + " Toolpaths",
+            progress.call_method("show", "Generating " + std::to_string(operations.count()) + " Toolpaths",
                                  "Please wait...", 0, 100);
             seen = wait_for_generation(module, future, progress) ? generation::completed : generation::cancelled;
         }, [](const python_error&) {});
@@ -119,8 +119,9 @@ std::string report_text(handle module, const run_parameters& run) {
 
 void generate_and_report(handle module, const run_parameters& run, const run_result& result) {
     const to_generate operations = without_threads_never_drilled(run, *result.created);
-    const std::string completed = "Borvane completed: " + std::to_string(operations.count) + " operation(s) created!";
-    if (operations.count == 0) {
+    const long long count = operations.count();
+    const std::string completed = "Borvane completed: " + std::to_string(count) + " operation(s) created!";
+    if (count == 0) {
         show(run.ui, "No operations created. Check selections, hole types, and tool availability." +
                          report_text(module, run));
         return;
@@ -135,7 +136,7 @@ void generate_and_report(handle module, const run_parameters& run, const run_res
     // generation: the host may still be generating, and an operation
     // without its toolpath yet is no failed one.
     if (seen == generation::cancelled) {
-        show(run.ui, cancelled_line(future, operations.count) + report_text(module, run));
+        show(run.ui, cancelled_line(future, count) + report_text(module, run));
         return;
     }
     if (seen != generation::completed) {

@@ -53,11 +53,12 @@ run_result run_along_setup_axis(handle module, const run_parameters& run);
 // The run in every direction (3+2 mode).
 run_result run_in_every_direction(handle module, const run_parameters& run);
 
-// The operations a run generates, and how many they are.
+// The operations a run generates, each counted whether or not the host
+// gathered them: they stand in the document all the same.
 struct to_generate {
-    object collection;  // empty when the host would not gather them (told in the notes)
     std::vector<object> operations;
-    long long count = 0;
+    object collection;  // the request, gathered; empty when the host would not (told in the notes)
+    long long count() const { return static_cast<long long>(operations.size()); }
 };
 
 // Deletes every tap and thread mill the run made over a face that no tap
