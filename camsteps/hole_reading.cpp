@@ -222,6 +222,21 @@ std::vector<hole_walls> hole_line::holes() {
     return found;
 }
 
+size_t hole_line::holes_at_most() {
+    hole_walls all;
+    for (size_t i = 0; i < walls_.size(); ++i) all.walls.push_back(i);
+    all.boundary.assign(walls_.size() > 0 ? walls_.size() - 1 : 0, between::air);
+    all.boundary_read.assign(all.boundary.size(), false);
+    size_t most = 1;
+    for (size_t i = 0; i < all.boundary.size(); ++i) {
+        bool step = false;
+        guard(catches::ordinary_errors, [&] { step = boundary(all, i) == between::step; },
+              [](const python_error&) {});
+        if (!step) ++most;
+    }
+    return most;
+}
+
 between hole_line::boundary(hole_walls& hole, size_t i) {
     if (hole.boundary_read[i]) return hole.boundary[i];
     wall& upper = walls_[hole.walls[i]];

@@ -154,6 +154,12 @@ public:
     // shoulder, air, or another body.
     between boundary(hole_walls& hole, size_t i);
 
+    // The most holes the walls may be when what parts them cannot be read:
+    // each pair of neighbours not known to meet in a shoulder of one body
+    // may be parted. The walls in order; a read that fails counts as a
+    // parting.
+    size_t holes_at_most();
+
 private:
     std::vector<wall> walls_;
     line_frame frame_;

@@ -77,6 +77,14 @@ std::string its(defining what) { return std::string("its ") + DEFINING_WORDS[sta
 constexpr std::array<const char*, 2> THREAD_LOSS_WORDS{"its tap drill could not be made",
                                                        "its tap drill failed and was removed"};
 
+// By `generation_fault`.
+constexpr std::array<const char*, 3> GENERATION_FAULT_WORDS{
+    "No toolpath was generated: the host would not gather the operations for it. Generate them before machining.",
+    "No toolpath was generated: the host would not start generating them. Generate them before machining.",
+    "Toolpath generation could not be followed to its end, and no failed toolpath was removed: check every "
+    "toolpath before machining.",
+};
+
 std::string diameter(const size_spelling& sizes, double cm) { return DIAMETER_SIGN + sizes.length(cm); }
 
 // A fact as a box says it, its place before its full stop.
@@ -173,11 +181,10 @@ const std::vector<spelling>& spellings() {
                                                              ") and could not be removed: delete it before "
                                                              "machining.";
                                   }),
-        spelled<not_gathered>(section::as_told,
-                              [](const not_gathered&, long long, const size_spelling&) {
-                                  return std::string("No toolpath was generated: the host would not gather the "
-                                                     "operations for it. Generate them before machining.");
-                              }),
+        spelled<generation_left>(section::as_told,
+                                 [](const generation_left& n, long long, const size_spelling&) {
+                                     return std::string(GENERATION_FAULT_WORDS[static_cast<size_t>(n.why)]);
+                                 }),
         spelled<settings_unused>(section::as_told,
                                  [](const settings_unused& n, long long, const size_spelling&) { return n.line; }),
     };

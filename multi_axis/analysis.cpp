@@ -146,6 +146,11 @@ std::optional<vec3> setup_axis_of(handle setup_z_axis) {
     return axis;
 }
 
+// A line whose holes are left out is told once for each hole it may hold.
+void leave_out(size_t holes, camsteps::hole_left_out why, const camsteps::run_notes& notes) {
+    for (size_t left = holes; left > 0; --left) notes.add(camsteps::left_out{why});
+}
+
 object analyze(handle module, handle models, handle setup_z_axis, handle thread_ranges, handle obstacles,
                handle notes_list) {
     const host_types types(module);
@@ -171,17 +176,17 @@ object analyze(handle module, handle models, handle setup_z_axis, handle thread_
                 // behind its floor.
                 if (line->cast(rays)) holes = line->holes();
             })) {
-            notes.add(camsteps::left_out{camsteps::hole_left_out::unreadable});
+            leave_out(line ? line->holes_at_most() : 1, camsteps::hole_left_out::unreadable, notes);
             continue;
         }
         if (!line->hits()) {
-            // Untested, and how many holes the line holds is not known.
-            notes.add(camsteps::left_out{camsteps::hole_left_out::unchecked});
+            // Untested: how many holes the line holds is not known either.
+            leave_out(line->holes_at_most(), camsteps::hole_left_out::unchecked, notes);
             continue;
         }
         for (hole_walls& hole : holes) reader.add_records(*line, hole, records);
     }
-    for (size_t left = faults.holes(); left > 0; --left) notes.add(camsteps::left_out{camsteps::hole_left_out::unreadable});
+    leave_out(faults.holes(), camsteps::hole_left_out::unreadable, notes);
     return length(records) > 0 ? records : borrow(none());
 }
 

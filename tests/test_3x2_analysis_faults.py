@@ -165,6 +165,28 @@ def test_a_ray_that_could_not_be_aimed_tests_nothing(ma, session, member, nth):
     assert analyse(ma, [body.brep], obstacles=[clamp_at(3, 3, 2.5)], notes=notes) is None and notes == [UNCHECKED]
 
 
+# Holes on one axis line share its ray: when it cannot be cast, or a face it met cannot be placed, each
+# hole the line may hold is told; walls meeting in a shoulder of one body are one hole.
+FACE_TO_FACE = [("top", [(0.6, 0.8)]), ("bottom", [(0.6, 0.8)])]   # two blind holes, 4 mm of material between
+COUNTERBORED = [("top", [(1.1, 0.6), (0.66, 0.8)])]
+
+
+@pytest.mark.parametrize("holes, member, times, told", [
+    (FACE_TO_FACE, "Component.findBRepUsingRay", 2, [UNCHECKED] * 2),
+    (FACE_TO_FACE, "ObjectCollection.item", 1, [UNREADABLE] * 2),     # where the first floor was met
+    (COUNTERBORED, "Component.findBRepUsingRay", 2, [UNCHECKED]),
+    (COUNTERBORED, "ObjectCollection.item", 1, [UNREADABLE]),
+], ids=["face to face, no ray", "face to face, a hit unread", "counterbore, no ray", "counterbore, a hit unread"])
+def test_a_line_left_out_is_told_for_each_hole_it_may_hold(ma, session, holes, member, times, told):
+    _, body = plate()
+    for face, segments in holes:
+        body.hole(at=(3, 3), face=face, segments=segments, bottom="flat")
+    assert len(analyse(ma, [body.brep])) == len(holes)
+    session.fail_next(member, times=times)
+    notes = []
+    assert analyse(ma, [body.brep], notes=notes) is None and notes == told and session.message_boxes == []
+
+
 @pytest.mark.parametrize("threads, reason", [({"M1": (1.0,)}, "IndexError"), (object(), "AttributeError")])
 def test_a_broken_thread_table_ends_the_analysis(ma, session, threads, reason):
     _, body = plate()

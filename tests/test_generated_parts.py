@@ -28,7 +28,7 @@ from dataclasses import dataclass
 import pytest
 import simhost
 from borvane_user import DRILL, FAMILIES, LIBRARY_PATH, SHOP
-from compared_runs import Run, along_setup_axis, differences, key_of, told
+from compared_runs import Run, along_setup_axis, differences, told
 from conftest import AddinFolder, purge_addin_modules
 from generated_parts import build, face_place, recipe
 from simhost import tools
@@ -106,17 +106,6 @@ def opens_down(role):
 # setup-axis or root run); an other predicate takes the Seen of a line or
 # a setting.
 
-def negative_zero_label(seen, *_):
-    """An operation that stands in both runs under folder names that
-    differ only in the sign of a zero."""
-    def unsigned(key):
-        return (key[0], tuple(name.replace("-0.00", "0.00") for name in key[1])) + key[2:]
-    work = seen.first.work + seen.second.work
-    key = seen.difference.key
-    return seen.difference.what == "operation" and any("-0.00" in name for op in work for name in op.folders) \
-        and unsigned(key) in {unsigned(key_of(op)) for op in work if key_of(op) != key}
-
-
 def from_below_untold(seen):
     """The setup's axis says nothing of holes from below, nor of what they
     leave past a groove."""
@@ -156,14 +145,9 @@ class Declared:
     other: object = None
 
 
-MODES_ONLY, PLACED_ONLY = (MODES_CHECK,), (PLACED_CHECK,)
+MODES_ONLY = (MODES_CHECK,)
 # First match takes the credit: the narrower causes stand before the wider ones.
 DECLARED = [
-    Declared("negative zero in a label", PLACED_ONLY,
-             "3+2, cosmetic: a tilted direction whose component rounds to a negative zero is labelled \"-0.00\" "
-             "(\"Drilling Dir.1 [-0.90,0.44,-0.00]\"), so the same direction drawn in the root and reached through a "
-             "placed part gets two folder names, and a later run does not find its folder",
-             face=negative_zero_label),
     Declared("from below untold", MODES_ONLY,
              "wrong along the setup's axis: holes that open only from below the setup (a blind hole from the bottom "
              "face, the holes of a part turned upside down, the far part of a hole past a groove whose top is "
