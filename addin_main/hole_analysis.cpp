@@ -199,20 +199,20 @@ hole_groups group_hole_walls(const std::vector<object>& bodies, const setup_axes
     return groups;
 }
 
-// The mouth is open when a face meeting the top wall at one of its circles
-// faces the tool; a hole entered from below has none. A round or a cone at
-// a rim that does not face the tool there (a round meets the wall square to
-// its axis) opens the hole as a flat mouth does when a face at its far rim
-// faces the tool.
-bool opens_towards_tool(hole_line& line, wall& top, handle setup_z) {
+// The wall opens at end `s` of the setup's axis (+1 its top) when a face
+// meeting it at one of its circles faces that way; a hole entered from the
+// other side has none. A round or a cone at a rim that does not face that
+// way there (a round meets the wall square to its axis) opens the hole as a
+// flat mouth does when a face at its far rim does.
+bool opens_at(hole_line& line, wall& end, handle setup_z, camsteps::end_sign s) {
     std::vector<object> curved;
     for (size_t at = 0;; ++at) {
-        if (at == top.rims.size() && !line.read_next_rim(top)) break;
-        if (camsteps::faces_toward(line, top.rims[at], setup_z, camsteps::mouth_facing_limit, &curved)) return true;
+        if (at == end.rims.size() && !line.read_next_rim(end)) break;
+        if (camsteps::faces_toward(line, end.rims[at], setup_z, s, camsteps::mouth_facing_limit, &curved)) return true;
     }
     for (const object& face : curved)
-        for (camsteps::rim& far : camsteps::far_rims(line, face, top.diameter_cm))
-            if (camsteps::faces_toward(line, far, setup_z, camsteps::mouth_facing_limit, nullptr)) return true;
+        for (camsteps::rim& far : camsteps::far_rims(line, face, end.diameter_cm))
+            if (camsteps::faces_toward(line, far, setup_z, s, camsteps::mouth_facing_limit, nullptr)) return true;
     return false;
 }
 
@@ -250,64 +250,173 @@ struct per_analysis {
 };
 
 // No record: the hole is counted in the run's notes as left out for `why`.
-object leave_out_counted(const camsteps::run_notes& notes, camsteps::hole_left_out why) {
+void leave_out(const camsteps::run_notes& notes, camsteps::hole_left_out why) {
     notes.add(camsteps::left_out{why});
-    return object();
 }
 
-// A hole that goes on below a wider groove: the tool stops above it, so
-// what lies below is left uncut, and told with the faces made above it.
-void tell_groove(const camsteps::run_notes& notes, const camsteps::side_walk& side, const std::vector<object>& faces) {
-    if (const std::optional<camsteps::groove_past> groove =
-            camsteps::groove_beyond(side.along_cm, side.reached, side.along_cm.size()))
-        notes.add(camsteps::groove{groove->groove_cm, groove->below_cm, list_of(faces)});
-}
+// The holes of one line, each made from the top where the tool reaches
+// it; what only the part turned over reaches is told, as the run in every
+// direction tells it.
+class line_reader {
+public:
+    line_reader(hole_line& line, per_analysis& analysis, handle records)
+        : line_(line), analysis_(analysis), notes_(analysis.notes), records_(records) {}
 
-// The hole of a group whose top faces the tool: its faces from the mouth
-// down, as far as they form one hole.
-object record_of(hole_group& group, per_analysis& analysis) {
+    // `top_opens`: whether the line's top wall opens towards the tool.
+    void read(std::vector<camsteps::hole_walls>& holes, bool top_opens) {
+        for (size_t at = 0; at < holes.size(); ++at) {
+            camsteps::hole_walls& hole = holes[at];
+            // Below the first hole, material stands over every other one's top.
+            bool top = at == 0 && top_opens;
+            bool stepped = false;
+            if (!camsteps::read_whole([&] {
+                    stepped = camsteps::is_stepped(line_, hole);
+                    if (at > 0 && stepped) top = opens_at(line_, line_.at(hole.walls.front()), setup_z(), +1);
+                }))
+                leave_out(notes_, camsteps::hole_left_out::unreadable);
+            else if (top)
+                from_top(hole, stepped);
+            else
+                from_below(hole, std::nullopt);
+        }
+    }
+
+private:
+    handle setup_z() const { return analysis_.axes.setup_z; }
+
+    // Whether a face at the wall's outer rim at end `s` faces into the
+    // hole: a floor, or a drill's point, closes that end.
+    bool closed_at(hole_line& line, wall& end, camsteps::end_sign s) const {
+        camsteps::rim* outer = line.rim_at(end, s);
+        return outer && camsteps::faces_toward(line, *outer, setup_z(), -s, camsteps::mouth_facing_limit, nullptr);
+    }
+
+    // The hole entered at its top: made down to the first widening; what
+    // lies past it is the bottom's. A stepped hole blocked at its top is
+    // not turned round: from its narrow end no tool makes the wider steps.
+    void from_top(camsteps::hole_walls& hole, bool stepped) {
+        const camsteps::reach top = camsteps::reach_of_end(line_, hole, +1);
+        std::optional<camsteps::side_walk> near;
+        bool capped = false;
+        if (!camsteps::read_whole([&] {
+                // A face at a lower rim of the top wall may face the tool (an
+                // undercut's ledge) under a floor that closes the top.
+                capped = top == camsteps::reach::blocked && closed_at(line_, line_.at(hole.walls.front()), +1);
+                if (!capped) near = camsteps::walk_from(line_, hole, +1);
+            }))
+            return leave_out(notes_, camsteps::hole_left_out::unreadable);
+        if (capped) {
+            from_below(hole, std::nullopt);
+            return;
+        }
+        if (!near->goes_on()) {
+            if (top == camsteps::reach::blocked && !stepped) from_below(hole, std::nullopt);
+            else made_from_top(hole, *near, top);
+            return;
+        }
+        const camsteps::side_fate near_fate = made_from_top(hole, *near, top);
+        const size_t rest = hole.walls.size() - near->reached;
+        const std::optional<camsteps::side_walk> beyond = from_below(hole, rest);
+        const camsteps::side_fate beyond_fate = beyond ? fate_below_ : camsteps::side_fate::dropped;
+        // Only work above the groove is told with it: what the part turned
+        // over makes is that run's.
+        if (near_fate != camsteps::side_fate::made) return;
+        if (const std::optional<camsteps::groove_past> uncut =
+                camsteps::uncut_below_groove(*near, near_fate, beyond ? &*beyond : nullptr, beyond_fate))
+            notes_.add(camsteps::groove{uncut->groove_cm, uncut->below_cm, list_of(made_faces_)});
+    }
+
+    // The record of the hole from its top when its line is free.
+    camsteps::side_fate made_from_top(camsteps::hole_walls& hole, const camsteps::side_walk& side,
+                                      camsteps::reach top) {
+        if (top == camsteps::reach::untested) {
+            leave_out(notes_, camsteps::hole_left_out::unchecked);
+            return camsteps::side_fate::told;
+        }
+        if (top == camsteps::reach::blocked) return camsteps::side_fate::dropped;
+        std::vector<object> faces;
+        std::vector<bool> through;
+        object record;
+        const bool whole = camsteps::read_whole([&] {
+            for (const camsteps::segment_read& segment : side.segments) {
+                faces.push_back(line_.at(segment.walls.front()).face);
+                through.push_back(segment.through);
+            }
+            const std::optional<camsteps::thread_match> thread =
+                camsteps::match_thread(analysis_.threads.get(), side.diameters_cm.back() * 10.0);
+            const std::string designation = thread ? str_of(thread->designation) : std::string();
+            const std::string report_type = holes::report_type(faces.size(), designation);
+            camsteps::tell_of_hole(notes_, line_, hole, side, +1, faces);
+            record = camsteps::write_hole_record({faces, side.diameters_cm, thread, report_type, &through});
+        });
+        if (!whole) {
+            leave_out(notes_, camsteps::hole_left_out::unreadable);
+            return camsteps::side_fate::told;
+        }
+        append(records_, record);
+        made_faces_ = std::move(faces);
+        return camsteps::side_fate::made;
+    }
+
+    // The hole, or the `rest` of its walls from the bottom, entered from
+    // below when its bottom opens: told, for the part turned over. Its walk
+    // when its bottom opens, its fate in `fate_below_`.
+    std::optional<camsteps::side_walk> from_below(camsteps::hole_walls& hole, std::optional<size_t> rest) {
+        std::optional<camsteps::side_walk> walk;
+        bool opens = false;
+        if (!camsteps::read_whole([&] {
+                opens = opens_at(line_, line_.at(hole.walls.back()), setup_z(), -1);
+                if (opens) walk = camsteps::walk_from(line_, hole, -1, rest);
+            })) {
+            leave_out(notes_, camsteps::hole_left_out::unreadable);
+            fate_below_ = camsteps::side_fate::told;
+            return walk;
+        }
+        if (!opens) return std::nullopt;
+        switch (camsteps::reach_of_end(line_, hole, -1)) {
+            case camsteps::reach::free:
+                leave_out(notes_, camsteps::hole_left_out::only_from_below);
+                fate_below_ = camsteps::side_fate::made;
+                break;
+            case camsteps::reach::untested:
+                leave_out(notes_, camsteps::hole_left_out::unchecked);
+                fate_below_ = camsteps::side_fate::told;
+                break;
+            case camsteps::reach::blocked: fate_below_ = camsteps::side_fate::dropped; break;
+        }
+        return walk;
+    }
+
+    hole_line& line_;
+    per_analysis& analysis_;
+    const camsteps::run_notes& notes_;
+    handle records_;
+    std::vector<object> made_faces_;
+    camsteps::side_fate fate_below_ = camsteps::side_fate::dropped;
+};
+
+// The holes of a group: its faces read as one line, and each hole of it
+// made from the top, or told, as far as the host could read and test it.
+void add_records_of(hole_group& group, per_analysis& analysis, handle records) {
     const camsteps::run_notes& notes = analysis.notes;
-    if (group.unreadable) return leave_out_counted(notes, camsteps::hole_left_out::unreadable);
+    if (group.unreadable) return leave_out(notes, camsteps::hole_left_out::unreadable);
     hole_line line(std::move(group.walls), analysis.axes.frame(), analysis.kinds);
-    bool opens = false;
+    bool top_opens = false;
+    bool bottom_opens = false;
     if (!camsteps::read_whole([&] {
             line.order_from_high_end();
-            opens = opens_towards_tool(line, line.at(0), analysis.axes.setup_z);
+            top_opens = opens_at(line, line.at(0), analysis.axes.setup_z, +1);
+            // Only a line open at an end holds a hole a tool may enter.
+            if (!top_opens) bottom_opens = opens_at(line, line.walls().back(), analysis.axes.setup_z, -1);
         }))
-        return leave_out_counted(notes, camsteps::hole_left_out::unreadable);
-    if (!opens) return object();
+        return leave_out(notes, camsteps::hole_left_out::unreadable);
+    if (!top_opens && !bottom_opens) return;
     // A clamp may stand over it: no tool goes in on an untested line.
-    if (!line.cast(analysis.rays)) return leave_out_counted(notes, camsteps::hole_left_out::unchecked);
+    if (!line.cast(analysis.rays)) return leave_out(notes, camsteps::hole_left_out::unchecked);
     std::vector<camsteps::hole_walls> holes;
-    bool in_the_way = false;
-    if (!camsteps::read_whole([&] {
-            holes = line.holes();
-            in_the_way = camsteps::stands_in_front(line, holes.front(), +1);
-        }))
-        return leave_out_counted(notes, camsteps::hole_left_out::unchecked);
-    if (in_the_way) return object();
-    if (!line.hits()->complete()) return leave_out_counted(notes, camsteps::hole_left_out::unchecked);
-
-    std::vector<object> faces;
-    std::vector<bool> through;
-    object record;
-    const bool whole = camsteps::read_whole([&] {
-        camsteps::hole_walls& hole = holes.front();
-        const camsteps::side_walk side = camsteps::walk_from(line, hole, +1);
-        for (const camsteps::segment_read& segment : side.segments) {
-            faces.push_back(line.at(segment.walls.front()).face);
-            through.push_back(segment.through);
-        }
-        const std::optional<camsteps::thread_match> thread =
-            camsteps::match_thread(analysis.threads.get(), side.diameters_cm.back() * 10.0);
-        const std::string designation = thread ? str_of(thread->designation) : std::string();
-        const std::string report_type = holes::report_type(faces.size(), designation);
-        camsteps::tell_of_hole(notes, line, hole, side, +1, faces);
-        if (side.goes_on()) tell_groove(notes, side, faces);
-        record = camsteps::write_hole_record({faces, side.diameters_cm, thread, report_type, &through});
-    });
-    if (!whole) return leave_out_counted(notes, camsteps::hole_left_out::unreadable);
-    return record;
+    if (!camsteps::read_whole([&] { holes = line.holes(); }))
+        return leave_out(notes, camsteps::hole_left_out::unchecked);
+    line_reader(line, analysis, records).read(holes, top_opens);
 }
 
 object analyze(handle module, const arguments<7>& args) {
@@ -320,10 +429,7 @@ object analyze(handle module, const arguments<7>& args) {
     per_analysis analysis{module, kinds, axes, rays, thread_table_once(module), camsteps::run_notes(notes)};
     object records = new_list();
     hole_groups groups = group_hole_walls(bodies, axes, kinds);
-    for (hole_group& group : groups.all()) {
-        const object record = record_of(group, analysis);
-        if (record) append(records, record);
-    }
+    for (hole_group& group : groups.all()) add_records_of(group, analysis, records);
     return length(records) > 0 ? records : borrow(none());
 }
 

@@ -27,14 +27,14 @@ double radius_cm(handle circle) { return to_double(circle.attr("radius")); }
 
 }  // namespace
 
-bool faces_toward(hole_line& line, rim& r, handle toward, double limit, std::vector<object>* curved) {
+bool faces_toward(hole_line& line, rim& r, handle toward, end_sign s, double limit, std::vector<object>* curved) {
     const host_kinds& kinds = line.kinds();
     const std::vector<object>& faces = line.faces_at(r);
     for (size_t i = 0; i < faces.size(); ++i) {
         const handle kind = line.kind_at(r, i);
         if (equal(kind, kinds.cylinder)) continue;
         const object normal = get_index(faces[i].attr("evaluator").call_method("getNormalAtPoint", line.point_on(r)), 1);
-        if (to_double(normal.call_method("dotProduct", toward)) > limit) return true;
+        if (s * to_double(normal.call_method("dotProduct", toward)) > limit) return true;
         if (curved && !equal(kind, kinds.plane)) curved->push_back(faces[i]);
     }
     return false;
@@ -81,6 +81,14 @@ std::optional<drawn_cone> drawn_cone_at(hole_line& line, rim& mouth, const wall&
     }
     drawn->diameter_cm = reached_cm;
     return drawn;
+}
+
+reach reach_of_end(hole_line& line, const hole_walls& hole, end_sign s) {
+    if (!line.hits()) return reach::untested;
+    bool in_the_way = false;
+    if (!read_whole([&] { in_the_way = stands_in_front(line, hole, s); })) return reach::untested;
+    if (in_the_way) return reach::blocked;
+    return line.hits()->complete() ? reach::free : reach::untested;
 }
 
 bool stands_in_front(hole_line& line, const hole_walls& hole, end_sign s) {

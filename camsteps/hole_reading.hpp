@@ -19,7 +19,9 @@
 #pragma once
 
 #include "geometry.hpp"
+#include "holes.hpp"
 #include "line_rays.hpp"
+#include "reach.hpp"
 
 #include "pyglue/pyglue.hpp"
 
@@ -201,12 +203,30 @@ side_walk walk_from(hole_line& line, hole_walls& hole, end_sign s, std::optional
 // The hole's wall numbers from end `s`.
 std::vector<size_t> walls_from(const hole_walls& hole, end_sign s);
 
-// Whether a face meeting rim `r` faces along `toward` (a host vector): its
-// normal at the rim makes a dot product above `limit` with it. Walls
+// Whether the hole's walls are of more than one diameter.
+bool is_stepped(hole_line& line, const hole_walls& hole);
+
+// What became of one side of a hole that goes on past a widening: made
+// (its line free), told (it could not be tested, and the run counts it), or
+// neither (blocked, or no side there).
+enum class side_fate { made, told, dropped };
+
+// The groove and the segment below it, in cm, that no side's work reaches,
+// seen from a side that was made: `near` the walk from the end first
+// entered, `beyond` the rest walked from the other end (none when that end
+// does not open). None when no side was made or the groove has nothing
+// narrower beyond it before the other side's segments (an undercut, or a
+// back counterbore, which ends the hole).
+std::optional<groove_past> uncut_below_groove(const side_walk& near, side_fate near_fate, const side_walk* beyond,
+                                              side_fate beyond_fate);
+
+// Whether a face meeting rim `r` faces along `toward` (a host vector)
+// times `s`: its normal at the rim makes a dot product above `limit` with
+// it. Walls
 // (cylinders) are passed over; the rounds and cones met are added to
 // `curved` when given: a round meets a wall square to its axis, and tells
 // nothing there.
-bool faces_toward(hole_line& line, rim& r, handle toward, double limit, std::vector<object>* curved);
+bool faces_toward(hole_line& line, rim& r, handle toward, end_sign s, double limit, std::vector<object>* curved);
 
 // The far rims of a round or cone that meets a wall of `wall_cm`: its full
 // circles wider than the wall, where it meets the face the hole opens in.
@@ -227,6 +247,11 @@ std::optional<drawn_cone> drawn_cone_at(hole_line& line, rim& mouth, const wall&
 // it. A face met inside the mouth's wall (a cross hole's) stands nowhere
 // in front. Errors of the host reach the caller.
 bool stands_in_front(hole_line& line, const hole_walls& hole, end_sign s);
+
+// Whether the line in front of the hole's mouth at end `s` is free:
+// untested when the line could not be cast, a face could not be read, or
+// the line meets none of the fixtures whose parts could not all be listed.
+reach reach_of_end(hole_line& line, const hole_walls& hole, end_sign s);
 
 // Whether a face closes the hole at end `s`: a floor, flat or a drill's
 // point, met on the line at the end's rim or within a point's depth past

@@ -1,9 +1,12 @@
 // The segment walk down a hole from one end: each face no wider than the
 // last one kept is a segment of its own, or, as wide as it, a further face
-// of that segment; a wider face stops the walk.
+// of that segment; a wider face stops the walk. And what of a hole that goes
+// on past a groove no side walked reaches.
 #include "hole_reading.hpp"
 
 #include "holes.hpp"
+
+#include <cmath>
 
 namespace camsteps {
 
@@ -12,6 +15,13 @@ using namespace pyglue;
 std::vector<size_t> walls_from(const hole_walls& hole, end_sign s) {
     if (s > 0) return hole.walls;
     return std::vector<size_t>(hole.walls.rbegin(), hole.walls.rend());
+}
+
+bool is_stepped(hole_line& line, const hole_walls& hole) {
+    const double first_cm = line.at(hole.walls.front()).diameter_cm;
+    for (const size_t number : hole.walls)
+        if (std::abs(line.at(number).diameter_cm - first_cm) >= same_segment_cm) return true;
+    return false;
 }
 
 side_walk walk_from(hole_line& line, hole_walls& hole, end_sign s, std::optional<size_t> limit) {
@@ -44,6 +54,22 @@ side_walk walk_from(hole_line& line, hole_walls& hole, end_sign s, std::optional
         side.segments[k].through = line.boundary(hole, at) != between::step;
     }
     return side;
+}
+
+std::optional<groove_past> uncut_below_groove(const side_walk& near, side_fate near_fate, const side_walk* beyond,
+                                              side_fate beyond_fate) {
+    const size_t walls = near.along_cm.size();
+    const size_t beyond_reached = beyond ? beyond->reached : 0;
+    // What a side that was not made but is told of leaves to that telling.
+    if (near_fate == side_fate::made)
+        return groove_beyond(near.along_cm, near.reached,
+                             beyond_fate == side_fate::dropped ? walls : walls - beyond_reached);
+    if (beyond_fate == side_fate::made) {
+        const std::vector<double> from_beyond(near.along_cm.rbegin(), near.along_cm.rend());
+        return groove_beyond(from_beyond, beyond_reached,
+                             near_fate == side_fate::dropped ? walls : walls - near.reached);
+    }
+    return std::nullopt;
 }
 
 }  // namespace camsteps

@@ -14,7 +14,6 @@ namespace camsteps {
 
 namespace {
 constexpr int diameter_decimals = 6;
-constexpr double same_segment_cm = 1e-05;
 constexpr double tap_face_tolerance_cm = 1e-06;
 }  // namespace
 

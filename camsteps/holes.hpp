@@ -22,6 +22,9 @@ namespace camsteps {
 // to 6 decimals.
 double segment_diameter(double radius_cm);
 
+// Diameters closer than this are one segment's.
+inline constexpr double same_segment_cm = 1e-05;
+
 // Walks a hole's coaxial faces from the top down. A face as wide as one
 // already kept continues that segment (a split face); a wider face ends the
 // hole (an undercut or another hole below belongs to no record).

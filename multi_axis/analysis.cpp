@@ -19,6 +19,7 @@ namespace {
 using namespace analysis;
 using camsteps::hole_line;
 using camsteps::hole_walls;
+using camsteps::side_fate;
 
 // Reads and tests one hole after another, and counts the holes it leaves
 // out for want of a reading or a test.
@@ -64,22 +65,11 @@ private:
         return false;
     }
 
-    // Whether the line in front of the side's mouth is free: untested when
-    // the line could not be cast, or meets none of the fixtures whose parts
-    // could not all be listed.
-    camsteps::reach reach_of(hole_line& line, const hole_walls& hole, const side& s) {
-        if (!line.hits()) return camsteps::reach::untested;
-        bool in_the_way = false;
-        if (!camsteps::read_whole([&] { in_the_way = blocked(line, hole, s); })) return camsteps::reach::untested;
-        if (in_the_way) return camsteps::reach::blocked;
-        return line.hits()->complete() ? camsteps::reach::free : camsteps::reach::untested;
-    }
-
     // The record of the hole entered from `s` when its line is free, with
     // what its reading tells the builders.
     camsteps::reach record_from(hole_line& line, hole_walls& hole, const side& s, object& record,
                                 bool stops_at_groove) {
-        const camsteps::reach found = reach_of(line, hole, s);
+        const camsteps::reach found = camsteps::reach_of_end(line, hole, s.s);
         if (found == camsteps::reach::untested) notes_.add(camsteps::left_out{camsteps::hole_left_out::unchecked});
         if (found != camsteps::reach::free) return found;
         std::vector<object> faces;
@@ -109,7 +99,8 @@ private:
         const side_fate near = side_of_grooved(line, hole, *reading.near, records);
         const side_fate beyond =
             reading.beyond ? side_of_grooved(line, hole, *reading.beyond, records) : side_fate::dropped;
-        const std::optional<camsteps::groove_past> uncut = uncut_below_groove(reading, near, beyond);
+        const std::optional<camsteps::groove_past> uncut = camsteps::uncut_below_groove(
+            reading.near->walk, near, reading.beyond ? &reading.beyond->walk : nullptr, beyond);
         if (!uncut) return;
         // The faces of the sides made, by which the run finds its work on them.
         std::vector<object> made;
@@ -137,14 +128,11 @@ private:
     const camsteps::run_notes& notes_;
 };
 
-// The setup's z axis, of unit length; none when it cannot be read, and no
-// side of a hole along it is then preferred.
-std::optional<vec3> setup_axis_of(handle setup_z_axis) {
-    std::optional<vec3> axis;
-    guard(catches::ordinary_errors, [&] { axis = camsteps::normalized(xyz_of(setup_z_axis)); },
-          [](const python_error&) {});
-    return axis;
-}
+// The setup's z axis, of unit length. A hole along it is entered at its
+// top, as the run along the axis enters it: without the axis every stepped
+// hole open at both ends could be entered at the wrong end, and the error
+// ends the analysis.
+std::optional<vec3> setup_axis_of(handle setup_z_axis) { return camsteps::normalized(xyz_of(setup_z_axis)); }
 
 // A line whose holes are left out is told once for each hole it may hold.
 void leave_out(size_t holes, camsteps::hole_left_out why, const camsteps::run_notes& notes) {

@@ -9,8 +9,6 @@
 // - analysis_lines.cpp gathers the walls on each axis line;
 // - analysis_ends.cpp finds the end a hole opens at;
 // - analysis_far_side.cpp finds the other mouth of a hole blocked at one;
-// - analysis_grooves.cpp finds what of a hole that goes on past a groove
-//   no end's record reaches;
 // - analysis_records.cpp writes the records;
 // - analysis.cpp reads one hole after another and counts what it leaves out.
 #pragma once
@@ -114,6 +112,13 @@ camsteps::hole_line line_of(const std::vector<size_t>& walls, const registry& r,
 std::optional<entry_found> entry_of(handle module, camsteps::hole_line& line, camsteps::wall& w, const registry& r,
                                     const std::optional<vec3>& facing = std::nullopt);
 
+// The entry at a hole's end `s` (+1 the line's high end), or none when it
+// does not open there: the end's outer rim tells first (a floor or a point
+// there closes it), then the far rims of a round or cone there, then the
+// wall's other rims. Errors reach the caller.
+std::optional<entry_found> opening_at(handle module, camsteps::hole_line& line, camsteps::wall& w,
+                                      camsteps::end_sign s, const registry& r);
+
 // A hole as entered from one side: its entry, the end it is entered at,
 // and the walk from there.
 struct side {
@@ -133,10 +138,10 @@ struct hole_reading {
     bool goes_on() const { return near && near->walk.goes_on(); }
 };
 
-// The hole of these walls as first entered. A hole of one diameter along
-// the setup's z axis (`setup_z`, when known) whose top opens is entered
-// there, as along the setup's axis, whichever end the host's rims tell
-// first. Errors reach the caller.
+// The hole of these walls as first entered. A hole along the setup's z
+// axis (`setup_z`, when known) whose top opens is entered there, as along
+// the setup's axis, whichever end the host's rims tell first or is wider.
+// Errors reach the caller.
 hole_reading read_hole(handle module, camsteps::hole_line& line, camsteps::hole_walls& hole, const registry& r,
                        const std::optional<vec3>& setup_z);
 
@@ -146,21 +151,6 @@ hole_reading read_hole(handle module, camsteps::hole_line& line, camsteps::hole_
 std::optional<side> far_side(handle module, camsteps::hole_line& line, camsteps::hole_walls& hole,
                              const hole_reading& reading, const registry& r);
 
-// Whether a face stands on the line in front of the side's mouth. Errors
-// reach the caller.
-bool blocked(camsteps::hole_line& line, const camsteps::hole_walls& hole, const side& s);
-
-// What became of one side of a hole that goes on past a groove: made (its
-// line free), told (it could not be tested, and the run counts it), or
-// neither (blocked, or no side there).
-enum class side_fate { made, told, dropped };
-
-// The groove and the segment below it, in cm, that no side's record
-// reaches, seen from a side that was made: none when no side was made or
-// the groove has nothing narrower beyond it before the other side's
-// segments (an undercut, which ends the hole).
-std::optional<camsteps::groove_past> uncut_below_groove(const hole_reading& reading, side_fate near,
-                                                        side_fate beyond);
 
 // The record of the hole entered from `s`, its faces `faces` (the walk's
 // kept faces): the nine keys of every hole record, then the entry. A side of

@@ -1,13 +1,16 @@
 // Where a tool enters a hole. A hole of one diameter is entered where a face
 // at a rim of its top wall (along the axis the host gives), else of its
 // bottom wall, tells the side. A stepped hole is entered at an end it opens
-// at: its widest end when that opens, so that a counterbore is made whole
-// from its mouth; else its other end, whose walk stops at the first
-// widening (an undercut or a relief below the mouth), as along the setup's
-// axis. What lies past that widening is a hole of its own when the other
-// end opens: entered there and walked no further than the widening from its
-// side. Which end lies first along the axis and which rim or face the host
-// lists first decide nothing there.
+// at: along the setup's axis its top when that opens, as the run along the
+// setup's axis enters it, so that what the top reaches is made with the
+// part as it is clamped; any other stepped hole at its widest end when that
+// opens, so that a counterbore is made whole from its mouth; else its other
+// end. The walk from the end entered stops at the first widening (a groove,
+// an undercut, a relief, a back counterbore, a wider hole below a narrower
+// one). What lies past that widening is a hole of its own when the other
+// end opens: entered there and walked no further than the widening from
+// its side. Which end lies first along the axis and which rim or face the
+// host lists first decide nothing there.
 #include "analysis.hpp"
 
 #include "camsteps/host_reads.hpp"
@@ -85,7 +88,8 @@ bool past_a_rounded_rim(hole_line& line, entry_search& search, camsteps::wall& w
     return false;
 }
 
-// The entry at a stepped hole's end `s`, or none when it does not open there.
+}  // namespace
+
 std::optional<entry_found> opening_at(handle module, hole_line& line, camsteps::wall& w, end_sign s,
                                       const registry& r) {
     entry_search search = search_at(module, w, r);
@@ -113,6 +117,8 @@ std::optional<entry_found> opening_at(handle module, hole_line& line, camsteps::
     return search.answer();
 }
 
+namespace {
+
 // An outward direction's component this small tells no side of it.
 constexpr double no_component = 1e-06;
 
@@ -132,6 +138,15 @@ end_sign sign_of(const entry_found& entry, const vec3& unit) { return dot(entry.
 // A line this parallel to the setup's z is along its axis (as the split
 // takes a hole's entry direction).
 constexpr double along_setup_axis = 0.999;
+
+// The end of a line along the setup's axis that faces the setup's top;
+// none for a line at an angle to it, or when the axis is not known.
+std::optional<end_sign> top_end(const hole_line& line, const std::optional<vec3>& setup_z) {
+    if (!setup_z) return std::nullopt;
+    const double along = dot(line.frame().unit, *setup_z);
+    if (std::abs(along) <= along_setup_axis) return std::nullopt;
+    return along > 0 ? 1 : -1;
+}
 
 // A hole of one diameter: a face at a rim of its top wall, else of its
 // bottom one, tells the side, a planar face before a cone or a fillet. One
@@ -159,17 +174,16 @@ std::optional<side> entered_straight(handle module, hole_line& line, hole_walls&
 
 hole_reading read_hole(handle module, hole_line& line, hole_walls& hole, const registry& r,
                        const std::optional<vec3>& setup_z) {
-    const double first_cm = line.at(hole.walls.front()).diameter_cm;
-    const bool stepped = std::any_of(hole.walls.begin(), hole.walls.end(), [&](size_t number) {
-        return std::abs(line.at(number).diameter_cm - first_cm) >= same_diameter_cm;
-    });
+    const bool stepped = camsteps::is_stepped(line, hole);
     if (!stepped) return {false, entered_straight(module, line, hole, r, setup_z), std::nullopt};
 
     std::array<end_sign, 2> ends{+1, -1};
     const auto end_wall = [&](end_sign s) -> camsteps::wall& {
         return line.at(s > 0 ? hole.walls.front() : hole.walls.back());
     };
-    if (!tried_first(ends[0], end_wall(ends[0]), end_wall(ends[1]), line.frame().unit)) std::swap(ends[0], ends[1]);
+    const std::optional<end_sign> top = top_end(line, setup_z);
+    if (top ? ends[0] != *top : !tried_first(ends[0], end_wall(ends[0]), end_wall(ends[1]), line.frame().unit))
+        std::swap(ends[0], ends[1]);
     for (size_t tried = 0; tried < ends.size(); ++tried) {
         const end_sign s = ends[tried];
         std::optional<entry_found> entry = opening_at(module, line, end_wall(s), s, r);
@@ -187,10 +201,6 @@ hole_reading read_hole(handle module, hole_line& line, hole_walls& hole, const r
         return reading;
     }
     return {true, std::nullopt, std::nullopt};
-}
-
-bool blocked(hole_line& line, const hole_walls& hole, const side& s) {
-    return camsteps::stands_in_front(line, hole, s.s);
 }
 
 }  // namespace multi_axis::analysis

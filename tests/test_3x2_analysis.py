@@ -78,7 +78,17 @@ def test_a_counterbore_is_entered_at_its_widest_end_whatever_the_host_lists_firs
     body = design.root.box(0, 0, 0, 10, 8, 6)
     lengths = [(1.5, 0.5), (1.02, 0.6), (0.5, None if bottom == "through" else 1.0)]
     hole = body.hole(at=at, face=face, segments=lengths, bottom=bottom, axis=axis, edge_order=edge_order)
-    [record] = analyse(ma, [body.brep])
+    records = analyse(ma, [body.brep])
+    if face == "bottom" and bottom == "through":
+        # along the setup's axis a hole whose top opens is entered there, as the run along the axis enters
+        # it: the narrow part from the top, the counterbore below it a hole of its own from below
+        top, below = sorted(records, key=lambda r: r["entry_direction"], reverse=True)
+        assert top["entry_direction"] == (0.0, 0.0, 1.0) and top["actual_diameters_cm"] == [0.5]
+        assert [token(f) for f in top["all_faces"]] == [token(hole.faces[-1])]
+        assert below["entry_direction"] == direction and below["actual_diameters_cm"] == [1.5, 1.02]
+        assert [token(f) for f in below["all_faces"]] == [token(f) for f in hole.faces[:2]]
+        return
+    [record] = records
     assert [token(f) for f in record["all_faces"]] == [token(f) for f in hole.faces]
     assert [s["is_through"] for s in record["is_through_segments"]] == [False, False, True]
     assert record["actual_diameters_cm"] == [1.5, 1.02, 0.5]
@@ -120,8 +130,10 @@ BEARING = [(2.0, 0.8), (2.12, 0.2), (2.0, None)]        # a 20 mm bore, a 21.2 m
      [groove(1.0, 0.66)]),
     ("left", TWO_GROOVES, "through", [([0], LEFT, "left", "Simple Hole"), ([4], RIGHT, "right", "Simple Hole")],
      [groove(1.0, 0.66)]),
-    # through, its wide end opens: a counterbore from there, the hole whole
-    ("top", [(0.5, 4.0), (1.0, None)], "through", [([1, 0], DOWN, "bottom", "Counterbore (Thread: M6x1)")], []),
+    # a back counterbore along the setup's axis: the narrow part from the top, as the run along the axis
+    # makes it, the counterbore below a hole of its own from below
+    ("top", [(0.5, 4.0), (1.0, None)], "through", [([0], UP, "top", M6), ([1], DOWN, "bottom", "Simple Hole")], []),
+    # through at an angle to the setup's axis, its wide end opens: a counterbore from there, the hole whole
     ("left", [(0.5, 8.0), (1.0, None)], "through", [([1, 0], RIGHT, "right", "Counterbore (Thread: M6x1)")], []),
 ], ids=["undercut", "undercut from a side", "relief, blind", "relief", "relief from below", "relief from a side",
         "bearing bore", "counterbore over a relief", "wider at the top", "wider at the bottom", "two grooves",

@@ -83,7 +83,8 @@ def counterbores_and_plain_holes():
 
 
 def undercuts_and_reliefs():
-    # the relief clamped at its top mouth is made from its bottom one
+    # the relief clamped at its top mouth is made from its bottom one; the back counterbore's narrow
+    # part from the top, its counterbore from below
     _, body = plate()
     body.hole(at=(2, 3), face="top", segments=UNDERCUT, bottom="flat", axis="in")
     body.hole(at=(5, 3), face="top", segments=RELIEF, edge_order="bottom_first")
@@ -115,7 +116,7 @@ def holes_past_grooves():
     return body, []
 
 
-@pytest.mark.parametrize("part, holes", [(counterbores_and_plain_holes, 4), (undercuts_and_reliefs, 4),
+@pytest.mark.parametrize("part, holes", [(counterbores_and_plain_holes, 4), (undercuts_and_reliefs, 5),
                                          (holes_past_grooves, 6)])
 def test_every_single_fault_leaves_holes_out_and_never_changes_them(ma, session, part, holes):
     """A sweep: each use of each member the analysis makes, raising and

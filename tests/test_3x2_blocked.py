@@ -37,7 +37,7 @@ def test_a_split_through_hole_entered_from_its_far_end_keeps_that_ends_face(ma):
     ([(0.8, 1.0)], "flat", [(3, 3, 2.5)]),                             # blind: no other side
     ([(1.3, 0.6), (0.68, None)], "through", [(3, 3, 2.5)]),            # from the narrow end no counterbore
     ([(0.5, 0.6), (1.0, 0.5)], "flat", [(3, 3, 2.5)]),                 # an undercut has no other mouth
-    ([(0.5, 1.0), (1.0, None)], "through", [(3, 3, -1.5)]),            # nor a counterbore from below
+    ([(0.5, 1.0), (1.0, None)], "through", [(3, 3, 2.5), (3, 3, -1.5)]),   # nor a counterbore from below
     ([(0.5, 0.6), (1.0, 0.5), (0.5, None)], "through", [(3, 3, 2.5), (3, 3, -1.5)]),   # a relief, both mouths
 ], ids=["through, both sides", "blind", "counterbore", "undercut", "undercut through", "relief"])
 def test_a_hole_blocked_where_it_can_be_made_is_left_out(ma, session, segments, bottom, clamps):

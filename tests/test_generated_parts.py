@@ -21,7 +21,6 @@ BORVANE_DIFF_PARTS=n runs n parts from the seed BORVANE_DIFF_SEED (1):
 what one part does."""
 
 import os
-import re
 from collections import Counter, namedtuple
 from dataclasses import dataclass
 
@@ -41,10 +40,6 @@ CHAMFER_TOOL_MM = "10"
 MODES, BUILDS = ("axis", "3+2"), ("root", "placed")
 
 MODES_CHECK, PLACED_CHECK = "two modes", "placed or not"
-FROM_BELOW = re.compile(r"^\d+ holes? opens? only from below the setup and needs? the part turned over\.$")
-GROOVE = re.compile(r"^\d+ holes? goe?s? on below a wider ")
-WIDER_THAN_CHAMFER = re.compile(r"^\d+ holes? wider than the \u00f8\S+ chamfer tool (was|were) not chamfered\.$")
-STACKED = ("stack upper", "stack lower", "stack lower blind", "lug upper", "lug lower")
 
 
 @dataclass(frozen=True)
@@ -62,75 +57,6 @@ class Seen:
     def role(self, place):
         return self.part.roles.get(place)
 
-    def joint(self, place):
-        """(upper diameter, lower diameter, whether this face is the lower
-        hole's) where two holes meet across bodies or arms, upper and lower
-        as the setup sees them; None for any other face."""
-        role = self.role(place)
-        other = partner(self.part.recipe, role)
-        if other is None:
-            return None
-        drawn_lower = "upper" not in role.hole_spec.kind
-        upper, lower = (other, role.hole_spec) if drawn_lower else (role.hole_spec, other)
-        if role.upright:
-            return upper.segments[-1][0], lower.segments[0][0], drawn_lower
-        return lower.segments[0][0], upper.segments[-1][0], not drawn_lower
-
-    def is_line(self, pattern, more_in):
-        """Whether the difference is a line matching `pattern` that the
-        `more_in` run ("first" or "second") says more often."""
-        d = self.difference
-        return d.what == "line" and bool(pattern.match(d.key[0])) and (
-            d.first > d.second if more_in == "first" else d.second > d.first)
-
-    def recipe_has(self, test):
-        return any(test(hole) for body in self.part.recipe.bodies for hole in body.holes)
-
-
-def partner(recipe, role):
-    """The other hole on a stacked hole's axis (the other plate's, or the
-    other arm's), or None."""
-    if role is None or role.hole_spec.kind not in STACKED:
-        return None
-    return next((hole for b, body in enumerate(recipe.bodies) for h, hole in enumerate(body.holes)
-                 if (b, h) != (role.body, role.hole) and hole.at == role.hole_spec.at and hole.kind in STACKED), None)
-
-
-def opens_down(role):
-    """Whether a hole's mouth faces away from the setup's top."""
-    return (role.hole_spec.face == "bottom") == role.upright
-
-
-# What each declared cause explains. A face predicate takes (seen, place,
-# side), side the run that alone machines the face ("first" is the
-# setup-axis or root run); an other predicate takes the Seen of a line or
-# a setting.
-
-def from_below_untold(seen):
-    """The setup's axis says nothing of holes from below, nor of what they
-    leave past a groove."""
-    return seen.difference.what == "line" and seen.difference.first == 0 and (
-        seen.is_line(FROM_BELOW, "second") or (seen.is_line(GROOVE, "second")
-                                              and any(FROM_BELOW.match(line) for line in seen.second.lines)))
-
-
-def groove_told_two_ways(seen):
-    return seen.is_line(GROOVE, "first") and seen.recipe_has(
-        lambda hole: hole.kind == "groove")
-
-
-def back_counterbore(seen, place, side):
-    role = seen.role(place)
-    return side == "first" and role is not None and role.hole_spec.kind == "counterbore" and opens_down(role) \
-        and role.segment > 0
-
-
-def narrower_over_wider(seen, place, side):
-    """The upper hole of two that meet across bodies or arms, narrower
-    than the lower one."""
-    joint = seen.joint(place)
-    return side == "first" and joint is not None and not joint[2] and joint[1] > joint[0]
-
 
 @dataclass(frozen=True)
 class Declared:
@@ -145,32 +71,9 @@ class Declared:
     other: object = None
 
 
-MODES_ONLY = (MODES_CHECK,)
-# First match takes the credit: the narrower causes stand before the wider ones.
-DECLARED = [
-    Declared("from below untold", MODES_ONLY,
-             "wrong along the setup's axis: holes that open only from below the setup (a blind hole from the bottom "
-             "face, the holes of a part turned upside down, the far part of a hole past a groove whose top is "
-             "blocked) are dropped without a word; 3+2 tells them (\"1 hole opens only from below the setup and "
-             "needs the part turned over.\"), and what no end reaches past a groove",
-             other=from_below_untold),
-    Declared("groove told two ways", MODES_ONLY,
-             "one story wanted: a through hole past a groove opens at both ends; along the setup's axis its far part "
-             "is told as left uncut below the groove, in 3+2 as opening only from below (the part turned over makes "
-             "it), which tells the user what to do",
-             other=groove_told_two_ways),
-    Declared("back counterbore", MODES_ONLY,
-             "a through hole counterbored from below: along the setup's axis its narrow part is drilled and chamfered "
-             "from the top and the counterbore left to the other side untold (it should be told); 3+2 leaves the "
-             "whole hole to the part turned over and says so",
-             face=back_counterbore),
-    Declared("narrower over wider", MODES_ONLY,
-             "a narrower hole over a wider one in the body or arm below, one hole across air or bodies, as a through "
-             "hole counterbored from below in one body: along the setup's axis the narrower upper hole is made and "
-             "chamfered from the top and the wider one left to the other side untold (it should be told); 3+2 enters "
-             "the hole at its wider end and leaves all of it to the part turned over and says so",
-             face=narrower_over_wider),
-]
+# None today: the two modes make the same work on every part generated,
+# and a placed part the work of its geometry in the root.
+DECLARED = []
 
 
 def run_part(session, built, every_direction):

@@ -17,6 +17,7 @@ def vector(x, y, z):
 
 # What the analysis adds to the run's notes for a hole it leaves out.
 UNREADABLE, UNCHECKED = ("left_out", "unreadable"), ("left_out", "unchecked")
+FROM_BELOW = ("left_out", "from_below")
 
 
 def analyse(addin, models, z=(0, 0, 1), to_wcs=None, obstacles=None, ui=None, notes=None):
@@ -164,7 +165,7 @@ def test_a_hole_going_on_below_a_groove_is_noted_by_its_sizes(session, addin, do
     """The sizes are the report's to spell: the hole is read, and made, with
     no unit at hand."""
     _, body = plate
-    relief = body.hole(at=(2, 2), face="top", segments=[(0.66, 0.5), (1.0, 1.0), (0.66, None)])
+    relief = body.hole(at=(2, 2), face="top", segments=[(0.66, 0.5), (1.0, 1.0), (0.66, 0.3)], bottom="flat")
     session.fail_next("UnitsManager.defaultLengthUnits", times=unit_faults)
     notes = []
     [record] = analyse(addin, [body.brep], notes=notes)
@@ -218,17 +219,18 @@ def test_what_every_hole_shares_is_asked_once(session, addin, doc):
     assert few == many and all(few.values())
 
 
-@pytest.mark.parametrize("member, times, found, left_out", [
-    # a passing fault while the rays are set up: asked again, and the overhang still blocks
-    ("Component.parentDesign", 1, 1, 0),
-    ("BRepBody.parentComponent", 1, 1, 0),
-    ("Occurrence.transform", 1, 1, 0),
-    ("ObjectCollection.create", 1, 1, 0),
+@pytest.mark.parametrize("member, times, found, told", [
+    # a passing fault while the rays are set up: asked again, and the overhang still blocks the through
+    # hole under it, which opens from below
+    ("Component.parentDesign", 1, 1, [FROM_BELOW]),
+    ("BRepBody.parentComponent", 1, 1, [FROM_BELOW]),
+    ("Occurrence.transform", 1, 1, [FROM_BELOW]),
+    ("ObjectCollection.create", 1, 1, [FROM_BELOW]),
     # a lasting one: no test can be made, and every hole is left out
-    ("Design.rootComponent", 99, 0, 2),
-    ("BRepBody.parentComponent", 99, 0, 2),
+    ("Design.rootComponent", 99, 0, [UNCHECKED] * 2),
+    ("BRepBody.parentComponent", 99, 0, [UNCHECKED] * 2),
 ])
-def test_a_ray_that_cannot_be_set_up(session, addin, doc, member, times, found, left_out):
+def test_a_ray_that_cannot_be_set_up(session, addin, doc, member, times, found, told):
     design = parts.Design()
     body = design.root.box(0, 0, 0, 8, 6, 2, name="Plate")
     body.hole(at=(2, 3), face="top", segments=[(0.8, None)])
@@ -241,7 +243,7 @@ def test_a_ray_that_cannot_be_set_up(session, addin, doc, member, times, found, 
     session.fail_next(member, times=times)
     notes = []
     records = analyse(addin, [body.brep] + overhang, obstacles=[fixture], notes=notes)
-    assert len(records or []) == found and notes == [UNCHECKED] * left_out and session.message_boxes == []
+    assert len(records or []) == found and notes == told and session.message_boxes == []
 
 
 @pytest.mark.parametrize("member", ["ObjectCollection.item", "Point3D.z"])
@@ -518,8 +520,8 @@ def test_cam_context_lets_host_errors_through(session, addin, plate):
 
 
 @pytest.mark.parametrize("vice_at, left_out", [
-    ((2, 2), 0),    # the vice itself blocks the hole
-    ((7, 2), 1),    # beside it: a jaw that could not be listed may not
+    ((2, 2), 1),    # the vice itself blocks the hole's top; below it, a jaw that could not be listed may stand
+    ((7, 2), 1),    # beside it: a jaw that could not be listed may stand over it
 ])
 def test_unlistable_fixture_children_leave_the_fixture_itself(session, addin, doc, plate, vice_at, left_out):
     _, body = plate

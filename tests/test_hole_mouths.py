@@ -47,14 +47,12 @@ def test_a_rounded_chamfered_or_countersunk_mouth_opens_the_hole(workshop, mode,
     top = face_place(made[0].faces[0])
     assert any(top in faces for _, faces in work_of(result, drill))
     # its top is open: it is not left to the part turned over (the far part of a through hole past a
-    # groove is, in 3+2, a hole of its own)
+    # groove is a hole of its own)
     turned_over = sum("from below" in line for line in result.lines)
-    assert turned_over == (mode == "3+2" and name == "rounded over a groove, through")
+    assert turned_over == (name == "rounded over a groove, through")
 
 
 @pytest.mark.parametrize("name, holes, drill", MOUTHS, ids=[case[0] for case in MOUTHS])
 def test_both_modes_make_the_same_work_on_a_hole_with_a_shaped_mouth(workshop, name, holes, drill):
     _, differences = modes_agree(workshop, models=plate(*holes)[0])
-    # a through hole past a groove: the run along the setup's axis tells its far part as left uncut
-    # below the groove, 3+2 as a hole that opens only from below
-    assert [d for d in differences if "groove" not in d and "from below" not in d] == []
+    assert differences == []

@@ -48,8 +48,11 @@ RELIEF = [("top", [(0.66, 0.5), (1.0, 1.0), (0.66, None)], "through")]
 RING_GROOVE = [("top", [(2.0, 0.8), (2.12, 0.15), (2.0, None)], "through")]
 M6_UNDER_GROOVE = [("top", [(0.5, 0.5), (1.0, 1.0), (0.5, None)], "through")]
 RELIEF_STEPPING_OUT = [("top", [(0.66, 0.5), (1.0, 0.4), (1.2, 0.4), (0.66, None)], "through")]
+BLIND_RELIEF = [("top", [(0.66, 0.5), (1.0, 1.0), (0.66, 0.3)], "flat")]
+BLIND_M6_UNDER_GROOVE = [("top", [(0.5, 0.5), (1.0, 1.0), (0.5, 0.3)], "flat")]
 
 CENTRE, CENTRE_TAPPED = "Center Drill (Normal Holes)", "Center Drill (Tapped Holes)"
+FROM_BELOW = "1 hole opens only from below the setup and needs the part turned over."
 
 
 def groove_line(groove, below):
@@ -59,14 +62,17 @@ def groove_line(groove, below):
 # name, the models, the operations made, what the drills and taps work on (tool, tip through, face
 # diameters in mm), the report's lines after its first
 CASES = [
-    # two holes from opposite faces with solid between: the lower one opens only from below
+    # two holes from opposite faces with solid between: the lower one opens only from below, and is told
     ("blind 6.6 over a blind M6 from below", lambda **o: block(8, *TOP_OVER_BOTTOM, **o),
-     [CENTRE, "Drill \u23006.60mm"], [("10 spot drill", "false", [6.6]), ("6.6 drill", "true", [6.6])], []),
+     [CENTRE, "Drill \u23006.60mm"], [("10 spot drill", "false", [6.6]), ("6.6 drill", "true", [6.6])],
+     [FROM_BELOW]),
     ("blind M8 over a blind M6 from below", lambda **o: block(3, *M8_OVER_M6, **o),
      [CENTRE_TAPPED, "Drill For M8x1.25 (\u23006.80mm)", "Tap M8x1.25"],
-     [("10 spot drill", "false", [6.8]), ("6.8 drill", "true", [6.8]), ("8 tap right hand", "false", [6.8])], []),
+     [("10 spot drill", "false", [6.8]), ("6.8 drill", "true", [6.8]), ("8 tap right hand", "false", [6.8])],
+     [FROM_BELOW]),
     ("blind 11 over a blind 6.6 from below", lambda **o: block(3, *D11_OVER_D66, **o),
-     [CENTRE, "Drill \u230011.00mm"], [("10 spot drill", "false", [11.0]), ("11 drill", "true", [11.0])], []),
+     [CENTRE, "Drill \u230011.00mm"], [("10 spot drill", "false", [11.0]), ("11 drill", "true", [11.0])],
+     [FROM_BELOW]),
     # holes that meet, or face each other across air: one hole, as ever
     ("counterbore 11 / 6.6", lambda **o: block(3, ("top", [(1.1, 0.6), (0.66, None)], "through"), **o),
      [CENTRE, "Drill \u23006.60mm", "Drill \u230011.00mm"],
@@ -90,27 +96,38 @@ CASES = [
       ("6 tap right hand", "false", [5.0]), ("6.6 drill", "true", [6.6])], []),
     ("clevis", lambda **o: clevis(),
      [CENTRE, "Drill \u23006.60mm"], [("10 spot drill", "false", [6.6]), ("6.6 drill", "true", [6.6, 6.6])], []),
-    # holes that go on below a wider groove: the upper part made, the rest told
+    # through holes that go on below a wider groove: the part above it made, the part below it a hole of
+    # its own that opens only from below
     ("relief 6.6 / 10 / 6.6", lambda **o: block(2, *RELIEF, **o),
      [CENTRE, "Drill \u23006.60mm"], [("10 spot drill", "false", [6.6]), ("6.6 drill", "true", [6.6])],
-     [groove_line("10.00mm", "6.60mm")]),
+     [FROM_BELOW]),
     ("bearing bore 20 with a 21.2 ring groove", lambda **o: block(2, *RING_GROOVE, **o),
      [CENTRE, "Drill \u230020.00mm (Tool 14.00mm)", "Bore Rough \u230020.00mm (T10.00mm)",
       "Bore Finish \u230020.00mm (T6.00mm)"],
      [("10 flat end mill", None, []), ("10 spot drill", "false", [20.0]), ("14 drill", "true", [20.0]),
       ("6 flat end mill", None, [])],
-     [groove_line("21.20mm", "20.00mm")]),
+     [FROM_BELOW]),
     ("M6 5 / 10 / 5", lambda **o: block(2, *M6_UNDER_GROOVE, **o),
      [CENTRE_TAPPED, "Drill For M6x1 (\u23005.00mm)", "Tap M6x1"],
      [("10 spot drill", "false", [5.0]), ("5 drill", "true", [5.0]), ("6 tap right hand", "false", [5.0])],
-     [groove_line("10.00mm", "5.00mm")]),
-    # a groove of two diameters is named by its widest
+     [FROM_BELOW]),
     ("relief stepping out 6.6 / 10 / 12 / 6.6", lambda **o: block(2, *RELIEF_STEPPING_OUT, **o),
      [CENTRE, "Drill \u23006.60mm"], [("10 spot drill", "false", [6.6]), ("6.6 drill", "true", [6.6])],
+     [FROM_BELOW]),
+    # a blind relief: what lies below the groove no end reaches, and is told; a groove of two diameters
+    # is named by its widest
+    ("blind relief 6.6 / 10 / 6.6", lambda **o: block(2, *BLIND_RELIEF, **o),
+     [CENTRE, "Drill \u23006.60mm"], [("10 spot drill", "false", [6.6]), ("6.6 drill", "true", [6.6])],
+     [groove_line("10.00mm", "6.60mm")]),
+    ("blind relief stepping out 6.6 / 10 / 12 / 6.6",
+     lambda **o: block(2, ("top", RELIEF_STEPPING_OUT[0][1][:3] + [(0.66, 0.3)], "flat"), **o),
+     [CENTRE, "Drill \u23006.60mm"], [("10 spot drill", "false", [6.6]), ("6.6 drill", "true", [6.6])],
      [groove_line("12.00mm", "6.60mm")]),
-    # widens and never narrows: the back counterbore is the other side's, as a hole from below is
+    # widens and never narrows: the narrow part made from the top, the back counterbore told as a hole
+    # that opens only from below
     ("back counterbore", lambda **o: block(2, ("top", [(0.66, 1.2), (1.1, None)], "through"), **o),
-     [CENTRE, "Drill \u23006.60mm"], [("10 spot drill", "false", [6.6]), ("6.6 drill", "true", [6.6])], []),
+     [CENTRE, "Drill \u23006.60mm"], [("10 spot drill", "false", [6.6]), ("6.6 drill", "true", [6.6])],
+     [FROM_BELOW]),
 ]
 # The rims of a hole's faces in either order the host may list them.
 RIM_ORDERS = [{}, {"edge_order": "bottom_first", "edge_faces": "cylinder_last"}]
@@ -133,8 +150,8 @@ def test_holes_on_one_axis_are_made_as_one_hole_unless_material_lies_between(wor
 
 
 GROOVES_IN_INCH = [
-    (RELIEF, "0.394in", "0.260in"),
-    (M6_UNDER_GROOVE, "0.394in", "0.197in"),
+    (BLIND_RELIEF, "0.394in", "0.260in"),
+    (BLIND_M6_UNDER_GROOVE, "0.394in", "0.197in"),
 ]
 
 
@@ -149,7 +166,7 @@ def test_a_unit_the_host_will_not_give_once_costs_no_grooved_hole(workshop):
     """The sizes are spelled when the report is made, not while the hole is
     read: a fault of the run's first unit read after OK leaves the work as
     it was."""
-    shop = workshop(models=block(2, *RELIEF))
+    shop = workshop(models=block(2, *BLIND_RELIEF))
     dialog = shop.fill("drilling", "tapping")
     shop.session.fail("UnitsManager.defaultLengthUnits", nth=shop.session.uses("UnitsManager.defaultLengthUnits") + 1)
     dialog.ok()
@@ -161,14 +178,15 @@ def test_a_unit_the_host_will_not_give_once_costs_no_grooved_hole(workshop):
 def test_hole_searcher_lists_two_holes_from_opposite_faces_apart(workshop):
     shop = workshop(models=block(8, *TOP_OVER_BOTTOM))
     assert shop.open(SEARCH).value("holeReport").split("\n") == [
-        "Setup1: 1 hole along the setup's axis", "1 \u00d7 Simple Hole \u23006.6 mm, no thread"]
+        "Setup1: 1 hole along the setup's axis", "1 \u00d7 Simple Hole \u23006.6 mm, no thread", FROM_BELOW]
 
 
-def test_hole_searcher_tells_of_a_hole_going_on_below_a_groove(workshop):
-    shop = workshop(models=block(2, *RELIEF))
+@pytest.mark.parametrize("holes, told", [(BLIND_RELIEF, groove_line("10.00mm", "6.60mm")), (RELIEF, FROM_BELOW)],
+                         ids=["blind", "through"])
+def test_hole_searcher_tells_of_a_hole_going_on_below_a_groove(workshop, holes, told):
+    shop = workshop(models=block(2, *holes))
     assert shop.open(SEARCH).value("holeReport").split("\n") == [
-        "Setup1: 1 hole along the setup's axis", "1 \u00d7 Simple Hole \u23006.6 mm, no thread",
-        groove_line("10.00mm", "6.60mm")]
+        "Setup1: 1 hole along the setup's axis", "1 \u00d7 Simple Hole \u23006.6 mm, no thread", told]
 
 
 # The analysis casts one ray along each axis: whether material parts two faces on it, like whether
@@ -183,7 +201,7 @@ RAY_FAULTS = [
     (lambda: block(3, ("top", [(1.1, 0.6), (0.66, None)], "through")), "Component.findBRepUsingRay", 2, [],
      [UNCHECKED]),
     # a ray the host refuses one way is cast the other way along its line, which meets the same faces
-    (lambda: block(8, *TOP_OVER_BOTTOM), "Component.findBRepUsingRay", 1, TOP_OVER_BOTTOM_MADE, []),
+    (lambda: block(8, *TOP_OVER_BOTTOM), "Component.findBRepUsingRay", 1, TOP_OVER_BOTTOM_MADE, [FROM_BELOW]),
     (lambda: block(3, ("top", [(1.1, 0.6), (0.66, None)], "through")), "Component.findBRepUsingRay", 1,
      COUNTERBORED_MADE, []),
 ]

@@ -109,12 +109,12 @@ def test_the_hole_searcher_lists_the_holes_of_a_sub_assembly(workshop):
     recipe = Recipe(0, (ARMS,), ((move(30, 0, 0),),), "sub-assembly", (turn(90.0),))
     shop = workshop(models=build(recipe, placed=True).models)
     assert shop.open(SEARCH).value("holeReport").split("\n") == [
-        "Setup1: 1 hole along the setup's axis", "1 \u00d7 Simple Hole \u23006.6 mm, no thread"]
+        "Setup1: 1 hole along the setup's axis", "1 \u00d7 Simple Hole \u23006.6 mm, no thread",
+        "1 hole opens only from below the setup and needs the part turned over."]
 
 
 def test_a_placed_part_makes_the_same_work_in_both_modes(workshop):
     recipe = Recipe(0, (ARMS,), ((turn(244.0), move(4, -3, 0)),), "nested", (move(0, 7.5, 0),))
     _, differences = modes_agree(workshop, models=build(recipe, placed=True).models)
-    # the hole under the arm opens at the bottom too: 3+2 tells it for the part turned over, the run
-    # along the setup's axis does not tell holes that open only from below
-    assert [d for d in differences if "opens only from below" not in d] == []
+    # the hole under the arm opens at the bottom too: both modes tell it for the part turned over
+    assert differences == []

@@ -205,7 +205,7 @@ def test_generation_complete_at_once_sets_no_value(workshop):
 
 RELIEF = ((15, 5), [(0.66, 0.5), (1.0, 1.0), (0.66, None)])
 CANCELLED = "Borvane: toolpath generation was cancelled: %d of %d toolpaths were generated."
-GROOVE = "1 hole goes on below a wider \u230010.00mm groove: its \u23006.60mm below was left uncut."
+FROM_BELOW = "1 hole opens only from below the setup and needs the part turned over."
 
 
 @pytest.mark.parametrize("turns, generated", [(0, 0), (2, 1)])
@@ -219,7 +219,7 @@ def test_a_cancel_ends_the_run_with_its_report(workshop, turns, generated):
     shop.run("drilling")
     [progress] = shop.session.progress_dialogs()
     assert progress.cancelled and not progress.showing
-    assert shop.texts == [CANCELLED % (generated, 3) + "\n" + GROOVE] and shop.session.handler_errors == []
+    assert shop.texts == [CANCELLED % (generated, 3) + "\n" + FROM_BELOW] and shop.session.handler_errors == []
     # the operations, the failed one included, remain
     assert shop.operations() == ["Center Drill (Normal Holes)", "Drill \u23006.60mm", "Drill \u230011.00mm"]
 

@@ -193,8 +193,9 @@ def report(operations, holes_left):
     ([((4, 4), [(0.5, 1.5)], "cone")], False, EVERY_FAMILY, {}, 1),
     ([((4, 4), [(0.66, 1.5)], "flat"), ((9, 4), THROUGH, "through"), ((14, 4), [(0.66, 2.0)], "cone")], False,
      DRILLING, {"Drilling": DRILLED}, 2),
-    # counterbored from below, through or blind: one hole, which waits whole for the other side
-    ([((4, 4), [(1.1, 0.6), (0.66, None)], "through")], False, DRILLING, {}, 1),
+    # counterbored from below and through: the narrow part drilled from the top, the counterbore a hole
+    # of its own that waits for the other side; blind: one hole, which waits whole for the other side
+    ([((4, 4), [(1.1, 0.6), (0.66, None)], "through")], False, DRILLING, {"Drilling": DRILLED}, 1),
     ([((4, 4), [(1.1, 0.6), (0.66, 1.2)], "cone")], False, EVERY_FAMILY, {}, 1),
     # through, but a clamp lies over its top: the line from +Z is not free
     ([((4, 4), THROUGH, "through")], True, DRILLING, {}, 1),
@@ -217,11 +218,11 @@ def test_holes_entered_from_below(workshop, monkeypatch, holes, clamp, job, tree
     families, sizes = job
     shop.run(*families, every_direction=True, **sizes)
     # the split hands every one of them to the setup's axis: the through ones whose top is free
-    # entered from +Z, the rest from -Z
+    # entered from +Z, what waits for the other side from -Z
     [(wcs, tilted)] = seen
-    through = 0 if clamp else sum(segments == THROUGH for _, segments, _ in holes)
+    through = 0 if clamp else sum(bottom == "through" for _, _, bottom in holes)
     assert tilted == {} and sorted(ma.axis_label(hole["entry_direction"]) for hole in wcs) == \
-        ["+Z"] * through + ["-Z"] * (len(holes) - through)
+        ["+Z"] * through + ["-Z"] * left
     assert shop.tree() == tree
     assert shop.texts == [report(sum(map(len, tree.values())), left)] and shop.session.handler_errors == []
 

@@ -70,7 +70,8 @@ def test_a_stepped_hole_is_entered_at_the_end_it_opens_at(shop_with, host_order,
 @pytest.mark.parametrize("mouth, far_side, length", [("top", "bottom", 8), ("left", "right", 20)])
 def test_a_through_undercut_is_the_counterbore_of_its_wide_end(shop_with, host_order, mouth, far_side, length):
     """Its wide end opens: the hole is made as a counterbore drilled from
-    that side, the part turned over when that side is the setup's bottom."""
+    that side; along the setup's axis its narrow part is made from the top
+    and the counterbore below it waits for the part turned over."""
     undercut = shop_with((mouth, [(0.5, length - 2.0), (1.0, None)], "through", host_order))
     undercut.run("drilling", "tapping", every_direction=True)
     counterbore = shop_with((far_side, [(1.0, 2.0), (0.5, None)], "through", {}))
@@ -79,7 +80,8 @@ def test_a_through_undercut_is_the_counterbore_of_its_wide_end(shop_with, host_o
     told, told_of_the_counterbore = undercut.texts      # one session heard both runs
     assert told == told_of_the_counterbore and undercut.session.handler_errors == []
     if mouth == "top":
-        assert undercut.tree() == {} and told.endswith(
+        assert undercut.tree() == {"Tapping H6": ["Center Drill (Tapped Holes)", "Drill For M6x1 (\u23005.00mm)",
+                                                 "Tap M6x1"]} and told.endswith(
             "\n1 hole opens only from below the setup and needs the part turned over.")
     else:
         assert tilted_to(undercut) == {undercut.block.face(far_side).entityToken}

@@ -246,10 +246,8 @@ def test_the_samples_cut_their_tapped_counterbores(workshop):
     assert "Drill \u230018.00mm (Tool 17.50mm)" in tree["Drilling"]
     assert "Drill For M16x2 (\u230014.00mm)" in tree["Thread Cutting"]
     assert {"Bore Rough \u230018.00mm (T12.00mm)", "Bore Finish \u230018.00mm (T6.00mm)"} <= set(tree["Bore Milling"])
-    # only the sample's two holes that go on below a groove are left uncut
-    assert [line for line in shop.texts[-1].split("\n") if "left uncut" in line] == [
-        "1 hole goes on below a wider \u230010.00mm groove: its \u23006.60mm below was left uncut.",
-        "1 hole goes on below a wider \u230021.20mm groove: its \u230020.00mm below was left uncut."]
+    # nothing is left uncut: the parts of the sample's through holes below a groove open from below
+    assert [line for line in shop.texts[-1].split("\n") if "left uncut" in line] == []
 
     _, models, fixtures = sample.build_multi_axis()
     shop = workshop(models=models, fixtures=fixtures, library=library)

@@ -36,7 +36,8 @@ TOP_HOLES = [
     # a hole split into two faces of one diameter
     ((22, 7), [(0.66, 1.0), (0.66, None)], "through"),
     # holes that go on below a wider groove: a 6.6 mm hole with a 10 mm relief, and a 20 mm bearing
-    # bore with a 21.2 mm retaining-ring groove; what lies below the groove is left uncut, and told
+    # bore with a 21.2 mm retaining-ring groove; what lies below the groove opens only from below, a
+    # hole of its own for the part turned over, and is told so
     ((7, 13), [(0.66, 1.0), (1.0, 1.0), (0.66, None)], "through"),
     ((16.5, 7), [(2.0, 1.2), (2.12, 0.2), (2.0, None)], "through"),
 ]
