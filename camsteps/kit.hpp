@@ -221,6 +221,20 @@ object chamfer_ops(const builder& b, handle holes, handle spot_drill);
 // The mouths of `holes` a spot drill of `spot_mm` chamfers.
 std::vector<object> chamfered_mouths(handle holes, double spot_mm);
 
+class ends_told;
+// The holes with a countersink or chamfer drawn at their mouth, and a list
+// of the others (`holes` itself when none has one).
+struct drawn_and_plain {
+    std::vector<const drawn_mouth*> drawn;  // into `told`
+    object plain;
+};
+drawn_and_plain part_drawn_mouths(handle holes, const ends_told& told);
+// Cuts each drawn cone to its drawn diameter, with a spot drill (`spot_cm`
+// wide) wide enough whose point fits the cone; the others are told left
+// uncut.
+void cut_drawn_mouths(const builder& b, const std::vector<const drawn_mouth*>& drawn, handle spot_drill,
+                      double spot_cm);
+
 // Runs a recipe with a builder of `args`; with a heading, an error of any
 // kind shows it with the traceback and gives the operations the builder
 // added before it: they stand in their folder, so the run generates and

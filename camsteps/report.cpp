@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <tuple>
@@ -65,7 +66,8 @@ constexpr std::array<counted_words, 4> LEFT_OUT{{
 }};
 
 // By `defining`: what an operation was left out for.
-constexpr std::array<const char*, 6> DEFINING_WORDS{"tool", "cycle", "thread pitch", "tool axis", "name", "faces"};
+constexpr std::array<const char*, 7> DEFINING_WORDS{"tool",      "cycle", "thread pitch", "tool axis",
+                                                    "name",      "faces", "depth"};
 
 std::string its(defining what) { return std::string("its ") + DEFINING_WORDS[static_cast<size_t>(what)]; }
 
@@ -74,6 +76,18 @@ constexpr std::array<const char*, 2> THREAD_LOSS_WORDS{"its tap drill could not 
                                                        "its tap drill failed and was removed"};
 
 std::string diameter(const size_spelling& sizes, double cm) { return DIAMETER_SIGN + sizes.length(cm); }
+
+// "⌀6.60mm " + `one`, or "N ⌀6.60mm " + `many`.
+std::string sized(const size_spelling& sizes, double cm, long long count, const std::string& one,
+                  const std::string& many) {
+    return count == 1 ? diameter(sizes, cm) + " " + one : std::to_string(count) + " " + diameter(sizes, cm) + " " + many;
+}
+
+// An angle in whole degrees, or to a tenth where it has one: "82°", "82.5°".
+std::string degrees(double deg) {
+    const bool whole = std::abs(deg - std::round(deg)) < 0.05;
+    return fixed_text(deg, whole ? 0 : 1) + "\u00b0";
+}
 
 // A fact as a box says it, its place before its full stop.
 std::string placed(const std::string& fact, const std::string& place) {
@@ -147,6 +161,34 @@ const std::vector<spelling>& spellings() {
                                                              ") and could not be removed: delete it before "
                                                              "machining.";
                                   }),
+        spelled<short_of_floor>(section::as_told,
+                                [](const short_of_floor& n, long long count, const size_spelling& sizes) {
+                                    return sized(sizes, n.hole_cm, count, "blind hole drilled short of its floor: ",
+                                                 "blind holes drilled short of their floors: ") +
+                                           sizes.length(n.behind_cm) + " of material behind " +
+                                           (count == 1 ? "it." : "each.");
+                                }),
+        spelled<stopped_over_fixture>(
+            section::as_told,
+            [](const stopped_over_fixture& n, long long count, const size_spelling& sizes) {
+                return sized(sizes, n.hole_cm, count,
+                             "through hole drilled with its tip stopping at the fixture below it: its last ",
+                             "through holes drilled with their tips stopping at the fixture below them: their "
+                             "last ") +
+                       sizes.length(n.short_cm) + " is left under size.";
+            }),
+        spelled<drawn_mouth_uncut>(
+            section::as_told,
+            [](const drawn_mouth_uncut& n, long long count, const size_spelling& sizes) {
+                const std::string drawn = (count == 1 ? std::string("1 drawn countersink ")
+                                                      : std::to_string(count) + " drawn countersinks ") +
+                                          diameter(sizes, n.diameter_cm);
+                if (n.why == mouth_uncut::tool_too_small)
+                    return drawn + " left uncut: the chamfer tool is " + LETTER_O_SLASH + sizes.length(n.tool_cm) +
+                           ".";
+                return drawn + " x " + degrees(n.angle_deg) + " left uncut: the chamfer tool's point is " +
+                       degrees(n.tool_point_deg) + ".";
+            }),
         spelled<not_gathered>(section::as_told,
                               [](const not_gathered&, long long, const size_spelling&) {
                                   return std::string("No toolpath was generated: the host would not gather the "
