@@ -22,7 +22,8 @@ constexpr double drawn_size_tolerance_mm = 1e-06;
 constexpr double point_fit_deg = 0.5;
 
 // One operation's holes, of one drawn diameter: their cones and first
-// faces, hole by hole.
+// faces, hole by hole. `depth_mm`: the point's below the part's surface, to
+// the thousandth.
 void add_drawn_mouths(const builder& b, handle spot_drill, double spot_cm, double depth_mm,
                       const std::vector<object>& faces) {
     const std::string name = b.traits().chamfer + b.diameter(spot_cm);
@@ -96,7 +97,8 @@ void cut_drawn_mouths(const builder& b, const std::vector<const drawn_mouth*>& d
         faces.push_back(mouth->face);
     }
     for (const auto& [diameter_cm, faces] : by_diameter)
-        add_drawn_mouths(b, spot_drill, spot_cm, point_length_mm(diameter_cm * 10.0, *point_deg), faces);
+        add_drawn_mouths(b, spot_drill, spot_cm, python_round(point_length_mm(diameter_cm * 10.0, *point_deg), 3),
+                         faces);
 }
 
 }  // namespace camsteps
