@@ -25,6 +25,17 @@ std::vector<object> chamfered_mouths(handle holes, double spot_mm) {
     return mouths;
 }
 
+std::optional<chamfer_input> begin_chamfer(const builder& b, handle spot_drill, double spot_cm) {
+    chamfer_input chamfer{b.traits().chamfer + b.diameter(spot_cm), object(), object()};
+    chamfer.input = b.input("drill", spot_drill, chamfer.name);
+    if (!chamfer.input) return std::nullopt;
+    chamfer.params = chamfer.input.attr("parameters");
+    if (!b.define(chamfer.params, chamfer.name, defining::cycle, "cycleType", "'counter-boring'")) return std::nullopt;
+    write(chamfer.params, "dwellingPeriod", "2 s");
+    write(chamfer.params, "holeMode", "'selection-faces'");
+    return chamfer;
+}
+
 namespace {
 
 // The edge break at the mouths of holes without a drawn cone.
@@ -33,13 +44,9 @@ void add_edge_breaks(const builder& b, handle holes, handle spot_drill, double s
     const std::vector<object> mouths = chamfered_mouths(holes, spot_mm);
     if (mouths.empty()) return;
 
-    const std::string name = b.traits().chamfer + b.diameter(spot_cm);
-    const object input = b.input("drill", spot_drill, name);
-    if (!input) return;
-    const object params = input.attr("parameters");
-    if (!b.define(params, name, defining::cycle, "cycleType", "'counter-boring'")) return;
-    write(params, "dwellingPeriod", "2 s");
-    write(params, "holeMode", "'selection-faces'");
+    const std::optional<chamfer_input> chamfer = begin_chamfer(b, spot_drill, spot_cm);
+    if (!chamfer) return;
+    const auto& [name, input, params] = *chamfer;
     if (!b.orient(input, name)) return;
     if (!b.select(params, name, "holeFaces", list_of(mouths))) return;
     write(params, "bottomHeight_mode", "'to chamfer width'");

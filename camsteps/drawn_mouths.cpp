@@ -26,13 +26,9 @@ constexpr double point_fit_deg = 0.5;
 // the thousandth.
 void add_drawn_mouths(const builder& b, handle spot_drill, double spot_cm, double depth_mm,
                       const std::vector<object>& faces) {
-    const std::string name = b.traits().chamfer + b.diameter(spot_cm);
-    const object input = b.input("drill", spot_drill, name);
-    if (!input) return;
-    const object params = input.attr("parameters");
-    if (!b.define(params, name, defining::cycle, "cycleType", "'counter-boring'")) return;
-    write(params, "dwellingPeriod", "2 s");
-    write(params, "holeMode", "'selection-faces'");
+    const std::optional<chamfer_input> chamfer = begin_chamfer(b, spot_drill, spot_cm);
+    if (!chamfer) return;
+    const auto& [name, input, params] = *chamfer;
     // The cones and the wall they open into as one hole, whose top is the
     // part's surface.
     write(params, "autoMergeHoleSegments", "true");

@@ -221,6 +221,15 @@ object chamfer_ops(const builder& b, handle holes, handle spot_drill);
 // The mouths of `holes` a spot drill of `spot_mm` chamfers.
 std::vector<object> chamfered_mouths(handle holes, double spot_mm);
 
+// A chamfer operation's input, named after the spot drill, with its
+// dwelling counter-boring cycle and face selection mode; none, the
+// operation left out and told, when its tool, name or cycle did not take.
+struct chamfer_input {
+    std::string name;
+    object input, params;
+};
+std::optional<chamfer_input> begin_chamfer(const builder& b, handle spot_drill, double spot_cm);
+
 class ends_told;
 // The holes with a countersink or chamfer drawn at their mouth, and a list
 // of the others (`holes` itself when none has one).

@@ -154,3 +154,15 @@ def workshop(session, addin_folder, appdata):
     def make(omit=(), extra=None, **options):
         return Workshop(session, addin_folder.load(omit, extra), appdata, **options)
     return make
+
+
+def unreadable_tool_parameter(monkeypatch, parameter):
+    """From now on the host raises where the add-in looks `parameter` up."""
+    from adsk._cam_params import CAMParameters
+    look_up = CAMParameters.itemByName
+
+    def item_by_name(self, name):
+        if name == parameter:
+            raise RuntimeError("3 : the host could not read it")
+        return look_up(self, name)
+    monkeypatch.setattr(CAMParameters, "itemByName", item_by_name)

@@ -7,11 +7,10 @@ without a drawn cone keep their edge break. The builders are called as a run
 calls them, with the notes the hole reading writes into the run's list."""
 
 import pytest
-from conftest import settings_module
+from conftest import settings_module, unreadable_tool_parameter
 from simhost import parts, tools
 
 import adsk.core
-from adsk._cam_params import CAMParameters
 
 PRESET = {"Drilling": {"Vc": 100, "fn_tiers": [[6, 0.1], [12, 0.15]]}, "Tapping": {"Vc": 10},
           "Milling": {"Vc": 100, "fz": 0.05}}
@@ -181,13 +180,7 @@ def test_without_notes_a_countersunk_hole_gets_its_edge_break(plate):
 
 def test_an_unreadable_point_leaves_the_drawn_cones_out_and_tells(plate, monkeypatch):
     p = plate([(2, [(6.6, None)], (9.0, 90)), (5, [(6.6, None)], None)], library=[tools.spot_drill(10)])
-    look_up = CAMParameters.itemByName
-
-    def item_by_name(self, name):
-        if name == "tool_tipAngle":
-            raise RuntimeError("3 : the host could not read it")
-        return look_up(self, name)
-    monkeypatch.setattr(CAMParameters, "itemByName", item_by_name)
+    unreadable_tool_parameter(monkeypatch, "tool_tipAngle")
     p.chamfer()
     [edges] = p.operations()
     assert tokens(edges.parameters["holeFaces"]) == tokens(p.holes[1].faces)

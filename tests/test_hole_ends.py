@@ -8,7 +8,7 @@ writes into the run's list; the report names each hole stopped short."""
 import math
 
 import pytest
-from conftest import settings_module
+from conftest import settings_module, unreadable_tool_parameter
 from simhost import parts, tools
 
 import adsk.core
@@ -214,13 +214,7 @@ def test_a_thread_over_a_thin_floor_stops_where_its_core_drill_did(plate, family
 def test_an_unreadable_point_leaves_the_drill_over_a_thin_floor_out_and_tells(plate, monkeypatch):
     p = plate([(1, 5.0, 6.6), (3, 9.0, 6.6)])
     p.floor(1, 1.0)
-    look_up = CAMParameters.itemByName
-
-    def item_by_name(self, name):
-        if name == "tool_tipAngle":
-            raise RuntimeError("3 : the host could not read it")
-        return look_up(self, name)
-    monkeypatch.setattr(CAMParameters, "itemByName", item_by_name)
+    unreadable_tool_parameter(monkeypatch, "tool_tipAngle")
     p.build("drilling")
     [op] = p.operations()
     assert tokens(op.parameters["holeFaces"]) == tokens(p.holes[0].faces) and ends(op) == ("true", "0 mm")
