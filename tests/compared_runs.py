@@ -48,7 +48,7 @@ class Difference:
     faces only the first, only the second machines), "parameter" and "tool
     axis" (each run's value), or "line" (`first`, `second`: how often each
     run says it). `faces`: every face place the difference concerns (of a
-    parameter, the operation's)."""
+    setting, the faces both operations work on, or else either's)."""
     what: str
     key: tuple
     first: object
@@ -117,14 +117,15 @@ def _operation_differences(key, a, b):
     faces_a, faces_b = machined(a), machined(b)
     if faces_a != faces_b:
         found.append(Difference("faces", key, faces_a - faces_b, faces_b - faces_a, faces_a ^ faces_b))
+    # a setting that differs concerns the faces both operations work on, where there are such
+    both = (faces_a & faces_b) or (faces_a | faces_b)
     for name in sorted(set(a.parameters) | set(b.parameters)):
         if name in MACHINED or name == AXIS_FACE:
             continue
         if a.parameters.get(name) != b.parameters.get(name):
-            found.append(Difference("parameter", key + (name,), a.parameters.get(name), b.parameters.get(name),
-                                    faces_a | faces_b))
+            found.append(Difference("parameter", key + (name,), a.parameters.get(name), b.parameters.get(name), both))
     if a.tool_axis != b.tool_axis:
-        found.append(Difference("tool axis", key, a.tool_axis, b.tool_axis, faces_a | faces_b))
+        found.append(Difference("tool axis", key, a.tool_axis, b.tool_axis, both))
     return found
 
 

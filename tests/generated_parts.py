@@ -37,6 +37,12 @@ COLUMNS = (1.2, 3.0, 4.8, 6.6)
 ROWS = (1.0, 2.8)
 DEPTH_Y = 3.8
 
+# A setup along world Z, or one whose Z runs along world +X (its X down world -Z), the part turned
+# onto its side to face it.
+SETUP_WCS = {"z": None, "x": ((0.0, 0.0, 0.0), (0.0, 0.0, -1.0), (0.0, 1.0, 0.0), (1.0, 0.0, 0.0))}
+SETUP_Z = {"z": (0.0, 0.0, 1.0), "x": (1.0, 0.0, 0.0)}
+SETUP_TURN = {"z": (), "x": (("turn", 90.0, (0.0, 1.0, 0.0)),)}
+
 # The host's orders of a hole's rims and faces, and its cylinders' axes.
 HOST_ORDERS = [(e, f, a) for e in ("top_first", "bottom_first") for f in ("cylinder_first", "cylinder_last")
                for a in ("out", "in")]
@@ -73,11 +79,14 @@ class Recipe:
     """A generated part. `copies`: the placements of the part (each a
     tuple of moves applied in order: ("move", x, y, z) or ("turn", degrees,
     axis)); `nesting`: how the placed build reaches the part ("part": an
-    occurrence of the root; "nested": the proxy of the part's occurrence in
-    a sub-assembly; "sub-assembly": the sub-assembly's occurrence itself),
+    occurrence of the root; "split": the same with the first body left a
+    body of the root; "nested": the proxy of the part's occurrence in a
+    sub-assembly; "sub-assembly": the sub-assembly's occurrence itself),
     `inner` the part's moves within the sub-assembly; `clamps`: (body, hole)
     indexes whose mouth a clamp stands over, in the first copy;
-    `host_order`: (edge_order, edge_faces, axis) of every hole."""
+    `host_order`: (edge_order, edge_faces, axis) of every hole;
+    `setup_axis`: the world axis the setup's Z runs along ("z" or "x": the
+    part then turned onto its side, its top toward world +x)."""
     seed: int
     bodies: tuple
     copies: tuple = ((),)
@@ -85,6 +94,7 @@ class Recipe:
     inner: tuple = ()
     clamps: tuple = ()
     host_order: tuple = HOST_ORDERS[0]
+    setup_axis: str = "z"
 
     def describe(self):
         return repr(self)
@@ -92,10 +102,12 @@ class Recipe:
 
 @dataclass
 class Built:
-    """A recipe made: the setup's models and fixtures, and what each hole
-    face of the recipe is (`roles`: face place -> Role)."""
+    """A recipe made: the setup's models, fixtures and work coordinate
+    system (`simhost` `add_setup`'s `wcs`), and what each hole face of the
+    recipe is (`roles`: face place -> Role)."""
     models: list
     fixtures: list
+    wcs: object = None
     roles: dict = field(default_factory=dict)
 
 
@@ -129,11 +141,13 @@ def recipe(seed):
     if rng.random() < 0.15:
         # placed twice, far enough apart that neither copy stands in the other's way
         copies += (_moves(rng) + (("move", 0.0, 40.0, 0.0),),)
-    nesting = rng.choice(("part", "part", "part", "nested", "sub-assembly"))
-    inner = _moves(rng) if nesting != "part" else ()
-    outside = [(b, h) for b, body in enumerate(bodies) for h, hole in enumerate(body.holes) if _outside(bodies, b, hole)]
+    nesting = rng.choice(("part", "part", "part", "nested", "sub-assembly") + (("split",) if len(bodies) > 1 else ()))
+    inner = _moves(rng) if nesting in ("nested", "sub-assembly") else ()
+    outside = [(b, h) for b, body in enumerate(bodies) for h, hole in enumerate(body.holes)
+               if _outside(bodies, b, hole)]
     clamps = tuple(rng.sample(outside, 1)) if outside and rng.random() < 0.25 else ()
-    return Recipe(seed, tuple(bodies), copies, nesting, inner, clamps, rng.choice(HOST_ORDERS))
+    setup_axis = "x" if rng.random() < 0.1 else "z"
+    return Recipe(seed, tuple(bodies), copies, nesting, inner, clamps, rng.choice(HOST_ORDERS), setup_axis)
 
 
 def _outside(bodies, b, hole):
@@ -151,7 +165,8 @@ def _moves(rng):
     if rng.random() < 0.5:
         moves.append(("turn", rng.choice((90.0, 180.0, 244.0, 30.0)), (0.0, 0.0, 1.0)))
     if rng.random() < 0.7:
-        moves.append(("move", rng.choice((0.0, 4.0, 30.0)), rng.choice((0.0, -3.0, 7.5)), rng.choice((0.0, -10.0, 2.5))))
+        moves.append(("move", rng.choice((0.0, 4.0, 30.0)), rng.choice((0.0, -3.0, 7.5)),
+                      rng.choice((0.0, -10.0, 2.5))))
     return tuple(moves)
 
 
@@ -184,7 +199,8 @@ def _stack(rng):
     holes of the upper plate alone, holes of the lower one alone."""
     lower_t, upper_t = rng.choice((0.8, 1.0, 1.2)), rng.choice((0.8, 1.0, 1.2))
     gap = rng.choice((0.0, 0.0, 0.5))
-    upper_len = rng.choice((8.0, 8.0, 4.0))
+    # a short upper plate ends clear of the holes beside it, the widest included
+    upper_len = rng.choice((8.0, 8.0, 3.9))
     spots = _spots(rng, rng.randint(1, 5))
     lower, upper = [], []
     for at in spots:
@@ -214,10 +230,10 @@ def _arms(rng):
     upper arm is shorter."""
     lower_t, upper_t, gap = rng.choice((0.8, 1.0)), rng.choice((0.8, 1.0)), rng.choice((1.0, 1.5))
     lower_len = 8.0
-    upper_len = rng.choice((8.0, 4.0))
-    columns = COLUMNS[:]
+    # a short upper arm overhangs the first two columns and ends clear of the third's mouth
+    upper_len = rng.choice((8.0, 4.9))
     holes = []
-    for at in _spots(rng, rng.randint(1, 4), columns=[c + 1.0 for c in columns[:3]]):
+    for at in _spots(rng, rng.randint(1, 4), columns=[c + 1.0 for c in COLUMNS[:3]]):
         under = at[0] < upper_len
         kind = rng.choice(("lug", "lug", "lower", "upper")) if under else "lower"
         if kind == "lug":
@@ -292,52 +308,65 @@ def transform_of(moves):
 
 def build(recipe, placed):
     """The recipe's geometry: bodies of the root, or a component placed by
-    occurrences; the same faces at the same places either way."""
+    occurrences (the first body left in the root when the recipe splits
+    it); the same faces at the same places either way."""
     design = parts.Design("Generated")
-    built = Built([], [])
-    if placed:
+    built = Built([], [], wcs=SETUP_WCS[recipe.setup_axis])
+    matrices = [_full(recipe, moves) for moves in recipe.copies]
+    in_part = set(range(len(recipe.bodies))) if placed else set()
+    if recipe.nesting == "split":
+        in_part.discard(0)
+    made = []       # (copy, body index, hole index, Hole, the placement that moves it or None)
+    if in_part:
         part = parts.Part("Part")
-        _, holes = _make_bodies(part, recipe, None)
-        if recipe.nesting == "part":
-            built.models = [design.root.occurrence(part, transform_of(moves)) for moves in recipe.copies]
+        _, holes = _make_bodies(part, recipe, None, in_part)
+        if recipe.nesting in ("part", "split"):
+            built.models = [design.root.occurrence(part, transform_of(_outer(recipe, moves)))
+                            for moves in recipe.copies]
         else:
             sub = parts.Part("Sub")
             inner = sub.occurrence(part, transform_of(recipe.inner))
-            outers = [design.root.occurrence(sub, transform_of(moves)) for moves in recipe.copies]
+            outers = [design.root.occurrence(sub, transform_of(_outer(recipe, moves))) for moves in recipe.copies]
             built.models = outers if recipe.nesting == "sub-assembly" else \
                 [fusion.Occurrence._of(inner._data, (outer._data,)) for outer in outers]
-        copies = [holes] * len(recipe.copies)
-    else:
-        copies = []
-        for moves in recipe.copies:
-            bodies, holes = _make_bodies(design.root, recipe, _full(recipe, moves))
+        made += [(copy, b, h, hole, matrix) for copy, matrix in enumerate(matrices) for b, h, hole in holes]
+    in_root = set(range(len(recipe.bodies))) - in_part
+    if in_root:
+        for copy, matrix in enumerate(matrices):
+            bodies, holes = _make_bodies(design.root, recipe, matrix, in_root)
             built.models += [body.brep for body in bodies]
-            copies.append(holes)
-    # A root build's faces stand where they were drilled; a placed build's
+            made += [(copy, b, h, hole, None) for b, h, hole in holes]
+    # A root body's faces stand where they were drilled; a placed part's
     # own faces are moved by the part's placement.
-    matrices = [_full(recipe, moves) for moves in recipe.copies]
-    moved = matrices if placed else [None] * len(matrices)
-    for copy, (made, matrix, moving) in enumerate(zip(copies, matrices, moved)):
-        upright = bm.mat_vector(matrix._m, (0.0, 0.0, 1.0))[2] > 0.0
-        for (b, h, hole) in made:
-            for segment, face in enumerate(hole.faces):
-                built.roles[face_place(face, moving)] = Role(copy, b, h, segment, recipe.bodies[b],
-                                                             recipe.bodies[b].holes[h], upright)
-    built.fixtures = _clamps(recipe, copies[0], moved[0])
+    setup_z = SETUP_Z[recipe.setup_axis]
+    for copy, b, h, hole, moving in made:
+        upright = bm.dot(bm.mat_vector(matrices[copy]._m, (0.0, 0.0, 1.0)), setup_z) > 0.0
+        for segment, face in enumerate(hole.faces):
+            built.roles[face_place(face, moving)] = Role(copy, b, h, segment, recipe.bodies[b],
+                                                         recipe.bodies[b].holes[h], upright)
+    built.fixtures = _clamps(recipe, [(b, h, hole, moving) for copy, b, h, hole, moving in made if copy == 0])
     return built
 
 
+def _outer(recipe, moves):
+    """A copy's moves of the sub-assembly, the setup's turn included."""
+    return tuple(moves) + SETUP_TURN[recipe.setup_axis]
+
+
 def _full(recipe, moves):
-    return transform_of((recipe.inner if recipe.nesting != "part" else ()) + tuple(moves))
+    inner = recipe.inner if recipe.nesting in ("nested", "sub-assembly") else ()
+    return transform_of(inner + _outer(recipe, moves))
 
 
-def _make_bodies(part, recipe, place):
-    """Makes the bodies in `part`, turned and moved by `place` (None:
-    where the recipe draws them); gives the Bodies and a (body index, hole
-    index, Hole) per hole."""
+def _make_bodies(part, recipe, place, which):
+    """Makes the bodies `which` (indexes) in `part`, turned and moved by
+    `place` (None: where the recipe draws them); gives the Bodies and a
+    (body index, hole index, Hole) per hole."""
     bodies, made = [], []
     order = dict(zip(("edge_order", "edge_faces", "axis"), recipe.host_order))
     for b, spec in enumerate(recipe.bodies):
+        if b not in which:
+            continue
         if spec.shape == "box":
             body = part.box(*spec.size, name=spec.name, place=place)
         else:
@@ -360,14 +389,15 @@ def _make_bodies(part, recipe, place):
     return bodies, made
 
 
-def _clamps(recipe, made, matrix):
+def _clamps(recipe, made):
     """A 1 cm clamp over the mouth of each hole named, 0.7 cm off it along
-    the way the hole opens, on a design of its own: an obstacle only."""
+    the way the hole opens, on a design of its own: an obstacle only.
+    `made`: (body, hole, Hole, the placement that moves it or None)."""
     if not recipe.clamps:
         return []
     fixtures = parts.Design("Fixtures")
     found = []
-    for b, h, hole in made:
+    for b, h, hole, matrix in made:
         if (b, h) not in recipe.clamps:
             continue
         center, into = hole.center, hole.direction

@@ -9,9 +9,16 @@ the runs compared as a machinist compares them:
   component (moved, turned, upside down, placed twice, in a
   sub-assembly) gets the same work at the same places, in both modes.
 
+Faces are told by where they stand in the design (compared_runs); the
+report's lines are compared as they read, counts and all, save the line
+that counts the operations, which the operations themselves stand for.
+A failure names each part by its seed and recipe (generated_parts).
+
 Differences known today, and why, stand in DECLARED; any other fails.
 BORVANE_STRICT_DIFF=1 sets DECLARED aside and shows every difference;
-BORVANE_DIFF_PARTS=n runs n parts (seeds from BORVANE_DIFF_SEED)."""
+BORVANE_DIFF_PARTS=n runs n parts from the seed BORVANE_DIFF_SEED (1):
+`BORVANE_DIFF_SEED=55 BORVANE_DIFF_PARTS=1 BORVANE_STRICT_DIFF=1` shows
+what one part does."""
 
 import os
 import re
@@ -54,14 +61,29 @@ class Seen:
     def role(self, place):
         return self.part.roles.get(place)
 
-    @property
-    def placed_fault(self):
-        """A difference only a placed build along the setup's axis makes."""
-        recipe = self.part.recipe
-        moved = any(recipe.copies) or bool(recipe.inner)
-        if self.check == PLACED_CHECK:
-            return moved and self.first.mode == "axis"
-        return moved and self.first.build == "placed" and self.difference not in self.baseline
+    def joint(self, place):
+        """(upper diameter, lower diameter, whether this face is the lower
+        hole's) where two holes meet across bodies or arms, upper and lower
+        as the setup sees them; None for any other face."""
+        role = self.role(place)
+        other = partner(self.part.recipe, role)
+        if other is None:
+            return None
+        drawn_lower = "upper" not in role.hole_spec.kind
+        upper, lower = (other, role.hole_spec) if drawn_lower else (role.hole_spec, other)
+        if role.upright:
+            return upper.segments[-1][0], lower.segments[0][0], drawn_lower
+        return lower.segments[0][0], upper.segments[-1][0], not drawn_lower
+
+    def is_line(self, pattern, more_in):
+        """Whether the difference is a line matching `pattern` that the
+        `more_in` run ("first" or "second") says more often."""
+        d = self.difference
+        return d.what == "line" and bool(pattern.match(d.key[0])) and (
+            d.first > d.second if more_in == "first" else d.second > d.first)
+
+    def recipe_has(self, test):
+        return any(test(hole) for body in self.part.recipe.bodies for hole in body.holes)
 
 
 def partner(recipe, role):
@@ -73,137 +95,177 @@ def partner(recipe, role):
                  if (b, h) != (role.body, role.hole) and hole.at == role.hole_spec.at and hole.kind in STACKED), None)
 
 
-def stacked_joint(seen, place):
-    """(upper diameter, lower diameter, is this the lower hole), in the
-    world, where two holes meet across bodies or arms; or None."""
-    role = seen.role(place)
-    other = partner(seen.part.recipe, role)
-    if other is None:
-        return None
-    drawn_lower = "upper" not in role.hole_spec.kind
-    upper_hole, lower_hole = (other, role.hole_spec) if drawn_lower else (role.hole_spec, other)
-    if role.upright:
-        return upper_hole.segments[-1][0], lower_hole.segments[0][0], drawn_lower
-    return lower_hole.segments[0][0], upper_hole.segments[-1][0], not drawn_lower
-
-
-def negative_zero_label(seen):
-    """Whether the difference is an operation that stands in both runs
-    under folder names that differ only in the sign of a zero."""
-    def unsigned(key):
-        return (key[0], tuple(name.replace("-0.00", "0.00") for name in key[1])) + key[2:]
-    key = seen.difference.key
-    others = {unsigned(key_of(op)) for op in (seen.first.work + seen.second.work) if key_of(op) != key}
-    return seen.difference.what == "operation" and unsigned(key) in others and any(
-        "-0.00" in name for op in seen.first.work + seen.second.work for name in op.folders)
-
-
-def wider_over_narrower(seen, place):
-    """Whether the face is the upper hole of two that meet, wider than the lower."""
-    joint = stacked_joint(seen, place)
-    return joint is not None and not joint[2] and joint[0] > joint[1]
-
-
-def narrower_over_wider(seen, place):
-    """Whether the face is the lower hole of two that meet, wider than the upper."""
-    joint = stacked_joint(seen, place)
-    return joint is not None and joint[2] and joint[1] > joint[0]
-
-
 def opens_down(role):
-    """Whether a hole's mouth faces world -z."""
+    """Whether a hole's mouth faces away from the setup's top."""
     return (role.hole_spec.face == "bottom") == role.upright
 
 
-def back_counterbore(seen, place, side):
-    role = seen.role(place)
-    return seen.check == MODES_CHECK and side == "first" and role is not None \
-        and role.hole_spec.kind == "counterbore" and opens_down(role) and role.segment > 0
+# What each declared cause explains. A face predicate takes (seen, place,
+# side), side the run that alone machines the face ("first" is the
+# setup-axis or root run); an other predicate takes the Seen of a line or
+# a setting.
+
+def sub_assembly(seen, *_):
+    return seen.part.recipe.nesting == "sub-assembly" and not seen.second.work
 
 
-def fillet_mouth(seen, place):
+def placed_ray(seen, *_):
+    """A difference only a placed build along the setup's axis makes: which
+    holes it makes, and whether faces on one axis are one hole (so how deep
+    its drill goes), as a ray decides them; nothing else."""
+    what = seen.difference.what
+    if what not in ("faces", "operation", "line") and seen.difference.key[-1] != "drillTipThroughBottom":
+        return False
+    if seen.check == PLACED_CHECK:
+        return seen.first.mode == "axis"
+    return seen.first.build == "placed" and seen.difference not in seen.baseline
+
+
+def negative_zero_label(seen, *_):
+    """An operation that stands in both runs under folder names that
+    differ only in the sign of a zero."""
+    def unsigned(key):
+        return (key[0], tuple(name.replace("-0.00", "0.00") for name in key[1])) + key[2:]
+    work = seen.first.work + seen.second.work
+    key = seen.difference.key
+    return seen.difference.what == "operation" and any("-0.00" in name for op in work for name in op.folders) \
+        and unsigned(key) in {unsigned(key_of(op)) for op in work if key_of(op) != key}
+
+
+def from_below_untold(seen):
+    """The setup's axis says nothing of holes from below, nor of what they
+    leave past a groove."""
+    return seen.difference.what == "line" and seen.difference.first == 0 and (
+        seen.is_line(FROM_BELOW, "second") or (seen.is_line(GROOVE, "second")
+                                              and any(FROM_BELOW.match(line) for line in seen.second.lines)))
+
+
+def rounded_mouth(seen, place, side):
     role = seen.role(place)
     return role is not None and role.hole_spec.mouth[:1] == ("fillet",)
 
 
+def rounded_mouth_groove_told(seen):
+    return seen.is_line(GROOVE, "second") and seen.recipe_has(
+        lambda hole: hole.mouth[:1] == ("fillet",) and hole.kind in ("groove", "undercut"))
+
+
+def groove_told_two_ways(seen):
+    return seen.is_line(GROOVE, "first") and seen.recipe_has(
+        lambda hole: hole.kind == "groove")
+
+
+def back_counterbore(seen, place, side):
+    role = seen.role(place)
+    return side == "first" and role is not None and role.hole_spec.kind == "counterbore" and opens_down(role) \
+        and role.segment > 0
+
+
+def chamfer_inside_stack(seen, place, side):
+    joint = seen.joint(place)
+    return side == "second" and seen.difference.key[2].startswith("Chamfer") and joint is not None and joint[2]
+
+
+def stacked_one_diameter(seen, place, side):
+    joint = seen.joint(place)
+    return side == "second" and joint is not None and joint[2] and joint[0] == joint[1]
+
+
+def narrower_over_wider(seen, place, side):
+    joint = seen.joint(place)
+    return side == "second" and joint is not None and joint[2] and joint[1] > joint[0]
+
+
+def wider_over_narrower(seen, place, side):
+    joint = seen.joint(place)
+    return joint is not None and joint[0] > joint[1]
+
+
+def tip_where_holes_meet(seen):
+    """Tip-through set otherwise on the faces of holes that meet, one
+    wider than the other."""
+    d = seen.difference
+    return d.what == "parameter" and d.key[-1] == "drillTipThroughBottom" and bool(d.faces) and all(
+        wider_over_narrower(seen, p, "first") or narrower_over_wider(seen, p, "second") for p in d.faces)
+
+
 @dataclass(frozen=True)
 class Declared:
-    """A difference known today: `name`, `reason` (what each mode does and
-    which is wrong); `face(seen, place, side)` says whether it explains a
-    face machined only by the `side` run ("first" or "second"),
-    `other(seen)` whether it explains a line or a parameter."""
+    """A difference known today, met in `checks`: `name`, `reason` (what
+    each mode does and which is wrong); `face(seen, place, side)` says
+    whether it explains a face machined only by the `side` run ("first"
+    or "second"), `other(seen)` whether it explains a line or a setting."""
     name: str
+    checks: tuple
     reason: str
     face: object = None
     other: object = None
 
 
-def _never(*_):
-    return False
-
-
+MODES_ONLY, PLACED_ONLY, BOTH = (MODES_CHECK,), (PLACED_CHECK,), (MODES_CHECK, PLACED_CHECK)
+# First match takes the credit: the narrower causes stand before the wider ones.
 DECLARED = [
-    Declared("sub-assembly", "a model that is a sub-assembly's occurrence (a component holding only occurrences) "
-             "gives no holes in either mode: its own bodies are empty; the root build's are made",
-             face=lambda seen, place, side: seen.check == PLACED_CHECK and seen.part.recipe.nesting == "sub-assembly"
-             and not seen.second.work,
-             other=lambda seen: seen.check == PLACED_CHECK and seen.part.recipe.nesting == "sub-assembly"
-             and not seen.second.work),
-    Declared("placed ray", "along the setup's axis the line of approach of a placed part's hole is cast from its "
-             "place in the assembly into the component's own space: holes under the part's own material are drilled, "
-             "free ones dropped, undercuts read from their floor; 3+2 tests each body where it stands",
-             face=lambda seen, place, side: seen.placed_fault, other=lambda seen: seen.placed_fault),
-    Declared("negative zero in a label", "a tilted direction whose component rounds to a negative zero is labelled "
-             "\"-0.00\" (\"Drilling Dir.1 [-0.90,0.44,-0.00]\"): the same direction reached through a placed part's "
-             "transform and drawn in the root gets two folder names, and a later run does not reuse the folder",
-             face=lambda seen, place, side: negative_zero_label(seen)),
-    Declared("from below untold", "holes that open only from below the setup (a blind hole from the bottom face, "
-             "the far end of a through hole past a groove, a part turned upside down) are told in 3+2 and dropped "
-             "without a word along the setup's axis",
-             other=lambda seen: seen.check == MODES_CHECK and seen.difference.what == "line"
-             and seen.difference.first == 0 and (FROM_BELOW.match(seen.difference.key[0]) or (
-                 GROOVE.match(seen.difference.key[0]) and any(FROM_BELOW.match(line) for line in seen.second.lines)))),
-    Declared("rounded mouth", "a hole whose mouth is rounded (a fillet): along the setup's axis a through hole, or "
-             "one over a groove or undercut, is dropped, and a counterbore's thread made without its counterbore; "
-             "3+2 makes the grooved ones and tells the through ones as opening only from below",
-             face=lambda seen, place, side: seen.check == MODES_CHECK and fillet_mouth(seen, place),
-             other=lambda seen: seen.check == MODES_CHECK and seen.difference.what == "line"
-             and GROOVE.match(seen.difference.key[0]) and seen.difference.second > seen.difference.first
-             and any(h.mouth[:1] == ("fillet",) and h.kind in ("groove", "undercut")
-                     for body in seen.part.recipe.bodies for h in body.holes)),
-    Declared("groove told two ways", "a through hole past a groove: along the setup's axis its far part is told as "
-             "left uncut below the groove, in 3+2 as opening only from below (the part turned over makes it)",
-             other=lambda seen: seen.check == MODES_CHECK and seen.difference.what == "line"
-             and GROOVE.match(seen.difference.key[0]) and seen.difference.first > seen.difference.second
-             and any(h.kind == "groove" for body in seen.part.recipe.bodies for h in body.holes)),
-    Declared("back counterbore", "a through hole counterbored from below: along the setup's axis its narrow part is "
-             "drilled (and chamfered) from the top and the counterbore left to the other side untold; 3+2 leaves the "
-             "whole hole to the part turned over", face=back_counterbore),
-    Declared("chamfer inside a stack", "3+2 chamfers the mouth of a lower plate's (or arm's) hole that lies under "
-             "another hole, where the chamfer tool would cut the upper one; along the setup's axis it is one hole "
-             "with one mouth",
-             face=lambda seen, place, side: seen.check == MODES_CHECK and side == "second"
-             and seen.difference.key[2].startswith("Chamfer") and (stacked_joint(seen, place) or (0, 0, False))[2]),
-    Declared("stacked, one diameter", "two plates (or a lug's two arms) with one hole through both: along the setup's "
-             "axis the lower face of the same diameter is passed over and left out of the operations (the lower "
-             "plate gets the drill's tip and no thread); 3+2 gives both faces",
-             face=lambda seen, place, side: seen.check == MODES_CHECK and side == "second"
-             and (stacked_joint(seen, place) or (0, 1, False))[0] == (stacked_joint(seen, place) or (0, 1, False))[1]
-             and stacked_joint(seen, place)[2]),
-    Declared("narrower over wider", "a narrower hole over a wider one in the body (or arm) below: 3+2 makes the wider "
-             "one from the top, its tools sent through the narrower hole they cannot pass; along the setup's axis the "
-             "walk stops above it and it is left to the other side",
-             face=lambda seen, place, side: seen.check == MODES_CHECK and side == "second"
-             and narrower_over_wider(seen, place)),
-    Declared("wider over narrower", "a wider hole over a narrower one in the body (or arm) below: along the setup's "
-             "axis it is read as one counterbored hole (the wide drill stops with its tip at the underside, a tap "
-             "drill takes the upper face, an upper hole of a tap size is not threaded); 3+2 makes each hole on its "
-             "own, tip-through",
-             face=lambda seen, place, side: seen.check == MODES_CHECK and stacked_joint(seen, place) is not None
-             and stacked_joint(seen, place)[0] > stacked_joint(seen, place)[1],
-             other=lambda seen: seen.check == MODES_CHECK and seen.difference.what == "parameter"
-             and seen.difference.key[-1] == "drillTipThroughBottom" and seen.difference.faces
-             and all(wider_over_narrower(seen, p) or narrower_over_wider(seen, p) for p in seen.difference.faces)),
+    Declared("sub-assembly", PLACED_ONLY,
+             "wrong in both modes: a model that is the occurrence of a sub-assembly (a component holding only "
+             "occurrences) gives \"No accessible holes found.\" (3+2: \"... (3+2 mode).\"), as its own bodies are "
+             "none; the same geometry in the root is made",
+             face=sub_assembly, other=sub_assembly),
+    Declared("placed ray", BOTH,
+             "wrong along the setup's axis: a placed part's line of approach is not tested where the part stands (the "
+             "ray goes from its place in the assembly into the component's own space): a hole under the part's own "
+             "overhang is drilled into it, even placed where it was drawn; a free hole is dropped untold; an undercut "
+             "from below is drilled from its floor through material; 3+2 tests each body where it stands and makes "
+             "what the root build makes",
+             face=placed_ray, other=placed_ray),
+    Declared("negative zero in a label", PLACED_ONLY,
+             "3+2, cosmetic: a tilted direction whose component rounds to a negative zero is labelled \"-0.00\" "
+             "(\"Drilling Dir.1 [-0.90,0.44,-0.00]\"), so the same direction drawn in the root and reached through a "
+             "placed part gets two folder names, and a later run does not find its folder",
+             face=negative_zero_label),
+    Declared("from below untold", MODES_ONLY,
+             "wrong along the setup's axis: holes that open only from below the setup (a blind hole from the bottom "
+             "face, the holes of a part turned upside down, the far part of a hole past a groove whose top is "
+             "blocked) are dropped without a word; 3+2 tells them (\"1 hole opens only from below the setup and "
+             "needs the part turned over.\"), and what no end reaches past a groove",
+             other=from_below_untold),
+    Declared("rounded mouth", MODES_ONLY,
+             "wrong along the setup's axis: a hole whose mouth is rounded (a fillet) is dropped when it goes through "
+             "or over a groove or undercut, and a counterbore's thread is made without its counterbore (untold); 3+2 "
+             "makes the grooved and undercut ones but tells the through ones and the counterbores as opening only "
+             "from below, which is wrong too",
+             face=rounded_mouth, other=rounded_mouth_groove_told),
+    Declared("groove told two ways", MODES_ONLY,
+             "one story wanted: a through hole past a groove opens at both ends; along the setup's axis its far part "
+             "is told as left uncut below the groove, in 3+2 as opening only from below (the part turned over makes "
+             "it), which tells the user what to do",
+             other=groove_told_two_ways),
+    Declared("back counterbore", MODES_ONLY,
+             "a through hole counterbored from below: along the setup's axis its narrow part is drilled and chamfered "
+             "from the top and the counterbore left to the other side untold (it should be told); 3+2 leaves the "
+             "whole hole to the part turned over and says so",
+             face=back_counterbore),
+    Declared("chamfer inside a stack", MODES_ONLY,
+             "wrong in 3+2: the mouth of a hole that lies under another body's or arm's hole is chamfered, where the "
+             "chamfer tool must pass the hole above (and cuts it when that hole is no wider than the tool); along the "
+             "setup's axis the pair is one hole with one mouth",
+             face=chamfer_inside_stack),
+    Declared("stacked, one diameter", MODES_ONLY,
+             "wrong along the setup's axis: two plates (or a clevis's two arms) with one hole of one size through "
+             "both: the lower face is passed over as a continuation and left out of every operation, so the host puts "
+             "the hole's bottom at the upper plate's underside (the lower plate gets the drill's tip and no thread); "
+             "3+2 gives both faces",
+             face=stacked_one_diameter),
+    Declared("narrower over wider", MODES_ONLY,
+             "wrong in 3+2: a narrower hole over a wider one in the body or arm below: 3+2 makes the wider one from "
+             "the top, its drill sent through the narrower hole it cannot pass; along the setup's axis the walk stops "
+             "above it and leaves it to the other side",
+             face=narrower_over_wider),
+    Declared("wider over narrower", MODES_ONLY,
+             "wrong along the setup's axis: a wider hole over a narrower one in the body or arm below (a lug over a "
+             "clevis's arm, a clearance hole over a tapped plate) is read as one counterbored hole: the wide drill "
+             "stops with its tip at the underside (a cone left), the tap drill takes the upper face, an upper hole of "
+             "a tap size is not threaded; 3+2 makes each hole on its own, tip-through",
+             face=wider_over_narrower, other=tip_where_holes_meet),
 ]
 
 
@@ -212,7 +274,7 @@ def run_part(session, built, every_direction):
     family ticked, the chamfer tool's diameter typed."""
     doc = session.new_document(name="Part")
     session.set_generation_pace(doc, 0)
-    session.add_setup(doc, "Setup1", models=built.models, fixtures=built.fixtures)
+    session.add_setup(doc, "Setup1", models=built.models, fixtures=built.fixtures, wcs=built.wcs)
     shown, raised = len(session.message_boxes), len(session.handler_errors)
     dialog = session.click(DRILL)
     for box in FAMILIES.values():
@@ -279,12 +341,13 @@ def explained_by(seen):
     out of both runs."""
     difference = seen.difference
     placed = sides(difference)
+    declared = [d for d in DECLARED if seen.check in d.checks]
     if not placed:
-        entry = next((d for d in DECLARED if d.other is not None and d.other(seen)), None)
+        entry = next((d for d in declared if d.other is not None and d.other(seen)), None)
         return None if entry is None else {entry.name}
     names, covered = set(), set()
     for place, side in placed:
-        entry = next((d for d in DECLARED if d.face is not None
+        entry = next((d for d in declared if d.face is not None
                       and any(d.face(seen, place, s) for s in ((side,) if side != "both" else ("first", "second")))),
                      None)
         if entry is not None:
@@ -316,7 +379,11 @@ def undeclared(check, part, pairs, baselines):
     return unexplained, explained
 
 
-def check(parts, name, pairs_of):
+def compare_parts(parts, name, pairs_of):
+    """Fails with every part whose runs (`pairs_of(part)`: pairs of Runs)
+    differ in a way DECLARED does not explain; prints how many parts each
+    declared cause was met in, and the causes met in none (stale, or too
+    few parts run)."""
     failures, explained, parts_declared = [], Counter(), 0
     for part in parts:
         pairs = pairs_of(part)
@@ -324,22 +391,46 @@ def check(parts, name, pairs_of):
         root = pairs[0] if name == MODES_CHECK else None
         baselines = [differences(*root) if root and first.build == "placed" else () for first, _ in pairs]
         unexplained, known = undeclared(name, part, pairs, baselines)
-        explained.update(known)
+        explained.update(set(known))
         parts_declared += bool(known) and not unexplained
         if unexplained:
             failures.append("seed %d: %s\n  %s" % (part.recipe.seed, part.recipe.describe(),
                                                     "\n  ".join(unexplained)))
-    print("%s: %d parts, %d with differences not declared, %d with declared ones only; declared differences met: %s"
-          % (name, len(parts), len(failures), parts_declared, dict(explained)))
+    print("%s: %d parts, %d with differences not declared, %d with declared ones only; parts per declared cause: %s;"
+          " met in none: %s" % (name, len(parts), len(failures), parts_declared, dict(explained.most_common()),
+                                [d.name for d in DECLARED if name in d.checks and d.name not in explained]))
     assert not failures, "\n".join(failures)
 
 
 def test_two_modes_make_the_same_work_on_holes_that_open_toward_the_setups_top(parts_run):
-    check(parts_run, MODES_CHECK, lambda part: [
+    compare_parts(parts_run, MODES_CHECK, lambda part: [
         (along_setup_axis(part.runs[build_name, "axis"]), along_setup_axis(part.runs[build_name, "3+2"]))
         for build_name in BUILDS])
 
 
 def test_a_placed_part_gets_the_work_of_the_same_geometry_in_the_root(parts_run):
-    check(parts_run, PLACED_CHECK, lambda part: [
+    compare_parts(parts_run, PLACED_CHECK, lambda part: [
         (part.runs["root", mode], part.runs["placed", mode]) for mode in MODES])
+
+
+def test_every_hole_face_stands_at_one_place_however_the_part_is_built(session):
+    """The harness's own check: a recipe's hole faces, read as the add-in
+    reads them (the setup's bodies, or an occurrence's proxies), stand at
+    the same places in both builds, so that the comparison names them alike."""
+    for seed in range(FIRST_SEED, FIRST_SEED + min(PARTS, 100)):
+        part = recipe(seed)
+        places = []
+        for placed in (False, True):
+            built = build(part, placed)
+            seen = {face_place(face) for model in built.models for body in _bodies_of(model) for face in body.faces}
+            assert set(built.roles) <= seen, (seed, placed)
+            places.append(set(built.roles))
+        assert places[0] == places[1], seed
+
+
+def _bodies_of(model):
+    """A model's bodies as the host lists them: a body itself, an
+    occurrence's proxies and those of the occurrences below it."""
+    if not hasattr(model, "childOccurrences"):
+        return [model]
+    return list(model.bRepBodies) + [body for child in model.childOccurrences for body in _bodies_of(child)]
