@@ -2,7 +2,7 @@
 // a thread mill can follow that drill in.
 #include "kit.hpp"
 
-#include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace camsteps {
@@ -13,65 +13,64 @@ double core_hole::drill_cm() const { return to_double(drill.diameter_cm); }
 
 namespace {
 
-struct sized_drill {
-    object tool;
-    object diameter_cm;  // as the tool gives it
-    double mm;
-};
+// Where a drill stands to the thread's tap-hole band (its internal minor
+// diameters, ThreadRow [0] to [1]). A drill within `same_drill_size_cm` of a
+// bound is on it, as a drill that close to a hole's size is that size.
+enum class band_place { under, inside, over };
+band_place place_in_band(const thread_row& row, double drill_cm) {
+    const double low_cm = row.band_low_mm() / 10.0, high_cm = row.band_high_mm() / 10.0;
+    if (drill_cm < low_cm && !drill_of_size(drill_cm, low_cm)) return band_place::under;
+    if (drill_cm > high_cm && !drill_of_size(drill_cm, high_cm)) return band_place::over;
+    return band_place::inside;
+}
 
-// The smallest drill of the library inside the thread's tap-hole band (as
-// the analyses widen it) that takes the thread: a hole the size of the
-// tapped holes the analysis recognises takes its tap as well as the table's
-// own drill. Empty when there is none; unread when the host gave no results
-// or a drill without its diameter: it may be the one wanted, and the next
-// in size is not.
+// The smallest drill of the library inside the thread's tap-hole band that
+// takes the thread: a hole the size of the tapped holes the analysis
+// recognises takes its tap as well as the table's own drill. Empty when
+// there is none; unread when the host gave no results or a drill without
+// its diameter: it may be the one wanted, and the next in size is not.
 std::optional<tool_choice> drill_in_band(const builder& b, const thread_row& row, double nominal_mm,
                                          double pitch_mm) {
-    const double low_mm = row.band_low_mm() - thread_band_slack_mm;
-    const double high_mm = row.band_high_mm() + thread_band_slack_mm;
     const tool_query drills(b.library(), {{"tool_type", "drill"}});
-    if (drills.results().is_none()) return tool_choice::unread_search();
-    std::vector<sized_drill> in_band;
-    for (const object& result : iterate(drills.results())) {
-        object tool = result.attr("tool");
-        object diameter_cm = diameter_given(tool);
-        if (!diameter_cm) return tool_choice::unread_search();
-        const std::optional<double> cm = usable_diameter_cm(diameter_cm);
-        if (!cm) continue;
-        const double mm = *cm * 10.0;
-        if (low_mm <= mm && mm <= high_mm && core_hole_takes_thread(mm, nominal_mm, pitch_mm))
-            in_band.push_back({std::move(tool), std::move(diameter_cm), mm});
-    }
-    std::stable_sort(in_band.begin(), in_band.end(),
-                     [](const sized_drill& x, const sized_drill& y) { return x.mm < y.mm; });
-    const auto chosen = drills.search(in_band);
+    const std::optional<std::vector<sized_tool>> sized = drills.sized_tools();
+    if (!sized) return tool_choice::unread_search();
+    const sized_found chosen = drills.choose(*sized, [&](const sized_tool& t) {
+        return place_in_band(row, t.cm) == band_place::inside &&
+               core_hole_takes_thread(t.cm * 10.0, nominal_mm, pitch_mm);
+    }, narrowest_first);
     if (chosen.unread) return tool_choice::unread_search();
-    if (!chosen.item) return std::nullopt;
-    return tool_choice{chosen.item->tool, chosen.item->diameter_cm};
+    if (!chosen.tool) return std::nullopt;
+    return tool_choice{chosen.tool->tool, chosen.tool->diameter_cm};
 }
 
 }  // namespace
 
 core_hole choose_core_hole(const builder& b, const thread_row& row) {
     const double nominal_mm = row.nominal_mm(), pitch_mm = row.pitch_mm();
-    const double smallest_mm = smallest_core_drill_mm(nominal_mm, pitch_mm);
-    core_hole hole{b.drill(*row.tap_drill_cm()), false, smallest_mm};
+    core_hole hole{b.drill(*row.tap_drill_cm()), false, smallest_core_drill_mm(nominal_mm, pitch_mm),
+                   row.band_low_mm() / 10.0};
+    // A search that could not read a drill may have stopped at the right
+    // one: the band is not searched then, so a host fault never puts
+    // another drill in the hole.
+    if (hole.drill.unread()) return hole;
+    const bool drilled = hole.drill.tool.truthy();
     // A library without the table's drill gives a smaller one, however much
-    // smaller: a tap or thread mill would be forced into it.
-    hole.takes_thread =
-        hole.drill.tool.truthy() && core_hole_takes_thread(hole.drill_cm() * 10.0, nominal_mm, pitch_mm);
-    // A drill a little over the table's (0.201" for M6x1's 5 mm, or 27/64"
-    // as a catalogue prints it, 0.4219") cuts as sound a thread, and is
-    // taken in place of one too small or of none; the refusal keeps telling
-    // of the drill the table asked for. A search that could not read a
-    // drill may have stopped at the right one: the band is not searched
-    // then, so a host fault never puts another drill in the hole.
-    if (hole.takes_thread || hole.drill.unread()) return hole;
+    // smaller: a tap or thread mill would be forced into one under the
+    // thread's core.
+    hole.takes_thread = drilled && core_hole_takes_thread(hole.drill_cm() * 10.0, nominal_mm, pitch_mm);
+    if (drilled && place_in_band(row, hole.drill_cm()) != band_place::under) return hole;
+    // Under the band the hole leaves more than a full thread to cut, a tap
+    // that may break in hard stock; a drill in the band (0.201" for M6x1's
+    // 5 mm, or 27/64" as a catalogue prints it, 0.4219") cuts as sound a
+    // thread as the table's, and is taken in place of one too small or of
+    // none. A refusal keeps telling of the drill the table asked for.
     if (std::optional<tool_choice> banded = drill_in_band(b, row, nominal_mm, pitch_mm)) {
         hole.takes_thread = banded->tool.truthy();
         hole.from_band = hole.takes_thread;
         hole.drill = std::move(*banded);
+        return hole;
     }
+    hole.under_minor = hole.takes_thread;
     return hole;
 }
 

@@ -164,18 +164,22 @@ private:
 
 // The core hole of a thread as the tap-drill builder drills it: the drill
 // the library gives for the table's tap drill (asked for in cm to 7
-// decimals) or, when that one is too small for the thread or the library
-// has none at or below it, the smallest drill in the thread's tap-hole
-// band; and whether a tap or a thread mill may follow it. The tap-drill,
-// tapping and thread-milling builders all decide by this, so a thread
-// refused here gets none of the three.
+// decimals) or, when that one lies under the thread's tap-hole band or the
+// library has none at or below it, the smallest drill in the band; and
+// whether a tap or a thread mill may follow it. The tap-drill, tapping and
+// thread-milling builders all decide by this, so a thread refused here gets
+// none of the three.
 struct core_hole {
     // The refused one, or no tool, when the thread is refused; no tool and
     // unread when a search stopped at a drill it could not read.
     tool_choice drill;
-    bool takes_thread;   // a drill of at least the thread's core
-    double smallest_mm;  // the smallest drill that would do
-    bool from_band = false;  // taken from the tap-hole band, not for the table's size
+    bool takes_thread;          // a drill of at least the thread's core
+    double smallest_mm;         // the smallest drill that would do
+    double smallest_minor_cm;   // the band's lower bound (ThreadRow [0])
+    bool from_band = false;     // taken from the tap-hole band, not for the table's size
+    // Kept under the band for want of one in it: it takes the thread, with
+    // more than a full thread left for the tap to cut.
+    bool under_minor = false;
     double drill_cm() const;
 };
 // `row` names a table drill.

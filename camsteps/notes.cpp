@@ -1,7 +1,8 @@
 #include "notes.hpp"
 
+#include "face_set.hpp"
+
 #include <algorithm>
-#include <unordered_set>
 
 namespace camsteps {
 
@@ -44,13 +45,9 @@ run_notes::run_notes(handle list) {
 }
 
 bool run_notes::made_over(made_role role, const std::vector<object>& faces) const {
-    std::unordered_set<const void*> wanted;
-    for (const object& face : faces) wanted.insert(face.ptr());
-    for (const made_operation& op : notes_of<made_operation>(list_)) {
-        if (op.role != role) continue;
-        for (const object& face : iterate(op.faces))
-            if (wanted.count(face.ptr())) return true;
-    }
+    const face_set wanted(faces);
+    for (const made_operation& op : notes_of<made_operation>(list_))
+        if (op.role == role && wanted.holds_any(op.faces)) return true;
     return false;
 }
 

@@ -227,6 +227,17 @@ struct skipped_work {
     auto fields() const { return std::tie(fact, skipped, place); }
 };
 
+// A thread tapped into a core hole drilled under its smallest minor
+// diameter (its tap-hole band's lower bound), the library having no drill
+// in the band: more than a full thread for the tap to cut.
+struct heavy_tap_cut {
+    static constexpr const char* kind = "heavy_tap_cut";
+    std::string designation;
+    double drill_cm;
+    double smallest_minor_cm;
+    auto fields() const { return std::tie(designation, drill_cm, smallest_minor_cm); }
+};
+
 // A shortfall such a set could not make good, as a set that shows boxes
 // words it ("Failed to add Tapping operation for M8x1.25"), and where.
 struct shortfall {

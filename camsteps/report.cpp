@@ -145,6 +145,12 @@ const std::vector<spelling>& spellings() {
                                       " drill (none of its size in the library): finish it by Bore Milling or "
                                       "another tool.";
                            }),
+        spelled<heavy_tap_cut>(section::as_told,
+                               [](const heavy_tap_cut& n, long long, const size_spelling& sizes) {
+                                   return n.designation + " drilled " + diameter(sizes, n.drill_cm) +
+                                          ", under its smallest minor " + DIAMETER_SIGN +
+                                          sizes.fine_length(n.smallest_minor_cm) + ": a heavy cut for the tap.";
+                               }),
         spelled<tool_without_diameter>(
             section::as_told,
             [](const tool_without_diameter& n, long long, const size_spelling&) {

@@ -16,7 +16,7 @@ object default_length_unit(handle app) { return length_unit_of(app.attr("activeP
 
 object length_unit_of(handle product) { return product.attr("unitsManager").attr("defaultLengthUnits"); }
 
-std::string size_spelling::length(double cm) const {
+bool size_spelling::inch() const {
     if (!inch_) {
         inch_ = false;
         guard(catches::everything, [&] {
@@ -26,7 +26,15 @@ std::string size_spelling::length(double cm) const {
             if (product.truthy()) inch_ = is_inch_unit(length_unit_of(product));
         }, [](const python_error&) {});
     }
-    return diameter_text(cm, *inch_, inches_);
+    return *inch_;
+}
+
+std::string size_spelling::length(double cm) const { return diameter_text(cm, inch(), inches_); }
+
+std::string size_spelling::fine_length(double cm) const {
+    if (!inch()) return fixed_text(cm * 10.0, 3) + "mm";
+    if (inches_ == inch_style::inch_mark) return fixed_text(cm / 2.54, 5) + "\"";
+    return fixed_text(cm * 10.0 / 25.4, 4) + "in";
 }
 
 }  // namespace camsteps

@@ -41,8 +41,14 @@ public:
 
     // A diameter or any other length, as "6.60mm" or "0.260in".
     std::string length(double cm) const;
+    // A length to the thousandth of a millimetre a thread table gives
+    // ("8.647mm"); in inches one decimal finer than `length` ("0.1959in",
+    // 0.19587").
+    std::string fine_length(double cm) const;
 
 private:
+    bool inch() const;
+
     handle adsk_;
     inch_style inches_;
     mutable std::optional<bool> inch_;

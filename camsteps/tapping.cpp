@@ -31,15 +31,17 @@ groups_by<thread_key, thread_group> group_by_thread(const builder& b, handle hol
     return groups;
 }
 
-// A thread whose core hole the tap-drill builder refused (and told of) is
-// not tapped. A row that names no table drill is left to the tap as it
-// always was; the thread tables name one for every thread.
-bool core_hole_refused(const builder& b, const std::string& designation, const thread_group& group) {
+// The core hole the tap goes into, as the tap-drill builder drilled it; none
+// for a row that names no table drill, which is left to the tap as it
+// always was (the thread tables name one for every thread). A thread whose
+// core hole the tap-drill builder refused (and told of) is not tapped.
+std::optional<core_hole> core_hole_tapped(const builder& b, const std::string& designation,
+                                          const thread_group& group) {
     const thread_row thread(group.row);
-    if (!thread.tap_drill_mm()) return false;
-    const core_hole hole = choose_core_hole(b, thread);
+    if (!thread.tap_drill_mm()) return std::nullopt;
+    core_hole hole = choose_core_hole(b, thread);
     if (hole.drill.unread()) tell_left_out_over_its_drill(b, "Tap " + designation, group.faces);
-    return !hole.takes_thread;
+    return hole;
 }
 
 // The machine's feed limit as the cutting data holds a tap to it, read
@@ -84,21 +86,22 @@ object find_tap(const builder& b, const std::string& designation, double nominal
     return object();
 }
 
-// `short_cm`: how far above the holes' bottom their drill stopped, which
-// the tap stops as short of: further on it would meet the drill's point.
-void add_tapping(const builder& b, handle tap, const std::string& designation, double pitch_cm, double pitch_mm,
+// Whether the tap was made. `short_cm`: how far above the holes' bottom
+// their drill stopped, which the tap stops as short of: further on it would
+// meet the drill's point.
+bool add_tapping(const builder& b, handle tap, const std::string& designation, double pitch_cm, double pitch_mm,
                  double short_cm, const std::vector<object>& faces) {
     const std::string name = "Tap " + designation;
     const object input = b.input("drill", tap, name);
-    if (!input) return;
+    if (!input) return false;
     const object params = input.attr("parameters");
-    if (!b.define(params, name, defining::cycle, "cycleType", "'right-tapping'")) return;
+    if (!b.define(params, name, defining::cycle, "cycleType", "'right-tapping'")) return false;
     write(params, "holeMode", "'selection-faces'");
-    if (!b.orient(input, name)) return;
-    if (!b.select(params, name, "holeFaces", list_of(faces))) return;
+    if (!b.orient(input, name)) return false;
+    if (!b.select(params, name, "holeFaces", list_of(faces))) return false;
     write(params, "bottomHeight_mode", "'from hole bottom'");
     if (short_cm > 0) {
-        if (!b.define(params, name, defining::depth, "bottomHeight_offset", raised_text(short_cm))) return;
+        if (!b.define(params, name, defining::depth, "bottomHeight_offset", raised_text(short_cm))) return false;
     } else {
         write(params, "bottomHeight_offset", "0 mm");
     }
@@ -107,7 +110,7 @@ void add_tapping(const builder& b, handle tap, const std::string& designation, d
     const object operation = b.create(input);
     if (!operation) {
         b.report("Failed to add Tapping operation for " + designation);
-        return;
+        return false;
     }
     // The pitch only exists once the operation does; a tap run at the
     // template's pitch would strip the thread.
@@ -115,12 +118,13 @@ void add_tapping(const builder& b, handle tap, const std::string& designation, d
     if (refusing_errors([&] { return write_checked(operation.attr("parameters"), "threadPitch", pitch); }) !=
         checked_write::taken) {
         b.discard(operation, name, defining::thread_pitch);
-        return;
+        return false;
     }
     // Noted before it joins the result: a run that fails on the way still
     // knows the tap it must take out if its core hole was never drilled.
     b.made(made_role::thread, operation, name, list_of(faces));
     b.keep(operation);
+    return true;
 }
 
 }  // namespace
@@ -131,13 +135,17 @@ object tapping_ops(const builder& b, handle holes) {
     const ends_told told(b.notes(), ends_told::drill_stops);
     for (const auto& [key, group] : group_by_thread(b, holes)) {
         const auto& [designation, nominal_cm, pitch_cm] = key;
-        if (core_hole_refused(b, designation, group)) continue;
+        const std::optional<core_hole> hole = core_hole_tapped(b, designation, group);
+        if (hole && !hole->takes_thread) continue;
         const double pitch_mm = thread_row(group.row).pitch_mm();
         if (refused_by_feed_limit(b, designation, pitch_mm)) continue;
         const object tap = find_tap(b, designation, nominal_cm, pitch_cm);
         if (!tap) continue;
+        bool made = false;
         for (const auto& [short_cm, faces] : told.by_drill_stop(group.faces))
-            add_tapping(b, tap, designation, pitch_cm, pitch_mm, short_cm, faces);
+            made = add_tapping(b, tap, designation, pitch_cm, pitch_mm, short_cm, faces) || made;
+        if (made && hole && hole->under_minor)
+            b.notes().add(heavy_tap_cut{designation, hole->drill_cm(), hole->smallest_minor_cm});
     }
     return b.result();
 }

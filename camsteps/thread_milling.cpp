@@ -3,7 +3,6 @@
 #include "ends_told.hpp"
 #include "kit.hpp"
 
-#include <algorithm>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -21,11 +20,6 @@ struct thread_group_key {
 
     auto tied() const { return std::tie(size.designation, size.nominal_cm, size.pitch_cm, tap_drill_cm); }
     bool operator<(const thread_group_key& other) const { return group_order::less(tied(), other.tied()); }
-};
-
-struct candidate {
-    object tool;
-    double diameter_cm;
 };
 
 groups_by<thread_group_key, thread_group> group_by_thread(const builder& b, handle holes) {
@@ -52,7 +46,7 @@ groups_by<thread_group_key, thread_group> group_by_thread(const builder& b, hand
 // than the table's when the library lacks that). Empty when there is none,
 // told; and empty, the operation `name` left out, when the search stopped at
 // a mill it could not read: it may be the one, and the next narrower is not.
-std::optional<candidate> choose_thread_mill(const builder& b, const thread_group_key& key, double core_cm,
+std::optional<sized_tool> choose_thread_mill(const builder& b, const thread_group_key& key, double core_cm,
                                             const std::string& name) {
     const thread_size& size = key.size;
     const std::string pitch_mm = fixed_text(size.pitch_cm * 10, 2);
@@ -68,24 +62,16 @@ std::optional<candidate> choose_thread_mill(const builder& b, const thread_group
     };
     if (query.results().is_none()) return unread();
     if (!query.results().truthy()) return none_of_the_pitch();
-    std::vector<candidate> fitting;
+    const std::optional<std::vector<sized_tool>> sized = query.sized_tools();
+    if (!sized) return unread();
+    const sized_found chosen = query.choose(*sized, [&](const sized_tool& t) {
+        return t.cm < size.nominal_cm && t.cm < core_cm;
+    }, widest_first);
+    if (chosen.unread) return unread();
+    if (chosen.tool) return chosen.tool;
     // A mill of no width is no mill: a library holding only such has none
     // of the pitch, not one too large.
-    bool any_of_some_width = false;
-    for (const object& result : iterate(query.results())) {
-        object tool = result.attr("tool");
-        const object diameter = diameter_given(tool);
-        if (!diameter) return unread();
-        const std::optional<double> cm = usable_diameter_cm(diameter);
-        any_of_some_width = any_of_some_width || cm.has_value();
-        if (cm && *cm < size.nominal_cm && *cm < core_cm) fitting.push_back({std::move(tool), *cm});
-    }
-    std::stable_sort(fitting.begin(), fitting.end(),
-                     [](const candidate& a, const candidate& b) { return a.diameter_cm > b.diameter_cm; });
-    const auto chosen = query.search(fitting);
-    if (chosen.unread) return unread();
-    if (chosen.item) return *chosen.item;
-    if (!any_of_some_width) return none_of_the_pitch();
+    if (sized->empty()) return none_of_the_pitch();
     // What the host found may not even be thread mills of the pitch.
     const tool_query::found_tool any = query.find_first();
     if (any.unread) return unread();
@@ -129,7 +115,7 @@ bool write_pitch(const builder& b, handle params, const thread_group_key& key, c
 
 // `short_cm`: how far above the holes' bottom their drill stopped, which
 // the mill stops as short of: further on it would meet the drill's point.
-void add_thread_milling(const builder& b, const thread_group_key& key, const candidate& mill, double short_cm,
+void add_thread_milling(const builder& b, const thread_group_key& key, const sized_tool& mill, double short_cm,
                         const std::vector<object>& faces) {
     const std::string& designation = key.size.designation;
     const std::string name = "Thread (Mill) " + designation;
@@ -169,7 +155,7 @@ void mill_thread(const builder& b, const ends_told& told, const thread_group_key
     const core_hole hole = choose_core_hole(b, thread_row(group.row));
     if (hole.drill.unread()) tell_left_out_over_its_drill(b, name, group.faces);
     if (!hole.takes_thread) return;
-    const std::optional<candidate> mill = choose_thread_mill(b, key, hole.drill_cm(), name);
+    const std::optional<sized_tool> mill = choose_thread_mill(b, key, hole.drill_cm(), name);
     if (!mill) return;
     for (const auto& [short_cm, faces] : told.by_drill_stop(group.faces))
         add_thread_milling(b, key, *mill, short_cm, faces);

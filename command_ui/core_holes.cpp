@@ -6,29 +6,22 @@
 // too. The report says why each went.
 #include "run.hpp"
 
+#include "camsteps/face_set.hpp"
 #include "camsteps/notes.hpp"
 #include "camsteps/steps.hpp"
 
 #include <algorithm>
 #include <optional>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace command_ui {
 
 using namespace pyglue;
+using camsteps::face_set;
 using camsteps::made_role;
 
 namespace {
-
-// Faces by identity: the builders were handed the very face objects of the
-// run's hole records, so no face need be asked of the host again.
-using face_set = std::unordered_set<const void*>;
-
-void add_faces(face_set& set, handle faces) {
-    for (const object& face : iterate(faces)) set.insert(face.ptr());
-}
 
 // Whether the operation still stands in the document; `if_unknown` when
 // the host cannot say.
@@ -51,19 +44,15 @@ core_holes core_holes_of(const std::vector<camsteps::made_operation>& made, bool
     core_holes holes;
     for (const camsteps::made_operation& op : made) {
         if (op.role != made_role::tap_drill) continue;
-        add_faces(holes.made, op.faces);
+        holes.made.add(op.faces);
         // A tap drill the host cannot vouch for drills nothing.
-        if (after_cleanup) add_faces(stands(op.operation, false) ? holes.drilled : holes.drilled_removed, op.faces);
+        if (after_cleanup) (stands(op.operation, false) ? holes.drilled : holes.drilled_removed).add(op.faces);
     }
     return holes;
 }
 
 // Whether one of the thread's faces has no core hole among `drilled`.
-bool undrilled(const face_set& drilled, handle faces) {
-    for (const object& face : iterate(faces))
-        if (!face.is_none() && !drilled.count(face.ptr())) return true;
-    return false;
-}
+bool undrilled(const face_set& drilled, handle faces) { return !drilled.holds_all(faces); }
 
 // Removed whole, even when some of its faces are drilled: a new face
 // selection would be one more write that may fail, and the report names

@@ -4,13 +4,13 @@
 
 #include "pyglue/numbers.hpp"
 
+#include "camsteps/face_set.hpp"
 #include "camsteps/kit.hpp"
 #include "camsteps/notes.hpp"
 #include "camsteps/records.hpp"
 #include "camsteps/steps.hpp"
 
 #include <optional>
-#include <unordered_set>
 
 namespace command_ui {
 
@@ -76,19 +76,7 @@ hole_lists classify(handle holes, const family_options& options) {
 
 namespace {
 
-using face_set = std::unordered_set<const void*>;
-
-// Faces by identity: the builders were handed the very face objects of the
-// run's records.
-void add_faces(face_set& set, handle faces) {
-    for (const object& face : iterate(faces)) set.insert(face.ptr());
-}
-
-bool holds_all(const face_set& set, handle faces) {
-    for (const object& face : iterate(faces))
-        if (!set.count(face.ptr())) return false;
-    return true;
-}
+using camsteps::face_set;
 
 // A tapped hole's counterbore whose thread the run made, and that none of
 // its operations drilled or bored.
@@ -97,12 +85,12 @@ void tell_uncut_counterbores(const camsteps::run_notes& notes, const std::vector
     for (const object& counterbore : tapped_counterbores) {
         const camsteps::hole_record record(counterbore);
         const std::optional<camsteps::segment_below> thread = record.below();
-        if (!thread || !threaded.count(thread->face.ptr())) continue;
+        if (!thread || !threaded.holds(thread->face)) continue;
         const object diameters_cm = record.diameters_cm();
         Py_ssize_t segment = 0;
         for (const object& face : iterate(record.all_faces())) {
             const object dia_cm = get_index(diameters_cm, segment++);
-            if (!drilled.count(face.ptr())) notes.add(camsteps::tapped_counterbore_uncut{to_double(dia_cm)});
+            if (!drilled.holds(face)) notes.add(camsteps::tapped_counterbore_uncut{to_double(dia_cm)});
         }
     }
 }
@@ -131,18 +119,18 @@ void name_unsized_tools(const run_parameters& run, const camsteps::run_notes& no
 void tell_after_building(const run_parameters& run, const std::vector<object>& tapped_counterbores) {
     face_set cut, threaded;
     for (const camsteps::made_operation& op : camsteps::notes_of<camsteps::made_operation>(run.notes)) {
-        if (op.role == camsteps::made_role::wall) add_faces(cut, op.faces);
-        if (op.role == camsteps::made_role::thread) add_faces(threaded, op.faces);
+        if (op.role == camsteps::made_role::wall) cut.add(op.faces);
+        if (op.role == camsteps::made_role::thread) threaded.add(op.faces);
     }
     const std::vector<camsteps::left_short> short_faces = camsteps::notes_of<camsteps::left_short>(run.notes);
     face_set drilled = cut;
     for (const camsteps::left_short& faces : short_faces)
-        if (faces.what == camsteps::short_of_size::drilled_smaller) add_faces(drilled, faces.faces);
+        if (faces.what == camsteps::short_of_size::drilled_smaller) drilled.add(faces.faces);
 
     const camsteps::run_notes notes(run.notes);
     if (!tapped_counterbores.empty()) tell_uncut_counterbores(notes, tapped_counterbores, drilled, threaded);
     for (const camsteps::left_short& faces : short_faces)
-        if (!holds_all(cut, faces.faces)) tell_short_of_size(notes, faces);
+        if (!cut.holds_all(faces.faces)) tell_short_of_size(notes, faces);
     name_unsized_tools(run, notes);
 }
 

@@ -240,6 +240,15 @@ def borvane_commands(addin_main):
     shop.open(DRILL).ok()
     addin_main.stop_addin(None)
 
+    # a drill a hair off its hole's size, and a tap drill under its thread's band, told
+    from simhost import tools
+    session = simhost.new_session()
+    shop = Workshop(session, addin_main, os.environ["APPDATA"], holes=[((3, 3), [(0.6608, None)]),
+                                                                     ((8, 3), [(0.88, None)])],
+                    library=[tools.spot_drill(10), tools.drill(6.6), tools.drill(8.5), tools.tap(10, 1.25)])
+    shop.run("drilling", "tapping")
+    addin_main.stop_addin(None)
+
     if addin_main.hole_3x2 is None:
         return
     session = simhost.new_session()

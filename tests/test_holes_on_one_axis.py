@@ -47,6 +47,7 @@ D11_OVER_D66 = [("top", [(1.1, 1.0)], "flat"), ("bottom", [(0.66, 1.0)], "flat")
 RELIEF = [("top", [(0.66, 0.5), (1.0, 1.0), (0.66, None)], "through")]
 RING_GROOVE = [("top", [(2.0, 0.8), (2.12, 0.15), (2.0, None)], "through")]
 M6_UNDER_GROOVE = [("top", [(0.5, 0.5), (1.0, 1.0), (0.5, None)], "through")]
+RELIEF_STEPPING_OUT = [("top", [(0.66, 0.5), (1.0, 0.4), (1.2, 0.4), (0.66, None)], "through")]
 
 CENTRE, CENTRE_TAPPED = "Center Drill (Normal Holes)", "Center Drill (Tapped Holes)"
 
@@ -99,6 +100,10 @@ CASES = [
      [CENTRE_TAPPED, "Drill For M6x1 (\u23005.00mm)", "Tap M6x1"],
      [("10 spot drill", "false", [5.0]), ("5 drill", "true", [5.0]), ("6 tap right hand", "false", [5.0])],
      [groove_line("10.00mm", "5.00mm")]),
+    # a groove of two diameters is named by its widest
+    ("relief stepping out 6.6 / 10 / 12 / 6.6", lambda **o: block(2, *RELIEF_STEPPING_OUT, **o),
+     [CENTRE, "Drill \u23006.60mm"], [("10 spot drill", "false", [6.6]), ("6.6 drill", "true", [6.6])],
+     [groove_line("12.00mm", "6.60mm")]),
     # widens and never narrows: the back counterbore is the other side's, as a hole from below is
     ("back counterbore", lambda **o: block(2, ("top", [(0.66, 1.2), (1.1, None)], "through"), **o),
      [CENTRE, "Drill \u23006.60mm"], [("10 spot drill", "false", [6.6]), ("6.6 drill", "true", [6.6])], []),

@@ -86,6 +86,42 @@ def test_a_hole_past_a_groove_is_made_from_each_end_it_opens_at(grooved, host_or
     assert shop.session.handler_errors == []
 
 
+UNCHECKED = "1 hole could not be checked for a free approach and was left out."
+
+
+def rays_fail_towards(monkeypatch, sign):
+    """Every ray the host is asked to cast towards -X (`sign` -1) or +X (1)
+    fails: what lies beyond that end of the hole cannot be tested."""
+    import adsk.fusion
+    cast = adsk.fusion.Component.findBRepUsingRay
+
+    def ray(component, origin, direction, *args, **options):
+        if direction.x * sign > 0.5:
+            raise RuntimeError("the ray could not be cast")
+        return cast(component, origin, direction, *args, **options)
+    monkeypatch.setattr(adsk.fusion.Component, "findBRepUsingRay", ray)
+
+
+@pytest.mark.parametrize("host_order", HOST_ORDERS, ids=HOST_ORDER_IDS)
+@pytest.mark.parametrize("segments, untested, made, told", [
+    (RELIEF, "left", "Drilling Dir.1 [+X]", [UNCHECKED]),
+    (RELIEF, "right", "Drilling Dir.1 [-X]", [UNCHECKED]),
+    # what lies between the grooves no end reaches, whatever became of the ends
+    (TWO_GROOVES, "left", "Drilling Dir.1 [+X]", [UNCHECKED, GROOVE_10]),
+    (TWO_GROOVES, "right", "Drilling Dir.1 [-X]", [UNCHECKED, GROOVE_10]),
+], ids=["relief, -X untested", "relief, +X untested", "two grooves, -X untested", "two grooves, +X untested"])
+def test_an_end_whose_approach_could_not_be_tested_is_told_once(grooved, monkeypatch, host_order, segments, untested,
+                                                               made, told):
+    """The hole's other end is made; the untested end's segment is told as
+    left out, and not again as a segment below a groove left uncut."""
+    shop = grooved("left", segments, "through", host_order)
+    rays_fail_towards(monkeypatch, {"left": -1, "right": 1}[untested])
+    shop.run("drilling", every_direction=True)
+    assert shop.tree() == {made: DRILLED}
+    assert shop.texts == ["\n".join([COMPLETED % 2] + told)]
+    assert shop.session.handler_errors == []
+
+
 def test_an_inch_document_names_the_groove_as_its_operations_name_sizes(grooved):
     shop = grooved("left", [(1.4, 0.6), (1.6, 0.5), (1.4, 0.6), (1.6, 0.5), (1.4, None)], "through", {}, units="in")
     shop.run("drilling", every_direction=True)

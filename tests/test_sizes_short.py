@@ -95,6 +95,36 @@ def test_what_no_drill_makes_to_size_is_told_once(one_hole, mode, segments, libr
     assert shop.session.handler_errors == []
 
 
+# --- a drill within 0.01 mm of a hole's size makes it to size ----------------------------------------
+
+# (case, units, the hole's diameter (cm), library, the drill that makes it, the report's lines after its first)
+NEAR_SIZE = [
+    ("17/64 in, 0.0006 mm over a 0.2656 in hole", "in", 0.2656 * 2.54,
+     [inch(tools.drill(0.201)), inch(tools.drill(17 / 64))], "0.265625 drill", []),
+    ("6.60 mm, 0.008 mm under a 6.608 mm hole", "mm", 0.6608, [tools.drill(6.5), tools.drill(6.6)], "6.6 drill", []),
+    ("6.60 mm, 0.008 mm over a 6.592 mm hole", "mm", 0.6592, [tools.drill(6.5), tools.drill(6.6)], "6.6 drill", []),
+    ("the nearer of two", "mm", 0.6606, [tools.drill(6.6), tools.drill(6.61)], "6.61 drill", []),
+    # 0.016 mm over is another drill: the widest below drills it, and the report says so
+    ("6.60 mm is no 6.584 mm drill", "mm", 0.6584, [tools.drill(6.5), tools.drill(6.6)], "6.5 drill",
+     [SMALLER % ("6.58mm", "6.50mm")]),
+]
+
+
+@pytest.mark.parametrize("mode", MODES)
+@pytest.mark.parametrize("units, diameter_cm, library, drill, lines", [case[1:] for case in NEAR_SIZE],
+                         ids=[case[0] for case in NEAR_SIZE])
+def test_a_drill_within_a_hundredth_of_a_millimetre_is_the_holes_size(one_hole, mode, units, diameter_cm, library,
+                                                                       drill, lines):
+    shop = one_hole(mode, [(diameter_cm, 1.5)], [inch(tools.spot_drill(0.5))] + library, units=units)
+    shop.run("drilling", every_direction=shop.every_direction)
+    drilling = [work for work in shop.session.work(shop.doc) if work.name.startswith("Drill ")]
+    assert drilling and {work.tool.name for work in drilling} == {drill}
+    # named as the hole, as a drill of its size is
+    assert all(("(Tool " in work.name) == bool(lines) for work in drilling)
+    assert report(shop) == [COMPLETED % len(shop.operations())] + lines
+    assert shop.session.handler_errors == []
+
+
 @pytest.mark.parametrize("mode, spelled", [("axis", "0.438in"), ("3+2", '0.4380"')])
 def test_an_uncut_inch_counterbore_is_spelled_as_the_runs_operations(one_hole, mode, spelled):
     # 3+2 spells it once, as its tilted operations do, for the setup's axis too
@@ -131,9 +161,10 @@ def test_a_report_whose_unit_cannot_be_read_is_spelled_in_millimetres(one_hole, 
 BAND = [
     ("M6x1 with a 5.1 mm drill alone", "mm", 0.5, [tools.drill(5.1), tools.tap(6, 1.0)],
      ("Drill For M6x1 (\u23005.10mm)", "5.1 drill", 5.1), "Tap M6x1"),
+    # 0.0006 mm over the table's 27/64 (0.421875"): the table's own drill, pecked as that
     ("1/2-13 with 27/64 as a catalogue prints it", "in", 0.421875 * 2.54,
      [inch(tools.drill(0.4219)), inch(tools.tap(0.5, 1 / 13))],
-     ("Drill For 1/2-13 UNC (\u23000.422in)", "0.4219 drill", 0.4219 * 25.4), "Tap 1/2-13 UNC"),
+     ("Drill For 1/2-13 UNC (\u23000.422in)", "0.4219 drill", 0.421875 * 25.4), "Tap 1/2-13 UNC"),
     ("1/4-20 with a #5 drill", "in", 0.201 * 2.54, [inch(tools.drill(0.2055)), inch(tools.tap(0.25, 0.05))],
      ("Drill For 1/4-20 UNC (\u23000.205in)", "0.2055 drill", 0.2055 * 25.4), "Tap 1/4-20 UNC"),
 ]

@@ -130,6 +130,7 @@ def test_a_feed_limit_that_cannot_turn_the_tap_refuses_the_tapping(tap_shop, mod
 # --- the core hole from the thread's tap-hole band --------------------------------------------------
 
 M6 = [(0.5, None)]
+M10_FINE = [(0.88, None)]
 M16 = [(1.4, None)]
 QUARTER_20 = [(0.201 * 2.54, None)]
 SPOT = tools.spot_drill(10)
@@ -152,9 +153,18 @@ BANDS = [
      [("Drill For M6x1 (\u23005.10mm)", "5.1 drill"), ("Tap M6x1", "6 tap right hand")], []),
     # none in the band: refused as before
     ("tapping", M6, "mm", [SPOT, tools.drill(4.76), tools.drill(5.2), tools.tap(6, 1.0)], [], [TOO_SMALL_M6]),
-    # a drill as wide as the table's is no refusal: the band is not searched
+    # 4.9 mm takes the thread but lies under its band (more than a full thread): the band's drill
     ("tapping", M6, "mm", [SPOT, tools.drill(4.9), tools.drill(5.1), tools.tap(6, 1.0)],
-     [("Drill For M6x1 (\u23004.90mm)", "4.9 drill"), ("Tap M6x1", "6 tap right hand")], []),
+     [("Drill For M6x1 (\u23005.10mm)", "5.1 drill"), ("Tap M6x1", "6 tap right hand")], []),
+    # a drill in the band below the table's is no refusal: the band is not searched
+    ("tapping", M6, "mm", [SPOT, tools.drill(4.95), tools.drill(5.1), tools.tap(6, 1.0)],
+     [("Drill For M6x1 (\u23004.95mm)", "4.95 drill"), ("Tap M6x1", "6 tap right hand")], []),
+    # M10x1.25 drawn at its 8.8 mm: 8.5 mm enters the tap but lies under the band (8.647-8.912 mm)
+    ("tapping", M10_FINE, "mm", [SPOT, tools.drill(8.5), tools.drill(8.85), tools.tap(10, 1.25)],
+     [("Drill For M10x1.25 (\u23008.85mm)", "8.85 drill"), ("Tap M10x1.25", "10 tap right hand")], []),
+    # 0.005 mm under the band is in it
+    ("tapping", M10_FINE, "mm", [SPOT, tools.drill(8.642), tools.drill(8.85), tools.tap(10, 1.25)],
+     [("Drill For M10x1.25 (\u23008.64mm)", "8.642 drill"), ("Tap M10x1.25", "10 tap right hand")], []),
     # an inch shop: #13 (0.185") is under 1/4-20's core, #6 (0.204") in its band
     ("tapping", QUARTER_20, "in",
      [inch(e) for e in (tools.spot_drill(0.375), tools.drill(0.185), tools.drill(0.204), tools.tap(0.25, 0.05))],
@@ -162,6 +172,9 @@ BANDS = [
     # the thread mill must enter the 14.1 mm hole actually drilled: not the 14.2 mm one
     ("thread_cut", M16, "mm", [SPOT, tools.drill(13.5), tools.drill(14.1), tools.thread_mill(14.2, pitch=2.0),
                                tools.thread_mill(12, pitch=2.0)],
+     [("Drill For M16x2 (\u230014.10mm)", "14.1 drill"), ("Thread (Mill) M16x2", "12 thread mill")], []),
+    # a thread mill's core hole under the band (13.835-14.21 mm) takes the band's drill as a tap's does
+    ("thread_cut", M16, "mm", [SPOT, tools.drill(13.6), tools.drill(14.1), tools.thread_mill(12, pitch=2.0)],
      [("Drill For M16x2 (\u230014.10mm)", "14.1 drill"), ("Thread (Mill) M16x2", "12 thread mill")], []),
 ]
 
@@ -176,6 +189,48 @@ def test_a_thread_takes_a_drill_of_its_tap_hole_band_in_place_of_one_too_small(t
     work = [(op.name, op.tool.name) for op in shop.session.work(shop.doc) if not op.name.startswith("Center Drill")]
     assert work == [(name[mode] if isinstance(name, dict) else name, tool) for name, tool in made]
     assert warnings(shop) == [said(shop, *warning) for warning in told]
+
+
+HEAVY = "%s drilled \u2300%s, under its smallest minor \u2300%s: a heavy cut for the tap."
+HEAVY_M10_FINE = HEAVY % ("M10x1.25", "8.50mm", "8.647mm")
+M10_FINE_SHOP = [SPOT, tools.drill(8.5), tools.tap(10, 1.25), tools.thread_mill(8, pitch=1.25)]
+# an inch shop with a #11 drill (0.191") for 1/4-20: above its core (0.1887"), under its band (0.1959-0.2067")
+QUARTER_20_SHOP = [inch(e) for e in (tools.spot_drill(0.375), tools.drill(0.191), tools.tap(0.25, 0.05))]
+
+
+@pytest.mark.parametrize("mode, units, families, sides, made, told", [
+    # no drill in the band: the drill the table's size finds is kept, and the heavy cut told once
+    ("axis", "mm", ("tapping",), ("top",), ["Drill For M10x1.25 (\u23008.50mm)", "Tap M10x1.25"], [HEAVY_M10_FINE]),
+    ("3+2", "mm", ("tapping",), ("right",), ["Drill For M10x1.25 (\u23008.50mm)", "Tap M10x1.25"],
+     [HEAVY_M10_FINE]),
+    # along the setup's axis and along a tilted direction in one run, still once
+    ("3+2", "mm", ("tapping",), ("top", "right"), ["Drill For M10x1.25 (\u23008.50mm)", "Tap M10x1.25"],
+     [HEAVY_M10_FINE]),
+    # a thread mill cuts the thread's whole profile: nothing to tell
+    ("axis", "mm", ("thread_cut",), ("top",), ["Drill For M10x1.25 (\u23008.50mm)", "Thread (Mill) M10x1.25"], []),
+    ("3+2", "mm", ("thread_cut",), ("right",), ["Drill For M10x1.25 (\u23008.50mm)", "Thread (Mill) M10x1.25"], []),
+    # inches, spelled as each run spells its report
+    ("axis", "in", ("tapping",), ("top",), ["Drill For 1/4-20 UNC (\u23000.191in)", "Tap 1/4-20 UNC"],
+     [HEAVY % ("1/4-20 UNC", "0.191in", "0.1959in")]),
+    ("3+2", "in", ("tapping",), ("right",), ['Drill For 1/4-20 UNC (\u23000.1910")', "Tap 1/4-20 UNC"],
+     [HEAVY % ("1/4-20 UNC", '0.1910"', '0.19587"')]),
+])
+def test_a_tap_drill_under_the_threads_smallest_minor_is_told_once(workshop, mode, units, families, sides, made,
+                                                                   told):
+    library, diameter_cm = (M10_FINE_SHOP, 0.88) if units == "mm" else (QUARTER_20_SHOP, QUARTER_20[0][0])
+    if mode == "axis":
+        shop = workshop(holes=[((3, 3), [(diameter_cm, None)])], library=library, units=units)
+    else:
+        shop = workshop(models=block_in_every_direction({side: [(diameter_cm, 1.5)] for side in sides},
+                                                        bevel_hole=None), library=library, units=units)
+        if shop.addin.hole_3x2 is None:
+            pytest.skip("multi_axis is not built")
+    shop.run(*families, thread_range=("M10x1.25", "M10x1.25") if "thread_cut" in families else None,
+             every_direction=mode == "3+2")
+    assert sorted({name.split(" for direction")[0] for name in shop.operations()
+                   if not name.startswith("Center Drill")}) == made
+    assert shop.texts[-1].split("\n")[1:] == told
+    assert shop.session.handler_errors == []
 
 
 # --- the inch table, loaded late ------------------------------------------------------------------

@@ -262,6 +262,46 @@ def test_a_thread_whose_tap_drill_was_never_made_is_removed_before_generation(wo
     assert shop.session.handler_errors == []
 
 
+NOT_GATHERED = ("No toolpath was generated: the host would not gather the operations for it. "
+                "Generate them before machining.")
+
+
+@pytest.mark.parametrize("every_direction", [False, True])
+def test_a_run_that_cannot_list_its_operations_counts_those_that_stand(workshop, every_direction):
+    """Each read of a collection after the run's last operation is added
+    fails, one per run: where the run reports, it counts the operations
+    that stand, the thread taken out for want of its tap drill not among
+    them, however little of its collection the host would list."""
+    def run(member=None, nth=None):
+        shop = m8_and_m12_shop(workshop, every_direction)
+        if shop is None:
+            pytest.skip("multi_axis is not built")
+        dialog = shop.fill("tapping", "thread_cut", thread_range=("M12x1.75", "M16x2"),
+                           every_direction=every_direction)
+        tap_drill_not_added(shop)
+        if member:
+            shop.session.fail(member, nth=shop.session.uses(member) + nth)
+        else:
+            shop.session.record_uses()
+        dialog.ok()
+        return shop
+
+    uses = run().session.recorded_uses()
+    last_add = max(at for at, use in enumerate(uses) if use.member == "Operations.add")
+    reports = []
+    for member in ("ObjectCollection.count", "ObjectCollection.item"):
+        before = sum(use.member == member for use in uses[:last_add])
+        for nth in range(before + 1, sum(use.member == member for use in uses) + 1):
+            shop = run(member, nth)
+            report = shop.texts[-1].split("\n")
+            if report[0].startswith("Borvane completed"):
+                assert TAP_M8 not in shop.operations()
+                assert report[0] == COMPLETED % len(shop.operations()), (member, nth, report)
+                reports.append(report)
+    # a collection the host would not list at all is among them
+    assert any(NOT_GATHERED in report for report in reports)
+
+
 def test_a_thread_that_cannot_be_deleted_is_still_not_generated(workshop):
     shop = workshop(holes=[M8])
     dialog = shop.fill("tapping")

@@ -2,6 +2,7 @@
 // the tests can hold them against the interpreter itself.
 #include "camsteps/holes.hpp"
 #include "camsteps/meaning.hpp"
+#include "camsteps/selection_check.hpp"
 #include "camsteps/steps.hpp"
 #include "pyglue/pyglue.hpp"
 
