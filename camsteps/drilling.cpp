@@ -129,16 +129,18 @@ struct tap_drill_group {
     std::vector<drilled_hole> holes;
 };
 
-// A tapped hole's core hole: all its faces, down to the tap face. Its
-// diameter is read only for a hole whose far end was told, which the
-// report may name.
+// A tapped hole's core hole: all its faces, down to the tap face, whose
+// diameter the report names when the hole's far end was told.
 drilled_hole tap_drilled(const hole_record& record, const ends_told& told) {
     drilled_hole hole{{}, object(), 0.0};
     for (const object& face : iterate(record.all_faces())) hole.faces.push_back(face);
     if (hole.faces.empty()) return hole;
     hole.deepest = hole.faces.back();
-    if (told.floor_behind(hole.deepest) || told.fixture_below(hole.deepest))
-        hole.hole_cm = face_diameter_cm(hole.deepest);
+    if (told.floor_behind(hole.deepest) || told.fixture_below(hole.deepest)) {
+        const object diameters = record.diameters_cm();
+        const Py_ssize_t count = length(diameters);
+        if (count > 0) hole.hole_cm = to_double(get_index(diameters, count - 1));
+    }
     return hole;
 }
 
