@@ -16,7 +16,7 @@ std::vector<drill_run> runs_by_end(const builder& b, const ends_told& told, hand
     std::optional<double> point_mm;
     bool point_read = false, left_out = false;
     for (const drilled_hole& hole : holes) {
-        const hole_floor* floor = told.floor_behind(hole.deepest);
+        const hole_floor* floor = told.floor_of(hole.deepest);
         const exit_fixture* fixture = floor ? nullptr : told.fixture_below(hole.deepest);
         std::optional<drill_end> end;
         if (floor || fixture) {

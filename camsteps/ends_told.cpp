@@ -63,7 +63,7 @@ const Note* ends_told::find(const std::unordered_map<const void*, Note>& notes, 
     return at == notes.end() ? nullptr : &at->second;
 }
 
-const hole_floor* ends_told::floor_behind(handle face) const { return find(floors_, face); }
+const hole_floor* ends_told::floor_of(handle face) const { return find(floors_, face); }
 
 const exit_fixture* ends_told::fixture_below(handle face) const { return find(fixtures_, face); }
 

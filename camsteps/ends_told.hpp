@@ -25,7 +25,7 @@ public:
 
     // The floor behind the hole whose deepest face is `face`; none for a
     // drawn point, which is the drill's own shape.
-    const hole_floor* floor_behind(handle face) const;
+    const hole_floor* floor_of(handle face) const;
     // The fixture below the exit of the through hole whose last face is
     // `face`.
     const exit_fixture* fixture_below(handle face) const;
