@@ -85,7 +85,8 @@ void cut_drawn_mouths(const builder& b, const std::vector<const drawn_mouth*>& d
         else if (!(std::abs(mouth->angle_deg - *point_deg) <= point_fit_deg))
             why = mouth_uncut::point_unlike;
         if (why) {
-            b.notes().add(drawn_mouth_uncut{*why, mouth->diameter_cm, mouth->angle_deg, spot_cm, *point_deg});
+            b.notes().add(
+                drawn_mouth_uncut{*why, mouth->diameter_cm, mouth->angle_deg, spot_cm, *point_deg, b.place()});
             continue;
         }
         std::vector<object>& faces = by_diameter[python_round(mouth->diameter_cm, 6)];

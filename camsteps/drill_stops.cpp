@@ -64,9 +64,9 @@ void tell_stopped(const builder& b, const drill_run& run) {
     for (const stopped_hole& s : run.stopped) {
         const object faces = list_of(s.hole->faces);
         if (s.floor)
-            b.notes().add(short_of_floor{s.hole->hole_cm, s.floor->behind_cm, short_cm, faces});
+            b.notes().add(short_of_floor{s.hole->hole_cm, s.floor->behind_cm, short_cm, faces, b.place()});
         else
-            b.notes().add(stopped_over_fixture{s.hole->hole_cm, short_cm, faces});
+            b.notes().add(stopped_over_fixture{s.hole->hole_cm, short_cm, faces, b.place()});
     }
 }
 

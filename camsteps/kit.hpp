@@ -150,6 +150,9 @@ public:
     // says `text`, the other warns of it as of a refusal.
     void no_tool(const std::string& text, const std::string& fact, const std::string& skipped) const;
 
+    // What follows a name in the report to tell where it stands: the
+    // set's place (a tilted direction), nothing along the setup's axis.
+    std::string place() const { return policy_.place(); }
     handle library() const { return library_; }
     const object& result() const { return result_; }
     const run_notes& notes() const { return notes_; }

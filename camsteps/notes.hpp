@@ -166,29 +166,33 @@ struct left_short {
 // A hole of `hole_cm` whose drill's full diameter stops `short_cm` above
 // its floor, which has `behind_cm` of material behind it: the tip would
 // otherwise break out. `faces`: the hole's faces the drill was given, by
-// which a tap or thread mill that follows stops as short.
+// which a tap or thread mill that follows stops as short; `place` the
+// builders' (" for direction -Y"), empty along the setup's axis.
 struct short_of_floor {
     static constexpr const char* kind = "short_of_floor";
     double hole_cm;
     double behind_cm;
     double short_cm;
     object faces;
-    auto fields() const { return std::tie(hole_cm, behind_cm, short_cm, faces); }
+    std::string place;
+    auto fields() const { return std::tie(hole_cm, behind_cm, short_cm, faces, place); }
 };
 
 // A through hole of `hole_cm` whose drill stops with its tip at the exit,
 // over a fixture: its full diameter stops `short_cm` above the exit.
-// `faces` as for short_of_floor.
+// `faces` and `place` as for short_of_floor.
 struct stopped_over_fixture {
     static constexpr const char* kind = "stopped_over_fixture";
     double hole_cm;
     double short_cm;
     object faces;
-    auto fields() const { return std::tie(hole_cm, short_cm, faces); }
+    std::string place;
+    auto fields() const { return std::tie(hole_cm, short_cm, faces, place); }
 };
 
 // A countersink or chamfer drawn to `diameter_cm` at `angle_deg` that the
-// chamfer tool (`tool_cm`, its point `tool_point_deg`) could not cut.
+// chamfer tool (`tool_cm`, its point `tool_point_deg`) could not cut;
+// `place` as for short_of_floor.
 struct drawn_mouth_uncut {
     static constexpr const char* kind = "drawn_mouth_uncut";
     mouth_uncut why;
@@ -196,7 +200,8 @@ struct drawn_mouth_uncut {
     double angle_deg;
     double tool_cm;
     double tool_point_deg;
-    auto fields() const { return std::tie(why, diameter_cm, angle_deg, tool_cm, tool_point_deg); }
+    std::string place;
+    auto fields() const { return std::tie(why, diameter_cm, angle_deg, tool_cm, tool_point_deg, place); }
 };
 
 // The operation `name` (its place included) left out for want of `what`.

@@ -169,18 +169,19 @@ const std::vector<spelling>& spellings() {
                                   }),
         spelled<short_of_floor>(section::as_told,
                                 [](const short_of_floor& n, long long count, const size_spelling& sizes) {
-                                    return sized(sizes, n.hole_cm, count, "blind hole drilled short of its floor: ",
-                                                 "blind holes drilled short of their floors: ") +
+                                    return sized(sizes, n.hole_cm, count, "blind hole" + n.place,
+                                                 "blind holes" + n.place) +
+                                           (count == 1 ? " drilled short of its floor: "
+                                                       : " drilled short of their floors: ") +
                                            sizes.length(n.behind_cm) + " of material behind " +
                                            (count == 1 ? "it." : "each.");
                                 }),
         spelled<stopped_over_fixture>(
             section::as_told,
             [](const stopped_over_fixture& n, long long count, const size_spelling& sizes) {
-                return sized(sizes, n.hole_cm, count,
-                             "through hole drilled with its tip stopping at the fixture below it: its last ",
-                             "through holes drilled with their tips stopping at the fixture below them: their "
-                             "last ") +
+                return sized(sizes, n.hole_cm, count, "through hole" + n.place, "through holes" + n.place) +
+                       (count == 1 ? " drilled with its tip stopping at the fixture below it: its last "
+                                   : " drilled with their tips stopping at the fixture below them: their last ") +
                        sizes.length(n.short_cm) + " is left under size.";
             }),
         spelled<drawn_mouth_uncut>(
@@ -190,9 +191,9 @@ const std::vector<spelling>& spellings() {
                                                       : std::to_string(count) + " drawn countersinks ") +
                                           diameter(sizes, n.diameter_cm);
                 if (n.why == mouth_uncut::tool_too_small)
-                    return drawn + " left uncut: the chamfer tool is " + LETTER_O_SLASH + sizes.length(n.tool_cm) +
-                           ".";
-                return drawn + " x " + degrees(n.angle_deg) + " left uncut: the chamfer tool's point is " +
+                    return drawn + n.place + " left uncut: the chamfer tool is " + LETTER_O_SLASH +
+                           sizes.length(n.tool_cm) + ".";
+                return drawn + " x " + degrees(n.angle_deg) + n.place + " left uncut: the chamfer tool's point is " +
                        degrees(n.tool_point_deg) + ".";
             }),
         spelled<not_gathered>(section::as_told,

@@ -83,8 +83,17 @@ class Plate:
     def name(self, spot_mm):
         return ("Chamfer ø%.2fmm" if self.every_direction else "Chamfer (G82) ø%.2fmm") % spot_mm
 
+    @property
+    def place(self):
+        """Where the builders' lines say a hole stands: a tilted direction's."""
+        return " for direction +Z" if self.every_direction else ""
+
     def report(self):
         return self.addin._notes_report(self.notes)
+
+    def told(self, *lines):
+        """The lines with this run's place."""
+        return [line.format(place=self.place) for line in lines]
 
 
 @pytest.fixture(params=[False, True], ids=["setup axis", "3+2"])
@@ -110,7 +119,7 @@ def sunk(offset):
     return ("'from hole top'", offset, "'from hole top'", "0 mm", "true")
 
 
-UNCUT_13 = "1 drawn countersink ⌀13.00mm left uncut: the chamfer tool is ø10.00mm."
+UNCUT_13 = "1 drawn countersink ⌀13.00mm{place} left uncut: the chamfer tool is ø10.00mm."
 
 
 @pytest.mark.parametrize("spot, countersink, offset, line", [
@@ -119,14 +128,14 @@ UNCUT_13 = "1 drawn countersink ⌀13.00mm left uncut: the chamfer tool is ø10.
     (tools.spot_drill(10), (13.0, 90), None, UNCUT_13),
     (tools.spot_drill(13), (13.0, 90), "-6.5 mm", None),
     (tools.spot_drill(16, angle=120), (13.0, 90), None,
-     "1 drawn countersink ⌀13.00mm x 90° left uncut: the chamfer tool's point is 120°."),
+     "1 drawn countersink ⌀13.00mm x 90°{place} left uncut: the chamfer tool's point is 120°."),
     (tools.spot_drill(16), (13.0, 82), None,
-     "1 drawn countersink ⌀13.00mm x 82° left uncut: the chamfer tool's point is 90°."),
+     "1 drawn countersink ⌀13.00mm x 82°{place} left uncut: the chamfer tool's point is 90°."),
     # a spot drill whose library gives no point is taken as a chamfering one's, 90 deg
     (tools.tool("spot drill", DC=16, NOF=2), (13.0, 90), "-6.5 mm", None),
     # a drawn chamfer on an M8 counterbore's mouth
     (tools.spot_drill(16), (12.0, 90), "-6.0 mm", None),
-    (tools.spot_drill(10), (12.0, 90), None, "1 drawn countersink ⌀12.00mm left uncut: the chamfer tool is ø10.00mm."),
+    (tools.spot_drill(10), (12.0, 90), None, "1 drawn countersink ⌀12.00mm{place} left uncut: the chamfer tool is ø10.00mm."),
 ], ids=["wide", "narrow", "as-wide", "other-point", "other-cone", "point-not-given", "on-a-counterbore",
         "on-a-counterbore-narrow"])
 def test_a_drawn_cone_is_cut_to_its_drawn_size(plate, spot, countersink, offset, line):
@@ -142,7 +151,7 @@ def test_a_drawn_cone_is_cut_to_its_drawn_size(plate, spot, countersink, offset,
         assert op.name == p.name(spot["geometry"]["DC"]) and depth(op) == sunk(offset)
         assert tokens(op.parameters["holeFaces"]) == tokens(p.cones[0] + p.holes[0].faces[:1])
         assert (op.parameters["cycleType"], op.parameters["dwellingPeriod"]) == ("'counter-boring'", "2 s")
-    assert p.report() == ([line] if line else [])
+    assert p.report() == p.told(*[line] if line else [])
 
 
 def test_edge_breaks_first_then_each_drawn_size(plate):
@@ -158,7 +167,7 @@ def test_edge_breaks_first_then_each_drawn_size(plate):
     assert tokens(nine.parameters["holeFaces"]) == tokens(p.cones[2] + p.holes[2].faces)
     assert tokens(thirteen.parameters["holeFaces"]) == tokens(p.cones[1] + p.holes[1].faces +
                                                               p.cones[3] + p.holes[3].faces)
-    assert p.report() == ["1 drawn countersink ⌀20.00mm left uncut: the chamfer tool is ø16.00mm."]
+    assert p.report() == p.told("1 drawn countersink ⌀20.00mm{place} left uncut: the chamfer tool is ø16.00mm.")
 
 
 def test_drawn_cones_too_wide_are_named_once_per_size(plate):
@@ -167,7 +176,7 @@ def test_drawn_cones_too_wide_are_named_once_per_size(plate):
     p.chamfer()
     [edges] = p.operations()
     assert tokens(edges.parameters["holeFaces"]) == tokens(p.holes[2].faces)
-    assert p.report() == ["2 drawn countersinks ⌀13.00mm left uncut: the chamfer tool is ø10.00mm."]
+    assert p.report() == p.told("2 drawn countersinks ⌀13.00mm{place} left uncut: the chamfer tool is ø10.00mm.")
 
 
 def test_without_notes_a_countersunk_hole_gets_its_edge_break(plate):
@@ -184,5 +193,4 @@ def test_an_unreadable_point_leaves_the_drawn_cones_out_and_tells(plate, monkeyp
     p.chamfer()
     [edges] = p.operations()
     assert tokens(edges.parameters["holeFaces"]) == tokens(p.holes[1].faces)
-    place = " for direction +Z" if p.every_direction else ""
-    assert p.report() == ["%s%s was left out: its depth could not be set." % (p.name(10), place)]
+    assert p.report() == p.told(p.name(10) + "{place} was left out: its depth could not be set.")

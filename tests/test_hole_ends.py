@@ -90,8 +90,17 @@ class Plate:
         [node] = [n for n in self.session.operation_tree(self.setup) if n.name == folder]
         return [op for op in node.children if not op.name.startswith("Center Drill")]
 
+    @property
+    def place(self):
+        """Where the builders' lines say a hole stands: a tilted direction's."""
+        return " for direction +Z" if self.every_direction else ""
+
     def report(self):
         return self.addin._notes_report(self.notes)
+
+    def told(self, *lines):
+        """The lines with this run's place."""
+        return [line.format(place=self.place) for line in lines]
 
 
 @pytest.fixture(params=[False, True], ids=["setup axis", "3+2"])
@@ -118,7 +127,7 @@ def point_mm(diameter_mm, angle_deg):
 
 # --- a blind hole's floor ------------------------------------------------------------------------
 
-SHORT = "⌀6.60mm blind hole drilled short of its floor: %s of material behind it."
+SHORT = "⌀6.60mm blind hole{place} drilled short of its floor: %s of material behind it."
 
 
 @pytest.mark.parametrize("behind_mm, angle, pointed, end, line", [
@@ -144,7 +153,7 @@ def test_a_blind_hole_drill_stops_short_of_breaking_out(plate, behind_mm, angle,
     [op] = p.operations()
     assert op.name == "Drill ⌀6.60mm" and ends(op) == end
     assert tokens(op.parameters["holeFaces"]) == tokens(p.holes[0].faces)
-    assert p.report() == ([line] if line else [])
+    assert p.report() == p.told(*[line] if line else [])
 
 
 def test_holes_that_end_alike_share_an_operation(plate):
@@ -161,11 +170,11 @@ def test_holes_that_end_alike_share_an_operation(plate):
     faces = [h.faces[0] for h in p.holes]
     assert [tokens(op.parameters["holeFaces"]) for op in (free, at_floor, raised)] == \
         [tokens(faces[:1]), tokens(faces[1:3] + faces[4:]), tokens(faces[3:4])]
-    assert p.report() == [
-        "2 ⌀6.60mm blind holes drilled short of their floors: 1.00mm of material behind each.",
-        "⌀6.60mm through hole drilled with its tip stopping at the fixture below it: its last 1.98mm is left under "
-        "size.",
-        SHORT % "0.20mm"]
+    assert p.report() == p.told(
+        "2 ⌀6.60mm blind holes{place} drilled short of their floors: 1.00mm of material behind each.",
+        "⌀6.60mm through hole{place} drilled with its tip stopping at the fixture below it: its last 1.98mm is left "
+        "under size.",
+        SHORT % "0.20mm")
 
 
 def test_a_through_hole_over_a_fixture_stops_at_its_exit(plate):
@@ -175,8 +184,8 @@ def test_a_through_hole_over_a_fixture_stops_at_its_exit(plate):
     p.build("drilling")
     [op] = p.operations()
     assert ends(op) == ("false", "0.0 mm")
-    assert p.report() == ["2 ⌀6.60mm through holes drilled with their tips stopping at the fixture below them: their "
-                          "last 1.98mm is left under size."]
+    assert p.report() == p.told("2 ⌀6.60mm through holes{place} drilled with their tips stopping at the fixture below "
+                                "them: their last 1.98mm is left under size.")
 
 
 def test_without_notes_every_hole_ends_as_before(plate):
@@ -206,7 +215,7 @@ def test_a_thread_over_a_thin_floor_stops_where_its_core_drill_did(plate, family
     # the 6.8 mm drill's full diameter stops 2.043 mm above the floor
     assert [(tokens(op.parameters[selection]), op.parameters["bottomHeight_offset"]) for op in threads] == \
         [(tokens(p.holes[1].faces), "0 mm"), (tokens(p.holes[0].faces), "%.3f mm" % point_mm(6.8, 118))]
-    assert p.report() == ["⌀6.80mm blind hole drilled short of its floor: 1.00mm of material behind it."]
+    assert p.report() == p.told("⌀6.80mm blind hole{place} drilled short of its floor: 1.00mm of material behind it.")
 
 
 # --- host faults -------------------------------------------------------------------------------
@@ -218,8 +227,7 @@ def test_an_unreadable_point_leaves_the_drill_over_a_thin_floor_out_and_tells(pl
     p.build("drilling")
     [op] = p.operations()
     assert tokens(op.parameters["holeFaces"]) == tokens(p.holes[0].faces) and ends(op) == ("true", "0 mm")
-    place = " for direction +Z" if p.every_direction else ""
-    assert p.report() == ["Drill ⌀6.60mm%s was left out: its depth could not be set." % place]
+    assert p.report() == p.told("Drill ⌀6.60mm{place} was left out: its depth could not be set.")
 
 
 def test_a_raise_the_host_drops_leaves_the_drill_out(plate, monkeypatch):
@@ -234,5 +242,4 @@ def test_a_raise_the_host_drops_leaves_the_drill_out(plate, monkeypatch):
     monkeypatch.setattr(CAMParameters, "itemByName", item_by_name)
     p.build("drilling")
     assert p.operations() == []
-    place = " for direction +Z" if p.every_direction else ""
-    assert p.report() == ["Drill ⌀6.60mm%s was left out: its depth could not be set." % place]
+    assert p.report() == p.told("Drill ⌀6.60mm{place} was left out: its depth could not be set.")
