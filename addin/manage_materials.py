@@ -6,8 +6,8 @@ the presets cannot be written)."""
 import adsk.core
 
 from dialog_text import formatted, number_text, parse_number
-from materials import (BUILT_IN_PRESETS, check_name, check_preset, load_custom_presets, make_preset,
-                       merged_with, save_custom_presets)
+from materials import (BUILT_IN_PRESETS, CUSTOM_PRESETS_FILE, check_name, check_preset, keeping_unread,
+                       load_custom_presets, make_preset, merged_with, save_custom_presets, unread_keys)
 from user_data import NotSaved
 
 NEW_PRESET = "<New preset>"
@@ -53,7 +53,7 @@ def edit_preset(name, preset):
     presets, _ = load_custom_presets()
     if name not in merged_with(presets):
         raise ValueError("There is no preset named '%s'." % name)
-    presets[name] = preset
+    presets[name] = keeping_unread(presets.get(name), preset)
     return save_custom_presets(presets)
 
 
@@ -120,8 +120,9 @@ def create_ui(inputs, app):
         inputs.addStringValueInput(input_id, label, "")
     delete = inputs.addBoolValueInput(DELETE_ID, "Delete This Custom Preset", True, "", False)
     delete.isVisible = False
-    status = _plan_note((NEW_PRESET, None), custom)
-    inputs.addTextBoxCommandInput(STATUS_ID, "", formatted(problem + "\n" + status if problem else status), 4, True)
+    status = "\n".join(line for line in (problem, _not_read_note(custom), _plan_note((NEW_PRESET, None), custom))
+                       if line)
+    inputs.addTextBoxCommandInput(STATUS_ID, "", formatted(status), 4, True)
 
 
 def handle_input_changed(inputs, cmdInput, ui):
@@ -156,6 +157,16 @@ def handle_execute(inputs, ui):
         return
     if note:
         ui.messageBox(note, TITLE)
+
+
+def _not_read_note(custom):
+    """Names the keys of the user's presets that no cutting data has: a
+    misspelt value would otherwise go unread and nobody the wiser."""
+    unread = ["%s in preset '%s'" % (key, name) for name, preset in custom.items() for key in unread_keys(preset)]
+    if not unread:
+        return ""
+    return "%s also holds %s, which no cutting data reads; kept as written." % (CUSTOM_PRESETS_FILE,
+                                                                                ", ".join(unread))
 
 
 def _chosen(inputs):

@@ -15,6 +15,11 @@ from dialog_text import check_number
 
 CUSTOM_PRESETS_FILE = "custom_materials.json"
 OPERATION_TYPES = ("Drilling", "Tapping", "Milling")
+# The cutting data the add-in reads of each operation type. Any other key of
+# a preset, or of its data (a note the user added, data of a later
+# version), is no fault: it is kept as written and not read, as in the
+# machine settings file.
+READ_KEYS = {"Drilling": ("Vc", "fn_tiers"), "Tapping": ("Vc",), "Milling": ("Vc", "fz")}
 
 # (least, greatest) of each kind of cutting data, wide enough for every
 # tool and material from micro drills in hardened steel to PCD cutters in
@@ -154,9 +159,10 @@ def check_name(name):
 
 
 def check_preset(preset):
-    """Raises ValueError naming the first bad value of a preset."""
-    if not isinstance(preset, dict) or set(preset) != set(OPERATION_TYPES):
-        raise ValueError("needs exactly the cutting data of %s" % ", ".join(OPERATION_TYPES))
+    """Raises ValueError naming the first bad value of a preset; keys no
+    cutting data has are not read (see READ_KEYS)."""
+    if not isinstance(preset, dict) or not all(operation_type in preset for operation_type in OPERATION_TYPES):
+        raise ValueError("needs the cutting data of %s" % ", ".join(OPERATION_TYPES))
     for operation_type in OPERATION_TYPES:
         if not isinstance(preset[operation_type], dict):
             raise ValueError("%s data must be a mapping" % operation_type)
@@ -180,3 +186,33 @@ def check_tiers(tiers):
             raise ValueError("feed tiers must go from small to large tool diameters")
         previous = tier[0]
 
+
+
+def unread_keys(preset):
+    """The keys of a usable preset that no cutting data has, as the page
+    names them: "'Reaming'", "'note' under Drilling"."""
+    found = ["'%s'" % key for key in preset if key not in OPERATION_TYPES]
+    for operation_type in OPERATION_TYPES:
+        found += ["'%s' under %s" % (key, operation_type) for key in preset[operation_type]
+                  if key not in READ_KEYS[operation_type]]
+    return found
+
+
+def keeping_unread(stored, edited):
+    """`edited` with the keys of `stored` that no cutting data has, as they
+    were written and in their order, so that an edit in the dialog loses
+    none of them."""
+    if not isinstance(stored, dict):
+        return edited
+    kept = {}
+    for key, value in stored.items():
+        if key not in edited:
+            kept[key] = value
+        elif key in READ_KEYS and isinstance(value, dict):
+            kept[key] = {name: edited[key].get(name, data) if name in READ_KEYS[key] else data
+                         for name, data in value.items()}
+            kept[key].update({name: data for name, data in edited[key].items() if name not in kept[key]})
+        else:
+            kept[key] = edited[key]
+    kept.update({key: value for key, value in edited.items() if key not in kept})
+    return kept

@@ -405,7 +405,8 @@ object record_of(hole_group& group, per_analysis& analysis) {
         }
     });
     if (!whole) return leave_out_counted(notes, camsteps::hole_left_out::unreadable);
-    if (groove_and_below_cm) notes.add(camsteps::groove{groove_and_below_cm->first, groove_and_below_cm->second});
+    if (groove_and_below_cm)
+        notes.add(camsteps::groove{groove_and_below_cm->first, groove_and_below_cm->second, list_of(kept)});
     return write_record(threads, kept, walk.kept());
 }
 

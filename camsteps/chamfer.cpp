@@ -11,19 +11,38 @@ namespace camsteps {
 using namespace pyglue;
 
 namespace {
-constexpr double covered_tolerance_mm = 1e-06;
-}  // namespace
 
-std::vector<object> chamfered_mouths(handle holes, double spot_mm) {
-    std::vector<object> mouths;
+constexpr double covered_tolerance_mm = 1e-06;
+
+// The mouths a spot drill of `spot_mm` chamfers, and how many holes are
+// wider than it.
+struct mouths_by_width {
+    std::vector<object> chamfered;
+    long long wider = 0;
+};
+
+mouths_by_width mouths_for(handle holes, double spot_mm) {
+    mouths_by_width mouths;
     for (const object& hole : iterate(holes)) {
         std::optional<entry_face> entry = hole_record(hole).entry();
         if (!entry) continue;
         if (python_round(entry->diameter_mm, 6) <= spot_mm + covered_tolerance_mm)
-            mouths.push_back(std::move(entry->face));
+            mouths.chamfered.push_back(std::move(entry->face));
+        else
+            ++mouths.wider;
     }
     return mouths;
 }
+
+// Each hole the tool is too narrow for, in the run's report: no chamfer
+// there is the user's to make.
+void tell_wider_than_tool(const builder& b, long long wider, double spot_cm) {
+    for (; wider > 0; --wider) b.notes().add(wider_than_chamfer{spot_cm, b.place()});
+}
+
+}  // namespace
+
+std::vector<object> chamfered_mouths(handle holes, double spot_mm) { return mouths_for(holes, spot_mm).chamfered; }
 
 std::optional<chamfer_input> begin_chamfer(const builder& b, handle spot_drill, double spot_cm) {
     chamfer_input chamfer{b.traits().chamfer + b.diameter(spot_cm), object(), object()};
@@ -40,8 +59,9 @@ namespace {
 
 // The edge break at the mouths of holes without a drawn cone.
 void add_edge_breaks(const builder& b, handle holes, handle spot_drill, double spot_cm) {
-    const double spot_mm = spot_cm * 10.0;
-    const std::vector<object> mouths = chamfered_mouths(holes, spot_mm);
+    const mouths_by_width sorted = mouths_for(holes, spot_cm * 10.0);
+    tell_wider_than_tool(b, sorted.wider, spot_cm);
+    const std::vector<object>& mouths = sorted.chamfered;
     if (mouths.empty()) return;
 
     const std::optional<chamfer_input> chamfer = begin_chamfer(b, spot_drill, spot_cm);

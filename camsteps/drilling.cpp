@@ -1,6 +1,7 @@
 // Centre drilling and deep drilling of plain holes, and the core holes of
 // tapped holes.
 #include "drill_stops.hpp"
+#include "face_set.hpp"
 #include "kit.hpp"
 
 #include <cmath>
@@ -26,16 +27,26 @@ std::vector<object> all_faces_of(handle holes) {
     return faces;
 }
 
-// One spot-drilling operation over every face given, with the library's
-// first spot drill of some width (one of none centres nothing); none when
-// the library has none, and none, told, when the spot drill could not be
-// read.
-void add_centre_drill(const builder& b, const std::vector<object>& faces, const char* name) {
+// The library's first spot drill of some width (one of none centres
+// nothing); none when the library has none.
+struct spot_drill_found {
+    object tool;
+    bool unread;  // the search stopped at a spot drill it could not read
+};
+
+spot_drill_found find_spot_drill(const builder& b) {
+    auto [spot_drill, unread] = tool_query(b.library(), {{"tool_type", "spot drill"}}).find_first_of_some_width();
+    return {std::move(spot_drill), unread};
+}
+
+// One spot-drilling operation over every face given; none without a spot
+// drill, told when it could not be read.
+void add_centre_drill(const builder& b, const spot_drill_found& spot, const std::vector<object>& faces,
+                      const char* name) {
     if (faces.empty()) return;
-    const auto [spot_drill, unread] =
-        tool_query(b.library(), {{"tool_type", "spot drill"}}).find_first_of_some_width();
+    const object& spot_drill = spot.tool;
     if (!spot_drill) {
-        if (unread) b.not_made(name, defining::tool);
+        if (spot.unread) b.not_made(name, defining::tool);
         return;
     }
     const object input = b.input("drill", spot_drill, name);
@@ -90,9 +101,11 @@ struct drilled_face {
     bool over_thread;                // the counterbore of a tapped hole, which the run weighs itself
 };
 
+using drill_group_map = groups_by<std::pair<double, bool>, std::vector<drilled_face>>;
+
 // The faces of each hole's segments by (diameter, through), entry side first.
-groups_by<std::pair<double, bool>, std::vector<drilled_face>> drill_groups(handle holes) {
-    groups_by<std::pair<double, bool>, std::vector<drilled_face>> groups;
+drill_group_map drill_groups(handle holes) {
+    drill_group_map groups;
     for (const object& hole : iterate(holes)) {
         const hole_record record(hole);
         std::vector<std::pair<segment, double>> segments;
@@ -123,6 +136,37 @@ bool runs_down_the_hole_below(const drilled_face& f, double tool_cm) {
     return f.below_cm && tool_cm <= *f.below_cm + same_diameter_cm;
 }
 
+// Each group's drill, in the groups' order: chosen before the centre drill,
+// which spots only the holes a drill follows into.
+std::vector<tool_choice> drills_of(const builder& b, const drill_group_map& groups) {
+    std::vector<tool_choice> drills;
+    for (const auto& [key, group] : groups) drills.push_back(b.drill(key.first));
+    return drills;
+}
+
+// Every face of each hole one of `drills` goes into: a spot with no drill
+// after it is a mark on the part and a wasted operation. A hole is spotted
+// whole, as its top is the top of the faces given.
+std::vector<object> centred_faces(handle holes, const drill_group_map& groups, const std::vector<tool_choice>& drills) {
+    std::vector<object> drilled;
+    size_t at = 0;
+    for (const auto& [key, group] : groups) {
+        const tool_choice& drill = drills[at++];
+        if (drill.tool.is_none()) continue;
+        const double tool_cm = to_double(drill.diameter_cm);
+        for (const drilled_face& f : group)
+            if (!runs_down_the_hole_below(f, tool_cm)) drilled.push_back(f.face);
+    }
+    const face_set drilled_faces(drilled);
+    std::vector<object> faces;
+    for (const object& hole : iterate(holes)) {
+        const object hole_faces = hole_record(hole).all_faces();
+        if (!drilled_faces.holds_any(hole_faces)) continue;
+        for (const object& face : iterate(hole_faces)) faces.push_back(face);
+    }
+    return faces;
+}
+
 // The holes of one thread whose core holes one drill makes.
 struct tap_drill_group {
     object row;  // the first hole's, as a designation names one row
@@ -149,13 +193,17 @@ drilled_hole tap_drilled(const hole_record& record, const ends_told& told) {
 object drilling_ops(const builder& b, handle holes) {
     if (length(holes) == 0) return b.result();
     b.begin(holes);
-    add_centre_drill(b, all_faces_of(holes), b.traits().centre_drill_plain);
+    const spot_drill_found spot = find_spot_drill(b);
+    const drill_group_map groups = drill_groups(holes);
+    const std::vector<tool_choice> drills = drills_of(b, groups);
+    add_centre_drill(b, spot, centred_faces(holes, groups, drills), b.traits().centre_drill_plain);
     const ends_told told(b.notes(), ends_told::far_ends);
 
     // Smallest diameter first; at one diameter the blind segments first.
-    for (const auto& [key, group] : drill_groups(holes)) {
+    size_t at = 0;
+    for (const auto& [key, group] : groups) {
         const auto [hole_cm, through] = key;
-        const tool_choice drill = b.drill(hole_cm);
+        const tool_choice& drill = drills[at++];
         std::string name = std::string("Drill ") + DIAMETER_SIGN + b.diameter(hole_cm);
         if (drill.tool.is_none()) {
             if (drill.unread()) b.not_made(name, defining::tool);
@@ -190,7 +238,7 @@ object drilling_ops(const builder& b, handle holes) {
 object tap_drill_ops(const builder& b, handle holes) {
     if (length(holes) == 0) return b.result();
     b.begin(holes);
-    add_centre_drill(b, all_faces_of(holes), b.traits().centre_drill_tapped);
+    add_centre_drill(b, find_spot_drill(b), all_faces_of(holes), b.traits().centre_drill_tapped);
 
     const ends_told told(b.notes(), ends_told::far_ends);
     groups_by<std::pair<double, std::string>, tap_drill_group> groups;

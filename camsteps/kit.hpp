@@ -139,6 +139,8 @@ public:
         return policy_.end_mill(library_, max_cm, bore_cm);
     }
     std::string diameter(double cm) const { return policy_.diameter(cm); }
+    // What follows a name or a fact in the report: where this set works.
+    std::string place() const { return policy_.place(); }
     // A shortfall: a box when the set tells shortfalls, else a line of the
     // run's report.
     void report(const std::string& text) const;
@@ -150,9 +152,6 @@ public:
     // says `text`, the other warns of it as of a refusal.
     void no_tool(const std::string& text, const std::string& fact, const std::string& skipped) const;
 
-    // What follows a name in the report to tell where it stands: the
-    // set's place (a tilted direction), nothing along the setup's axis.
-    std::string place() const { return policy_.place(); }
     handle library() const { return library_; }
     const object& result() const { return result_; }
     const run_notes& notes() const { return notes_; }

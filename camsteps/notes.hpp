@@ -96,12 +96,15 @@ struct left_out {
 };
 
 // A hole that goes on below a wider groove: the tool stops above the
-// groove, so the segment below it is left uncut.
+// groove, so the segment below it is left uncut. `faces`: every face of
+// the records the hole gave (a list of the very objects), by which a run
+// tells it only when one of its operations cut the hole above the groove.
 struct groove {
     static constexpr const char* kind = "groove";
     double groove_cm;
     double below_cm;
-    auto fields() const { return std::tie(groove_cm, below_cm); }
+    object faces;
+    auto fields() const { return std::tie(groove_cm, below_cm, faces); }
 };
 
 // The floor a drill going to the bottom of a hole stops above: a blind
@@ -252,14 +255,32 @@ struct shortfall {
     auto fields() const { return std::tie(fact, place); }
 };
 
+// A hole whose mouth is wider than the chamfer tool of `tool_cm`, which the
+// chamfer of `place` (" for direction -X"; empty along the setup's axis)
+// leaves out.
+struct wider_than_chamfer {
+    static constexpr const char* kind = "wider_than_chamfer";
+    double tool_cm;
+    std::string place;
+    auto fields() const { return std::tie(tool_cm, place); }
+};
+
 // --- what the run notes once its builders are done ---------------------------------------------
 
-// A tapped hole's counterbore of this diameter that no operation cut, its
-// thread made.
+// A tapped hole's counterbore of this diameter that no operation cut,
+// while a family that makes the hole was ticked.
 struct tapped_counterbore_uncut {
     static constexpr const char* kind = "tapped_counterbore_uncut";
     double hole_cm;
     auto fields() const { return std::tie(hole_cm); }
+};
+
+// A tapped hole of this thread that no family of the run took: Tapping is
+// unticked and the thread lies outside the range to mill, if any.
+struct thread_unticked {
+    static constexpr const char* kind = "thread_unticked";
+    std::string designation;
+    auto fields() const { return std::tie(designation); }
 };
 
 // A plain hole's counterbore of this diameter that its drilling left uncut.
@@ -341,16 +362,6 @@ std::optional<Enum> read(handle item, const Enum*) {
     return std::nullopt;
 }
 
-// `item` read into `field`, as its type reads it; false, `field` as it
-// was, when the item is not of that type.
-template <class Field>
-bool read_into(Field& field, handle item) {
-    std::optional<Field> read = note_items::read(item, static_cast<const Field*>(nullptr));
-    if (!read) return false;
-    field = std::move(*read);
-    return true;
-}
-
 // Whether `note` is a tuple of kind `kind` holding `fields` fields after it.
 bool is_kind(handle note, std::string_view kind, Py_ssize_t fields);
 
@@ -370,12 +381,16 @@ std::optional<Kind> read_note(handle note) {
     constexpr std::size_t count = std::tuple_size_v<tied>;
     if (!note_items::is_kind(note, Kind::kind, static_cast<Py_ssize_t>(count))) return std::nullopt;
     return [&]<std::size_t... At>(std::index_sequence<At...>) -> std::optional<Kind> {
-        std::tuple<std::remove_cvref_t<std::tuple_element_t<At, tied>>...> fields;
-        const bool whole =
-            (note_items::read_into(std::get<At>(fields), pyglue::get_index(note, static_cast<Py_ssize_t>(At) + 1)) &&
-             ...);
-        if (!whole) return std::nullopt;
-        return Kind{std::move(std::get<At>(fields))...};
+        // Assigned one by one, left to right: from a brace list of optionals
+        // holding objects the compiler warns of a field read before it is
+        // set, which it is not.
+        std::tuple<std::optional<std::remove_cvref_t<std::tuple_element_t<At, tied>>>...> fields;
+        ((std::get<At>(fields) =
+              note_items::read(pyglue::get_index(note, static_cast<Py_ssize_t>(At) + 1),
+                               static_cast<const std::remove_cvref_t<std::tuple_element_t<At, tied>>*>(nullptr))),
+         ...);
+        if (!(std::get<At>(fields).has_value() && ...)) return std::nullopt;
+        return Kind{std::move(*std::get<At>(fields))...};
     }(std::make_index_sequence<count>{});
 }
 
@@ -402,6 +417,24 @@ public:
     // Whether an operation of `role` was noted over one of these very face
     // objects; never without a list.
     bool made_over(made_role role, const std::vector<object>& faces) const;
+    // Takes every note of `Kind` for which `untrue(note)` holds out of the
+    // list: a fact of the analysis the run's work made no news.
+    template <class Kind, class Untrue>
+    void take_out(Untrue untrue) const {
+        if (!list_) return;
+        std::vector<object> kept;
+        bool any = false;
+        for (const object& note : pyglue::iterate(list_)) {
+            const std::optional<Kind> read = read_note<Kind>(note);
+            if (read && untrue(*read))
+                any = true;
+            else
+                kept.push_back(note);
+        }
+        if (!any) return;
+        list_.call_method("clear");
+        for (const object& note : kept) pyglue::append(list_, note);
+    }
     handle list() const { return list_; }
 
 private:

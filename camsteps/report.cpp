@@ -65,6 +65,10 @@ constexpr std::array<counted_words, 4> LEFT_OUT{{
      "have no open end the analysis could find and were left out."},
 }};
 
+// The places of the run's own lines about holes left out, after the
+// analysis' reasons.
+constexpr int AFTER_THE_ANALYSIS = static_cast<int>(LEFT_OUT.size());
+
 // By `defining`: what an operation was left out for.
 constexpr std::array<const char*, 7> DEFINING_WORDS{"tool",      "cycle", "thread pitch", "tool axis",
                                                     "name",      "faces", "depth"};
@@ -104,6 +108,22 @@ const std::vector<spelling>& spellings() {
                 return holes(count, words.one, words.many);
             },
             [](const left_out& n) { return static_cast<int>(n.why); }),
+        spelled<thread_unticked>(
+            section::holes_left_out,
+            [](const thread_unticked& n, long long count, const size_spelling&) {
+                return count == 1 ? "1 hole for " + n.designation + " left out: tick Tapping to make it."
+                                  : std::to_string(count) + " holes for " + n.designation +
+                                        " left out: tick Tapping to make them.";
+            },
+            // after the holes the analysis left out
+            [](const thread_unticked&) { return AFTER_THE_ANALYSIS; }),
+        spelled<wider_than_chamfer>(
+            section::holes_left_out,
+            [](const wider_than_chamfer& n, long long count, const size_spelling& sizes) {
+                return holes(count, "", "") + "wider than the " + LETTER_O_SLASH + sizes.length(n.tool_cm) +
+                       " chamfer tool " + (count == 1 ? "was" : "were") + " not chamfered" + n.place + ".";
+            },
+            [](const wider_than_chamfer&) { return AFTER_THE_ANALYSIS + 1; }),
         spelled<groove>(section::grooves,
                         [](const groove& n, long long count, const size_spelling& sizes) {
                             const bool one = count == 1;

@@ -6,6 +6,7 @@
 // and label, filled by the per-direction builders.
 #include "addin_calls.hpp"
 #include "classification.hpp"
+#include "folders.hpp"
 #include "from_below.hpp"
 #include "run.hpp"
 #include "run_steps.hpp"
@@ -64,18 +65,14 @@ private:
     object folder_ops_;
 };
 
-void append_all(std::vector<object>& to, const std::vector<object>& from) {
-    to.insert(to.end(), from.begin(), from.end());
-}
-
-// The setup-axis holes; their tapped counterbores join the run's, which it
-// looks over for uncut ones once every direction is built.
+// The setup-axis holes; what the run looks over once every direction is
+// built gathers theirs.
 void build_setup_axis_holes(const addin_calls& addin, const run_parameters& run, const run_context& context,
                             handle wcs_holes, chamfer_tool& chamfer, collected_operations& created,
-                            std::vector<object>& tapped_counterbores) {
+                            to_look_over& look_over) {
     const hole_lists lists = classify(wcs_holes, options_of(run));
     build_setup_axis_families(addin, run, context, lists, true, created);
-    append_all(tapped_counterbores, lists.tapped_counterbores);
+    look_over.gather(lists);
     if (!run.do_chamfer) return;
     const object spot_drill = chamfer.get();
     if (spot_drill.truthy())
@@ -110,31 +107,35 @@ std::vector<direction_group> sorted_directions(handle tilted_directions) {
 
 void build_direction(const addin_calls& addin, const run_parameters& run, handle hole_3x2, direction_builders& build,
                      const direction_group& group, size_t number, chamfer_tool& chamfer,
-                     collected_operations& created, std::vector<object>& tapped_counterbores) {
+                     collected_operations& created, to_look_over& look_over) {
     const std::string label = to_string(hole_3x2.attr("axis_label")(group.direction));
     const hole_lists lists = classify(group.holes, options_of(run));
-    append_all(tapped_counterbores, lists.tapped_counterbores);
+    look_over.gather(lists);
     const auto open_folder = [&](const char* piece) {
-        build.start(group.direction, addin.folder_ops(run.setup, direction_folder_name(piece, number, label)));
+        family_folder folder(addin, run.setup, direction_folder_name(piece, number, label));
+        build.start(group.direction, folder.operations());
+        return folder;
     };
     const object find_drill = addin.find_best_drill();
     const object apply_feeds = addin.apply_feeds_and_speeds();
 
     if (run.do_normal_drilling && !lists.drilling.empty()) {
         const object list = list_of(lists.drilling);
-        open_folder("Drilling Dir.");
+        const family_folder folder = open_folder("Drilling Dir.");
         created.add(build.call(multi_axis::drilling_for_dir_sig.name,
                                {{param::normal_holes, list}, {param::find_best_drill, find_drill},
                                 {param::apply_feeds, apply_feeds}}));
+        folder.drop_if_left_empty();
     }
     // A tapped list gets its core holes first, then its threads; the two
     // builders take the same arguments.
     const auto build_tapped = [&](const char* folder, const std::vector<object>& holes, name threads) {
         const object list = list_of(holes);
-        open_folder(folder);
+        const family_folder opened = open_folder(folder);
         for (const name builder : {name(multi_axis::tap_drills_for_dir_sig.name), threads})
             created.add(build.call(builder, {{param::tapped_holes, list}, {param::find_best_drill, find_drill},
                                              {param::apply_feeds, apply_feeds}}));
+        opened.drop_if_left_empty();
     };
     if (run.do_tapping && !lists.tapping.empty())
         build_tapped("Tapping Dir.", lists.tapping, multi_axis::tapping_for_dir_sig.name);
@@ -142,7 +143,7 @@ void build_direction(const addin_calls& addin, const run_parameters& run, handle
         build_tapped("Thread Cut Dir.", lists.thread_cut, multi_axis::thread_milling_for_dir_sig.name);
     if (run.do_bore_milling && !lists.bore_milling.empty() && has_qualifying_bore(lists.bore_milling, run.bore_min_mm)) {
         const object list = list_of(lists.bore_milling);
-        open_folder("Bore Mill Dir.");
+        const family_folder folder = open_folder("Bore Mill Dir.");
         created.add(build.call(multi_axis::bore_milling_for_dir_sig.name,
                                {{param::bore_holes, list}, {param::bore_min_mm, run.bore_min_mm},
                                 {param::bore_max_mm, optional_number(run.bore_max_mm)},
@@ -151,15 +152,17 @@ void build_direction(const addin_calls& addin, const run_parameters& run, handle
                                 {param::stepover_ceiling, addin.member("STEPOVER_CEILING")},
                                 {param::find_best_endmill, addin.find_best_endmill()},
                                 {param::apply_feeds, apply_feeds}}));
+        folder.drop_if_left_empty();
     }
     if (run.do_chamfer && group.holes.truthy()) {
         const object spot_drill = chamfer.get();
         if (spot_drill.truthy()) {
-            open_folder("Chamfer Dir.");
+            const family_folder folder = open_folder("Chamfer Dir.");
             created.add(build.without_library(multi_axis::chamfer_for_dir_sig.name,
                                               {{param::all_holes_in_dir, group.holes},
                                                {param::spot_drill_tool, spot_drill},
                                                {param::apply_feeds, apply_feeds}}));
+            folder.drop_if_left_empty();
         } else if (chamfer.left_out_over(group.holes)) {
             const std::string diameter = to_string(hole_3x2.attr("_fmt_dia")(chamfer.diameter_cm()));
             chamfer.tell_left_out(DIRECTION_CHAMFER + diameter + " for direction " + label);
@@ -190,17 +193,17 @@ run_result run_in_every_direction(handle module, const run_parameters& run) {
     const object from_top = reachable_from_top(module, wcs_holes, context, obstacles, run.notes);
     collected_operations created(module);
     chamfer_tool chamfer(run);
-    std::vector<object> tapped_counterbores;
+    to_look_over look_over;
 
-    if (from_top.truthy()) build_setup_axis_holes(addin, run, context, from_top, chamfer, created, tapped_counterbores);
+    if (from_top.truthy()) build_setup_axis_holes(addin, run, context, from_top, chamfer, created, look_over);
     if (tilted_directions.truthy()) {
         direction_builders build(hole_3x2, run, context, all_bodies);
         if (run.do_chamfer) chamfer.get();  // looked up before the first direction
         size_t number = 0;
         for (const direction_group& group : sorted_directions(tilted_directions))
-            build_direction(addin, run, hole_3x2, build, group, ++number, chamfer, created, tapped_counterbores);
+            build_direction(addin, run, hole_3x2, build, group, ++number, chamfer, created, look_over);
     }
-    tell_after_building(run, tapped_counterbores);
+    tell_after_building(run, look_over);
     return {created.collection()};
 }
 

@@ -32,7 +32,9 @@ run_result run_along_setup_axis(handle module, const run_parameters& run) {
         else if (chamfer.left_out_over(holes))
             chamfer.tell_left_out(SETUP_AXIS_CHAMFER + to_string(addin.member("_fmt_dia")(chamfer.diameter_cm())));
     }
-    tell_after_building(run, lists.tapped_counterbores);
+    to_look_over look_over;
+    look_over.gather(lists);
+    tell_after_building(run, look_over);
     return {created.collection()};
 }
 

@@ -1,6 +1,7 @@
 #include "run_steps.hpp"
 
 #include "dialogs.hpp"
+#include "folders.hpp"
 
 #include "pyglue/numbers.hpp"
 
@@ -63,29 +64,40 @@ void sort_into(hole_lists& lists, const object& hole, const hole_families& famil
 
 hole_lists classify(handle holes, const family_options& options) {
     hole_lists lists;
+    const hole_families counterbore_families = tapped_counterbore_families(options);
+    const bool makes_holes = options.drilling || options.tapping || options.thread_cut || options.bore_milling;
     for (const object& hole : iterate(holes)) {
-        sort_into(lists, hole, families_of(hole, options));
-        if (!camsteps::hole_record(hole).is_tapped()) continue;
+        const hole_families families = families_of(hole, options);
+        sort_into(lists, hole, families);
+        const camsteps::hole_record record(hole);
+        if (!record.is_tapped()) continue;
+        const bool threaded = families.thread_cut || families.tapping;
+        if (!threaded && makes_holes) lists.unticked_threads.push_back(record.designation());
         std::optional<object> counterbore = camsteps::write_counterbore_record(hole);
         if (!counterbore) continue;
-        sort_into(lists, *counterbore, tapped_counterbore_families(options));
-        lists.tapped_counterbores.push_back(std::move(*counterbore));
+        sort_into(lists, *counterbore, counterbore_families);
+        if (threaded || counterbore_families.drilling || counterbore_families.bore_milling)
+            lists.tapped_counterbores.push_back(std::move(*counterbore));
     }
     return lists;
+}
+
+void to_look_over::gather(const hole_lists& lists) {
+    tapped_counterbores.insert(tapped_counterbores.end(), lists.tapped_counterbores.begin(),
+                               lists.tapped_counterbores.end());
+    unticked_threads.insert(unticked_threads.end(), lists.unticked_threads.begin(), lists.unticked_threads.end());
 }
 
 namespace {
 
 using camsteps::face_set;
 
-// A tapped hole's counterbore whose thread the run made, and that none of
-// its operations drilled or bored.
+// A tapped hole's counterbore that none of the run's operations drilled or
+// bored.
 void tell_uncut_counterbores(const camsteps::run_notes& notes, const std::vector<object>& tapped_counterbores,
-                             const face_set& drilled, const face_set& threaded) {
+                             const face_set& drilled) {
     for (const object& counterbore : tapped_counterbores) {
         const camsteps::hole_record record(counterbore);
-        const std::optional<camsteps::segment_below> thread = record.below();
-        if (!thread || !threaded.holds(thread->face)) continue;
         const object diameters_cm = record.diameters_cm();
         Py_ssize_t segment = 0;
         for (const object& face : iterate(record.all_faces())) {
@@ -116,11 +128,11 @@ void name_unsized_tools(const run_parameters& run, const camsteps::run_notes& no
 
 }  // namespace
 
-void tell_after_building(const run_parameters& run, const std::vector<object>& tapped_counterbores) {
-    face_set cut, threaded;
+void tell_after_building(const run_parameters& run, const to_look_over& holes) {
+    face_set cut, tap_drilled;
     for (const camsteps::made_operation& op : camsteps::notes_of<camsteps::made_operation>(run.notes)) {
         if (op.role == camsteps::made_role::wall) cut.add(op.faces);
-        if (op.role == camsteps::made_role::thread) threaded.add(op.faces);
+        if (op.role == camsteps::made_role::tap_drill) tap_drilled.add(op.faces);
     }
     const std::vector<camsteps::left_short> short_faces = camsteps::notes_of<camsteps::left_short>(run.notes);
     face_set drilled = cut;
@@ -128,9 +140,16 @@ void tell_after_building(const run_parameters& run, const std::vector<object>& t
         if (faces.what == camsteps::short_of_size::drilled_smaller) drilled.add(faces.faces);
 
     const camsteps::run_notes notes(run.notes);
-    if (!tapped_counterbores.empty()) tell_uncut_counterbores(notes, tapped_counterbores, drilled, threaded);
+    for (const std::string& designation : holes.unticked_threads)
+        notes.add(camsteps::thread_unticked{designation});
+    if (!holes.tapped_counterbores.empty()) tell_uncut_counterbores(notes, holes.tapped_counterbores, drilled);
     for (const camsteps::left_short& faces : short_faces)
         if (!cut.holds_all(faces.faces)) tell_short_of_size(notes, faces);
+    // Drilled, to size or smaller, or tap-drilled: the hole above its groove
+    // was made.
+    notes.take_out<camsteps::groove>([&](const camsteps::groove& groove) {
+        return !drilled.holds_any(groove.faces) && !tap_drilled.holds_any(groove.faces);
+    });
     name_unsized_tools(run, notes);
 }
 
@@ -146,26 +165,34 @@ void build_setup_axis_families(const addin_calls& addin, const run_parameters& r
                                const hole_lists& lists, bool bore_precheck, collected_operations& created) {
     if (run.do_normal_drilling && !lists.drilling.empty()) {
         const object holes = list_of(lists.drilling);
-        const builder_call call = context.into(addin.folder_ops(run.setup, "Drilling"));
+        const family_folder folder(addin, run.setup, "Drilling");
+        const builder_call call = context.into(folder.operations());
         created.add(addin.create_drilling_ops(holes, call));
+        folder.drop_if_left_empty();
     }
     if (run.do_tapping && !lists.tapping.empty()) {
         const object holes = list_of(lists.tapping);
-        const builder_call call = context.into(addin.folder_ops(run.setup, context.tapping_label()));
+        const family_folder folder(addin, run.setup, context.tapping_label());
+        const builder_call call = context.into(folder.operations());
         created.add(addin.create_tap_drills(holes, call));
         created.add(addin.create_tapping_ops(holes, call));
+        folder.drop_if_left_empty();
     }
     if (run.do_thread_cut && !lists.thread_cut.empty()) {
         const object holes = list_of(lists.thread_cut);
-        const builder_call call = context.into(addin.folder_ops(run.setup, "Thread Cutting"));
+        const family_folder folder(addin, run.setup, "Thread Cutting");
+        const builder_call call = context.into(folder.operations());
         created.add(addin.create_tap_drills(holes, call));
         created.add(addin.create_thread_milling_ops(holes, call));
+        folder.drop_if_left_empty();
     }
     if (run.do_bore_milling && !lists.bore_milling.empty() &&
         (!bore_precheck || has_qualifying_bore(lists.bore_milling, run.bore_min_mm))) {
         const object holes = list_of(lists.bore_milling);
-        const builder_call call = context.into(addin.folder_ops(run.setup, "Bore Milling"));
+        const family_folder folder(addin, run.setup, "Bore Milling");
+        const builder_call call = context.into(folder.operations());
         created.add(addin.create_bore_milling_ops(holes, run.bore_min_mm, run.bore_max_mm, call));
+        folder.drop_if_left_empty();
     }
 }
 

@@ -42,23 +42,37 @@ private:
 
 // A run's holes by family, in the analysis's order. The drilling and bore
 // lists also hold, where its tapped hole stands, a record of each tapped
-// hole's counterbore (its wider segments), and `tapped_counterbores` all of
-// those records, whatever family took them.
+// hole's counterbore (its wider segments). What the run looks over once it
+// is built: `tapped_counterbores`, those records whose hole a ticked family
+// makes (its thread's, Drilling or Bore Milling), and `unticked_threads`,
+// the designation of each tapped hole no family took while one that makes
+// holes was ticked (Tapping unticked: a chamfer alone asks for no hole).
 struct hole_lists {
     std::vector<object> drilling, tapping, thread_cut, bore_milling;
     std::vector<object> tapped_counterbores;
+    std::vector<std::string> unticked_threads;
 };
 hole_lists classify(handle holes, const family_options& options);
 
+// What the run looks over once every place of it is built.
+struct to_look_over {
+    std::vector<object> tapped_counterbores;
+    std::vector<std::string> unticked_threads;
+    void gather(const hole_lists& lists);
+};
+
 // Tells in the run's notes, once the builders are done, what they left
-// short: once per diameter, every counterbore of a tapped hole whose thread
-// the run made and that none of its deep drills or bore passes cut, as the
-// builders noted them (centre drills and tap drills cut no counterbore);
-// every counterbore of a plain hole its drilling left uncut, and every
-// diameter drilled only with a smaller drill, unless a bore pass cut it;
-// and, when an operation was left out for want of its tool, the library's
-// tools whose diameter could not be read. The report says each once.
-void tell_after_building(const run_parameters& run, const std::vector<object>& tapped_counterbores);
+// undone: each tapped hole no family took, by its thread; once per
+// diameter, every counterbore of a tapped hole that none of the run's deep
+// drills or bore passes cut, as the builders noted them (centre drills and
+// tap drills cut no counterbore); every counterbore of a plain hole its
+// drilling left uncut, and every diameter drilled only with a smaller
+// drill, unless a bore pass cut it; and, when an operation was left out
+// for want of its tool, the library's tools whose diameter could not be
+// read. The report says each once. A groove the analysis told of stays in
+// the report only when an operation of the run cut the hole above it: of
+// a hole the run did not touch, what lies below the groove is no news.
+void tell_after_building(const run_parameters& run, const to_look_over& holes);
 
 // The bore pre-check: at least one hole of the list reaches the minimum
 // with its entry diameter.

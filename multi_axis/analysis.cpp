@@ -78,7 +78,13 @@ private:
         const side_fate near = side_of_grooved(*reading.near, records);
         const side_fate beyond = reading.beyond ? side_of_grooved(*reading.beyond, records) : side_fate::dropped;
         const std::optional<uncut_below> uncut = uncut_below_groove(reading, near, beyond);
-        if (uncut) notes_.add(camsteps::groove{uncut->groove_cm, uncut->below_cm});
+        if (!uncut) return;
+        // The faces of the sides made, by which the run finds its work on them.
+        std::vector<object> made;
+        if (near == side_fate::made) made = reading.near->faces;
+        if (beyond == side_fate::made)
+            made.insert(made.end(), reading.beyond->faces.begin(), reading.beyond->faces.end());
+        notes_.add(camsteps::groove{uncut->groove_cm, uncut->below_cm, list_of(made)});
     }
 
     side_fate side_of_grooved(const side& s, handle records) {

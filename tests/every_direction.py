@@ -65,9 +65,17 @@ def analyse(ma, models, obstacles=None, threads=None, ui=None, notes=None):
 UNREADABLE, UNCHECKED, NO_OPEN_END = (("left_out", why) for why in ("unreadable", "unchecked", "no_open_end"))
 
 
-def groove(groove_cm, below_cm):
-    """The note of a hole that goes on below a wider groove, its sizes in cm."""
-    return ("groove", groove_cm, below_cm)
+def groove(groove_cm, below_cm, faces=()):
+    """The note of a hole that goes on below a wider groove: its sizes in
+    cm, and the faces of the sides made, by entity token (see tokened)."""
+    return ("groove", groove_cm, below_cm, sorted(token(face) for face in faces))
+
+
+def tokened(notes):
+    """`notes` with each groove note's faces given by their entity tokens,
+    sorted: the analysis notes the very face objects of its records."""
+    return [note[:3] + (sorted(token(face) for face in note[3]),) if note[0] == "groove" else note
+            for note in notes]
 
 
 def clamp_at(*where):

@@ -224,6 +224,8 @@ def borvane_commands(addin_main):
     machine_settings.unused_settings_note = asked
     settings_file.unlink()
     shop.run("bore", bore=("x", ""))
+    # no hole in the bore window: the folder the run made is deleted again
+    shop.run("bore", bore=("30", "31"))
     shop.run("chamfer", chamfer="7")
     session.fail("GenerateToolpathFuture.isGenerationCompleted", nth=session.uses(
         "GenerateToolpathFuture.isGenerationCompleted") + 2)
@@ -240,13 +242,16 @@ def borvane_commands(addin_main):
     shop.open(DRILL).ok()
     addin_main.stop_addin(None)
 
-    # a drill a hair off its hole's size, and a tap drill under its thread's band, told
+    # a drill a hair off its hole's size, and a tap drill under its thread's band, told; a relief
     from simhost import tools
     session = simhost.new_session()
-    shop = Workshop(session, addin_main, os.environ["APPDATA"], holes=[((3, 3), [(0.6608, None)]),
-                                                                     ((8, 3), [(0.88, None)])],
+    relief = ((13, 3), [(0.66, 0.5), (1.0, 0.5), (0.66, None)])
+    shop = Workshop(session, addin_main, os.environ["APPDATA"],
+                    holes=[((3, 3), [(0.6608, None)]), ((8, 3), [(0.88, None)]), relief],
                     library=[tools.spot_drill(10), tools.drill(6.6), tools.drill(8.5), tools.tap(10, 1.25)])
     shop.run("drilling", "tapping")
+    # the relief untouched: its groove's line taken out of the report
+    shop.run("tapping")
     addin_main.stop_addin(None)
 
     if addin_main.hole_3x2 is None:

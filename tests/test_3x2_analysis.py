@@ -2,7 +2,7 @@
 the holes it finds, their records and the side each is entered from."""
 
 import pytest
-from every_direction import (KEYS, PLANE, RELIEF, UNDERCUT, NO_OPEN_END, analyse, groove,  # noqa: F401
+from every_direction import (KEYS, PLANE, RELIEF, UNDERCUT, NO_OPEN_END, analyse, groove, tokened,  # noqa: F401
                              fillets_rims_as_arcs, kind, ma, plate, token)
 from simhost import parts
 
@@ -144,7 +144,10 @@ def test_a_hole_wider_below_its_mouth_is_entered_at_each_end_it_opens_at(ma, ses
     # a side of a hole that goes on past a groove says so; every other record keeps the keys every reader knows
     goes_on = len(segments) > 1 and len(records[0][0]) < len(segments)
     assert all(list(r) == KEYS + ["stops_at_groove"] * goes_on for r in found)
-    assert told == notes and session.message_boxes == []
+    # the groove's note names the faces of every side made
+    made = sorted(token(hole.faces[i]) for kept, *_ in records for i in kept)
+    assert tokened(told) == [note[:3] + (made,) if note[0] == "groove" else note for note in notes]
+    assert session.message_boxes == []
 
 
 @pytest.mark.parametrize("edge_order", ["top_first", "bottom_first"])

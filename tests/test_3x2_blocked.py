@@ -3,7 +3,7 @@ diameter is entered from its free side; a hole blocked where it can be
 made is left out, which is no fault and tells nothing."""
 
 import pytest
-from every_direction import (RELIEF, analyse, clamp_at, groove, ma, plate, token)  # noqa: F401  (ma: a fixture)
+from every_direction import (RELIEF, analyse, clamp_at, groove, ma, plate, token, tokened)  # noqa: F401  (ma: a fixture)
 
 
 @pytest.mark.parametrize("edge_order", ["top_first", "bottom_first"])
@@ -58,4 +58,4 @@ def test_a_relief_clamped_at_one_mouth_is_made_from_the_other_and_its_clamped_si
     [record] = analyse(ma, [body.brep], obstacles=[clamp_at(*clamped)], notes=notes)
     assert [token(f) for f in record["all_faces"]] == [token(hole.faces[made])]
     assert token(record["orientation_face"]) == token(body.face(mouth))
-    assert notes == [groove(1.0, 0.5)]
+    assert tokened(notes) == [groove(1.0, 0.5, [hole.faces[made]])]

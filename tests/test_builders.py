@@ -82,6 +82,19 @@ def test_drilling_groups_names_and_parameters(run):
     assert r.session.message_boxes == []
 
 
+def test_the_centre_drill_spots_only_the_holes_a_drill_goes_into(run):
+    # no drill at or below 5.5 mm: that hole is neither drilled nor spotted
+    r = run([((5, 5), CB), ((10, 5), [(0.55, None)])], library=[tools.spot_drill(10), tools.drill(6.6)])
+    created = r.build("_helper_create_drilling_ops")
+    centre, drill = r.operations()
+    assert (centre.name, drill.name, created.count) == ("Center Drill (Normal Holes)", "Drill ⌀6.60mm", 2)
+    # the counterbore no drill cuts is spotted with its hole: its top is the hole's
+    assert tokens(centre.parameters["holeFaces"]) == tokens(r.faces[0])
+
+    r = run([((5, 5), [(0.55, None)])], library=[tools.spot_drill(10), tools.drill(6.6)])
+    assert r.build("_helper_create_drilling_ops").count == 0 and r.operations() == []
+
+
 def test_drilling_names_in_inches_and_pecks_in_mm(run):
     r = run([((5, 5), [(0.66, None)])], library=[tools.drill(6.5)], units="in")
     r.build("_helper_create_drilling_ops")
@@ -283,7 +296,11 @@ def test_chamfer_covers_holes_up_to_the_spot_drill(run):
     r = run([((5, 5), [(1.0, None)]), ((10, 5), [(1.0001, None)]), ((15, 5), [(1.0, 0.3), (0.68, None)]),
              ((20, 5), [(0.5, None)])], library=[tools.spot_drill(10)])
     spot = r.lib.createQuery().execute()[0].tool
-    created = r.addin._helper_create_chamfer_ops(r.records, spot, r.setup, PRESET, r.session.ui, r.setup.operations)
+    notes = []
+    created = r.addin._helper_create_chamfer_ops(r.records, spot, r.setup, PRESET, r.session.ui, r.setup.operations,
+                                                 notes)
+    # the hole wider than the spot drill by 0.001 mm is noted, by the tool's diameter
+    assert notes == [("wider_than_chamfer", 1.0, "")]
     [op] = [n for n in r.session.operation_tree(r.setup)]
     assert (op.name, created.count) == ("Chamfer (G82) ø10.00mm", 1)
     assert tokens(op.parameters["holeFaces"]) == tokens([r.faces[0][0], r.faces[2][0], r.faces[3][0]])

@@ -99,11 +99,41 @@ FAILING_PRESETS = [
     ("Bronze", materials.make_preset(90.0, [[4.0, 1e-300]], 15.0, 200.0, 0.04), "feed tier feed (mm/rev) must be"),
     ("Bronze", materials.make_preset(90.0, [[4.0, 0.05]], 15.0, 1e300, 0.04), "Milling Vc (m/min) must be"),
     ("Bronze", materials.make_preset(90.0, [[float("inf"), 0.05]], 15.0, 200.0, 0.04), "not inf"),
-    ("Bronze", 5, "preset 'Bronze': needs exactly the cutting data of Drilling, Tapping, Milling"),
-    ("Bronze", {"Drilling": GOOD["Drilling"], "comment": "x"}, "needs exactly the cutting data"),
+    ("Bronze", 5, "preset 'Bronze': needs the cutting data of Drilling, Tapping, Milling"),
+    # a key no cutting data has is no fault, a missing operation type is
+    ("Bronze", {"Drilling": GOOD["Drilling"], "comment": "x"}, "needs the cutting data of Drilling, Tapping, Milling"),
     (" Bronze", GOOD, "the name ' Bronze' starts or ends with spaces"),
     ("", GOOD, "a preset needs a name"),
 ]
+
+
+# A preset as a later version or the user's own hand may write it: keys no cutting data has, at the top
+# and inside an operation type's data.
+NOTED = dict(GOOD, Reaming={"Vc": 12.0}, comment="cell 2",
+             Drilling=dict(GOOD["Drilling"], coolant="through"), Tapping={"note": [1, None], "Vc": 15.0})
+
+
+def test_a_key_no_cutting_data_has_is_kept_and_not_read_as_in_the_settings_file(data_dir):
+    path = presets_file(data_dir)
+    path.write_text(json.dumps({"Noted": NOTED}))
+    # offered, and the run reads its cutting data alone
+    assert materials.load_custom_presets() == ({"Noted": NOTED}, None)
+    assert materials.get_merged_material_db()["Noted"] == NOTED
+    assert materials.unread_keys(NOTED) == ["'Reaming'", "'comment'", "'coolant' under Drilling",
+                                            "'note' under Tapping"]
+    # kept through another preset's save, and through an edit of its own values
+    manage_materials.add_preset("Tin", GOOD)
+    assert json.loads(path.read_text()) == {"Noted": NOTED, "Tin": GOOD}
+    edited = materials.make_preset(95.0, [[4.0, 0.05]], 16.0, 210.0, 0.05)
+    manage_materials.edit_preset("Noted", edited)
+    assert json.loads(path.read_text())["Noted"] == dict(
+        edited, Reaming={"Vc": 12.0}, comment="cell 2", Drilling=dict(edited["Drilling"], coolant="through"),
+        Tapping={"note": [1, None], "Vc": 16.0})
+    # an edit that changes nothing writes the file as it was
+    before = path.read_bytes()
+    texts = manage_materials.preset_texts(materials.load_custom_presets()[0]["Noted"])
+    manage_materials.edit_preset("Noted", manage_materials.preset_from_texts(texts))
+    assert path.read_bytes() == before
 
 
 @pytest.mark.parametrize("name, preset, reason", FAILING_PRESETS)

@@ -88,6 +88,8 @@ def test_the_sample_runs_do_the_same_work_however_the_host_spells_what_it_gives_
 FAULT_FREE = {"drilling": {"Drilling": ["Center Drill (Normal Holes)", "Drill \u23006.60mm"]},
               "tapping": {"Tapping H6": ["Center Drill (Tapped Holes)", "Drill For M8x1.25 (\u23006.80mm)",
                                          "Tap M8x1.25"]}}
+# The fault-free report's lines: drilling alone leaves the M8 hole to Tapping.
+FAULT_FREE_LINES = {"drilling": ["1 hole for M8x1.25 left out: tick Tapping to make it."], "tapping": []}
 
 SETUP_AXIS_FAULTS = [
     # family, fault (parameter, member, n-th look-up) or a member failing at its next use, operation, what
@@ -115,7 +117,7 @@ def test_an_operation_whose_defining_write_fails_is_left_out(workshop, monkeypat
                 for folder, names in FAULT_FREE[family].items()}
     assert shop.tree() == expected
     count = sum(len(names) for names in expected.values())
-    assert shop.texts == [COMPLETED % count + "\n" + left_out(operation, what)]
+    assert shop.texts == ["\n".join([COMPLETED % count] + FAULT_FREE_LINES[family] + [left_out(operation, what)])]
     assert shop.session.handler_errors == []
 
 
@@ -242,7 +244,8 @@ def test_a_selection_read_back_without_one_of_its_faces_is_left_out(workshop, mo
         else self._parameter._value, ParameterValue.value.fset))
     shop = workshop(holes=[PLAIN, ((8, 2), [(0.66, None)])])
     shop.run("drilling")
-    assert shop.tree() == {"Drilling": []}
+    # the folder the run made for them is not left behind empty
+    assert shop.tree() == {}
     assert report_lines(shop) == [left_out("Center Drill (Normal Holes)", "faces"),
                                   left_out("Drill \u23006.60mm", "faces")]
 
@@ -289,9 +292,8 @@ def test_no_tilted_operation_is_kept_without_its_tool_axis(block_shop):
     shop = block_shop()
     shop.session.omit_parameters("drill", "view_orientation_axisZ")
     shop.run("drilling", every_direction=True)
-    assert shop.tree() == {"Drilling": ["Center Drill (Normal Holes)", "Drill \u23006.60mm"],
-                           **{"Drilling Dir.%d [%s]" % (n, label.strip("()")): []
-                              for n, label in enumerate(DIRECTIONS, 1)}}
+    # the tilted directions' folders, left empty, are not left behind
+    assert shop.tree() == {"Drilling": ["Center Drill (Normal Holes)", "Drill \u23006.60mm"]}
     assert report_lines(shop)[1:] == [left_out("%s for direction %s" % (operation, label), "tool axis")
                                       for label in DIRECTIONS
                                       for operation in ("Center Drill", "Drill \u23006.60mm")]

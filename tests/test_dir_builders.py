@@ -76,10 +76,10 @@ class Side:
             records, *self.common(folder), bore_min, bore_max, 0.7, 0.8, 0.6, self.addin._find_best_endmill,
             self.addin._apply_feeds_and_speeds)
 
-    def chamfer(self, records, spot, folder="Chamfer 1 +X"):
+    def chamfer(self, records, spot, folder="Chamfer 1 +X", notes=None):
         setup, _, preset, ui, folder_ops, bodies, z_axis, direction = self.common(folder)
         return self.ma.create_chamfer_ops_for_dir(records, spot, setup, preset, ui, folder_ops, bodies, z_axis,
-                                                  direction, self.addin._apply_feeds_and_speeds)
+                                                  direction, self.addin._apply_feeds_and_speeds, notes=notes)
 
     def spot_drill(self, name="10 spot drill"):
         return [r.tool for r in self.lib.createQuery().execute() if r.tool.name == name][0]
@@ -363,7 +363,10 @@ def test_bores_above_the_window_make_nothing(side):
 
 def test_chamfer_for_a_direction(side):
     s = side([((5, 5), [(1.0, None)]), ((10, 5), [(1.0001, None)]), ((15, 5), [(1.0, 0.3), (0.68, None)])])
-    created = s.chamfer([s.record(i) for i in range(3)], s.spot_drill())
+    notes = []
+    created = s.chamfer([s.record(i) for i in range(3)], s.spot_drill(), notes=notes)
+    # the hole wider than the spot drill, with the direction's place
+    assert notes == [("wider_than_chamfer", 1.0, " for direction +X")]
     [op] = s.operations("Chamfer 1 +X")
     assert (op.name, created.count) == ("Chamfer ø10.00mm", 1) and s.tilted_to_right(op)
     assert tokens(op.parameters["holeFaces"]) == tokens([s.holes[0].faces[0], s.holes[2].faces[0]])

@@ -43,6 +43,7 @@ MODES, BUILDS = ("axis", "3+2"), ("root", "placed")
 MODES_CHECK, PLACED_CHECK = "two modes", "placed or not"
 FROM_BELOW = re.compile(r"^\d+ holes? opens? only from below the setup and needs? the part turned over\.$")
 GROOVE = re.compile(r"^\d+ holes? goe?s? on below a wider ")
+WIDER_THAN_CHAMFER = re.compile(r"^\d+ holes? wider than the \u00f8\S+ chamfer tool (was|were) not chamfered\.$")
 STACKED = ("stack upper", "stack lower", "stack lower blind", "lug upper", "lug lower")
 
 
@@ -181,6 +182,14 @@ def wider_over_narrower(seen, place, side):
     return joint is not None and joint[0] > joint[1]
 
 
+def chamfer_count_of_a_stack(seen):
+    """The holes wider than the chamfer tool counted as each mode reads the
+    holes of a stack."""
+    d = seen.difference
+    return d.what == "line" and bool(WIDER_THAN_CHAMFER.match(d.key[0])) and seen.recipe_has(
+        lambda hole: hole.kind in STACKED)
+
+
 def tip_where_holes_meet(seen):
     """Tip-through set otherwise on the faces of holes that meet, one
     wider than the other."""
@@ -260,6 +269,11 @@ DECLARED = [
              "the top, its drill sent through the narrower hole it cannot pass; along the setup's axis the walk stops "
              "above it and leaves it to the other side",
              face=narrower_over_wider),
+    Declared("chamfer count of a stack", MODES_ONLY,
+             "follows the stacked causes above and below: the report counts the holes wider than the chamfer tool "
+             "as each mode reads them, and two holes that meet across bodies or arms are one hole along the setup's "
+             "axis, two in 3+2, or one made from the other side",
+             other=chamfer_count_of_a_stack),
     Declared("wider over narrower", MODES_ONLY,
              "wrong along the setup's axis: a wider hole over a narrower one in the body or arm below (a lug over a "
              "clevis's arm, a clearance hole over a tapped plate) is read as one counterbored hole: the wide drill "

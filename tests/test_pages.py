@@ -193,9 +193,12 @@ def test_every_borvane_run_on_an_unusable_settings_file_says_so(session, addin, 
 # the notes before the settings file's line)
 NOTHING_MADE = [
     ([], "No accessible holes found.", []),
-    ([((5, 5), [(0.66, 0.5), (1.0, 1.0), (0.66, None)])],
+    # an M6 under an 11 mm counterbore, Drilling alone ticked
+    ([((5, 5), [(1.1, 0.6), (0.5, None)])],
      "No operations created. Check selections, hole types, and tool availability.",
-     ["1 hole goes on below a wider \u230010.00mm groove: its \u23006.60mm below was left uncut."]),
+     ["1 hole for M6x1 left out: tick Tapping to make it.",
+      "Counterbore \u230011.00mm above tapped holes left uncut: tick Drilling or Bore Milling, or add a tool that "
+      "cuts it."]),
 ]
 
 
@@ -432,6 +435,32 @@ def test_an_unusable_presets_file_is_shown_and_set_aside_on_save(session, open_p
     [(note, _)] = session.message_boxes
     assert "custom_materials.json.corrupt-" in note
     assert list(json.loads(presets_file(user_data_dir).read_text())) == ["Copper"]
+
+
+def test_a_preset_key_the_add_in_does_not_read_is_named_on_the_page_and_kept(session, addin, appdata,
+                                                                               user_data_dir):
+    """As the Machine Settings page names a stray setting: one rule for both
+    files. The preset is offered and cuts as its values say."""
+    user_data_dir.mkdir(parents=True, exist_ok=True)
+    noted = dict(BRONZE, Reaming={"Vc": 12}, Drilling=dict(BRONZE["Drilling"], coolant="through"))
+    presets_file(user_data_dir).write_text(json.dumps({"Bronze": noted, "Tin": BRONZE}))
+    shop = Workshop(session, addin, appdata, holes=[PLAIN])
+    shop.run("drilling", material="Bronze")
+    assert shop.texts == ["Borvane completed: 2 operation(s) created!"]
+    # 60 m/min on the 6.6 mm drill
+    assert drill_speeds(shop) == {"Drill \u23006.60mm": "2894.0"}
+
+    page = shop.open(MATERIAL)
+    assert "Bronze" in page.items("presetName")
+    assert page.value("presetStatus") == (
+        "custom_materials.json also holds 'Reaming' in preset 'Bronze', 'coolant' under Drilling in preset "
+        "'Bronze', which no cutting data reads; kept as written.\nName a new preset and type its cutting data.")
+    page.choose("presetName", "Bronze")
+    page.type("tapVc", "9")
+    page.ok()
+    assert json.loads(presets_file(user_data_dir).read_text()) == {
+        "Bronze": dict(noted, Tapping={"Vc": 9}), "Tin": BRONZE}
+    assert len(shop.texts) == 1 and session.handler_errors == []
 
 
 def test_a_bad_preset_leaves_the_users_other_presets_offered(session, addin, appdata, user_data_dir):

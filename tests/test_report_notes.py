@@ -13,12 +13,12 @@ TOOL = "Drill \u23006.60mm was left out: its tool could not be set."
 
 CASES = [
     ("grooves counted by their sizes, in the order first told",
-     [("groove", 2.12, 2.0), ("groove", 1.0, 0.66), ("groove", 2.12, 2.0)],
+     [("groove", 2.12, 2.0, []), ("groove", 1.0, 0.66, []), ("groove", 2.12, 2.0, [])],
      ["2 holes go on below a wider \u230021.20mm groove: their \u230020.00mm below was left uncut.",
       GROOVE_6_6]),
     ("holes left out by reason before the grooves, the other lines after, as first told",
      [("not_made", "Tap M8x1.25 for direction -Y", "thread_pitch"), ("left_out", "unchecked"),
-      ("groove", 1.0, 0.66), ("left_out", "unreadable"), ("left_out", "unreadable"), ("left_out", "from_below"),
+      ("groove", 1.0, 0.66, []), ("left_out", "unreadable"), ("left_out", "unreadable"), ("left_out", "from_below"),
       ("not_made", "Drill \u23006.60mm", "tool")],
      [FROM_BELOW, "2 holes could not be read whole and were left out.",
       "1 hole could not be checked for a free approach and was left out.", GROOVE_6_6, PITCH, TOOL]),
@@ -27,6 +27,16 @@ CASES = [
       ("undersize", 0.7, 0.66)],
      [TOOL, "\u23007.00mm drilled with the 6.60mm drill (none of its size in the library): finish it by Bore Milling "
             "or another tool."]),
+    ("holes left out by the run's own choice after the analysis' reasons, each counted: by thread, by chamfer "
+     "tool and place",
+     [("not_made", "Drill \u23006.60mm", "tool"), ("wider_than_chamfer", 1.0, " for direction -X"),
+      ("thread_unticked", "M4x0.7"), ("wider_than_chamfer", 1.0, ""), ("thread_unticked", "M6x1"),
+      ("thread_unticked", "M4x0.7"), ("wider_than_chamfer", 1.0, ""), ("left_out", "unchecked")],
+     ["1 hole could not be checked for a free approach and was left out.",
+      "2 holes for M4x0.7 left out: tick Tapping to make them.",
+      "1 hole for M6x1 left out: tick Tapping to make it.",
+      "1 hole wider than the \u00f810.00mm chamfer tool was not chamfered for direction -X.",
+      "2 holes wider than the \u00f810.00mm chamfer tool were not chamfered.", TOOL]),
     ("facts the run reads back, and kinds this report does not know, say nothing",
      [("made", "wall", None, "Drill \u23006.60mm", []), ("short_of_size", "drilled_smaller", 0.7, 0.66, []),
       ("floor", [], 0.1, False), ("left_out", "no_such_reason"), "A sentence.", 1],
@@ -51,6 +61,6 @@ def test_sizes_are_spelled_in_the_documents_unit_read_once(addin, session, units
     if fault:
         session.fail_next(fault)
     reads = session.uses("UnitsManager.defaultLengthUnits")
-    lines = addin._notes_report([("groove", 1.0, 0.66), ("groove", 2.12, 2.0), ("undersize", 0.7, 0.66)])
+    lines = addin._notes_report([("groove", 1.0, 0.66, []), ("groove", 2.12, 2.0, []), ("undersize", 0.7, 0.66)])
     assert lines[0] == GROOVE % (groove, below)
     assert session.uses("UnitsManager.defaultLengthUnits") - reads <= 1

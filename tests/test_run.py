@@ -8,6 +8,8 @@ from borvane_user import M6, M8, M12, M16, PLAIN, COUNTERBORE, BORE_20, m8_and_m
 ALL = ("drilling", "thread_cut", "tapping", "bore", "chamfer")
 COMPLETED = "Borvane completed: %d operation(s) created!"
 NOTHING = "No operations created. Check selections, hole types, and tool availability."
+WIDER = "%d hole%s wider than the \u00f8%s chamfer tool %s not chamfered."
+M8_UNTICKED = "1 hole for M8x1.25 left out: tick Tapping to make it."
 
 
 def threads_in(names, prefix):
@@ -24,7 +26,8 @@ def test_every_family_in_its_folder(workshop):
     assert threads_in(tree["Tapping H6"], "Tap ") == ["M6x1", "M8x1.25"]
     assert tree["-"] == ["Chamfer (G82) \u00f810.00mm"]
     count = sum(len(names) for names in tree.values())
-    assert shop.texts == [COMPLETED % count]
+    # the 10.2, 11, 14, 15 and 20 mm mouths are wider than the chamfer tool
+    assert shop.texts == [COMPLETED % count + "\n" + WIDER % (5, "s", "10.00mm", "were")]
     [progress] = shop.session.progress_dialogs()
     assert (progress.title, progress.message, progress.minimum, progress.maximum) == \
         ("Generating %d Toolpaths" % count, "Please wait...", 0, 100)
@@ -67,10 +70,10 @@ def test_drilling_and_bores_take_every_untapped_hole_and_no_tapped_one(workshop)
     assert not any("M8" in name or "6.80" in name for name in shop.operations())
 
 
-def test_bore_folder_even_when_no_hole_reaches_the_minimum(workshop):
+def test_no_bore_folder_is_left_when_no_hole_reaches_the_minimum(workshop):
     shop = workshop(holes=[PLAIN])
     shop.run("bore")
-    assert shop.tree() == {"Bore Milling": []}
+    assert shop.tree() == {}
     assert shop.texts == [NOTHING] and shop.session.progress_dialogs() == []
 
 
@@ -82,14 +85,15 @@ def test_chamfers_over_every_hole_directly_under_the_setup(workshop):
     # every mouth the 10 mm spot drill covers, tapped holes included
     covered = [shop.holes[i].faces[0] for i in (0, 1, 2)]
     assert [f.entityToken for f in chamfer.parameters["holeFaces"]] == [f.entityToken for f in covered]
-    assert shop.texts == [COMPLETED % 1]
+    # the 10.2 mm M12 and the 11 mm counterbore are not, and the report says so
+    assert shop.texts == [COMPLETED % 1 + "\n" + WIDER % (2, "s", "10.00mm", "were")]
 
 
 def test_no_spot_drill_warns_and_the_other_families_run(workshop):
     shop = workshop(holes=[PLAIN, M8])
     shop.run("drilling", "chamfer", chamfer="8")
     assert shop.texts == ["Warning: Spot Drill \u00f88.00 mm (for Chamfer) not found in selected library. "
-                          "Skipping Chamfer.", COMPLETED % 2]
+                          "Skipping Chamfer.", COMPLETED % 2 + "\n" + M8_UNTICKED]
     assert list(shop.tree()) == ["Drilling"]
 
 
@@ -252,7 +256,7 @@ def test_without_op_cleanup_failed_operations_stay(workshop):
 def test_nothing_created(workshop):
     shop = workshop(holes=[M8])
     shop.run("drilling")
-    assert shop.texts == [NOTHING] and shop.session.progress_dialogs() == []
+    assert shop.texts == [NOTHING + "\n" + M8_UNTICKED] and shop.session.progress_dialogs() == []
 
 
 def test_an_error_that_escapes_the_run_ends_in_the_catch_all(workshop, monkeypatch):
@@ -302,14 +306,16 @@ REFUSED_M10 = ("Warning: Tap drill \u00f86.80 mm is too small for M10x1.5 (at le
                "Skipping M10x1.5.")
 
 
-@pytest.mark.parametrize("families, thread_range, made", [
-    (("tapping",), None, ["Drill For M8x1.25 (\u23006.80mm)", "Tap M8x1.25"]),
-    (("thread_cut",), ("M10x1.5", "M10x1.5"), []),
-    (("thread_cut", "tapping"), ("M10x1.5", "M10x1.5"), ["Drill For M8x1.25 (\u23006.80mm)", "Tap M8x1.25"]),
+@pytest.mark.parametrize("families, thread_range, made, lines", [
+    (("tapping",), None, ["Drill For M8x1.25 (\u23006.80mm)", "Tap M8x1.25"], []),
+    # the M8 hole, outside the range, is Tapping's
+    (("thread_cut",), ("M10x1.5", "M10x1.5"), [], [M8_UNTICKED]),
+    (("thread_cut", "tapping"), ("M10x1.5", "M10x1.5"), ["Drill For M8x1.25 (\u23006.80mm)", "Tap M8x1.25"], []),
     (("thread_cut", "tapping"), ("M8x1.25", "M10x1.5"),
-     ["Drill For M8x1.25 (\u23006.80mm)", "Thread (Mill) M8x1.25"]),
+     ["Drill For M8x1.25 (\u23006.80mm)", "Thread (Mill) M8x1.25"], []),
 ])
-def test_a_thread_whose_core_hole_would_be_too_small_is_told_once_and_left(workshop, families, thread_range, made):
+def test_a_thread_whose_core_hole_would_be_too_small_is_told_once_and_left(workshop, families, thread_range, made,
+                                                                           lines):
     # the shop has no 8.5 mm drill: M10x1.5 would be drilled at 6.8 mm and then tapped or milled
     from simhost import tools
     from borvane_user import SHOP
@@ -319,13 +325,13 @@ def test_a_thread_whose_core_hole_would_be_too_small_is_told_once_and_left(works
     names = [n for n in shop.operations() if not n.startswith("Center Drill")]
     assert names == made
     count = len(shop.operations())
-    assert shop.texts == [REFUSED_M10, COMPLETED % count]
+    assert shop.texts == [REFUSED_M10, "\n".join([COMPLETED % count if count else NOTHING] + lines)]
 
 
 def test_a_bore_narrower_than_every_end_mill_is_told_and_left(workshop):
     shop = workshop(holes=[((4, 4), [(0.55, None)])])   # the shop's end mills: 6 and 10 mm
     shop.run("bore", bore=("5", ""))
-    assert shop.tree() == {"Bore Milling": []}
+    assert shop.tree() == {}
     assert shop.texts == ["Warning: Flat end mill \u00f86.00 mm is too wide for bore \u00f85.50 mm. "
                           "Skipping Bore Rough and Bore Finish.", NOTHING]
 

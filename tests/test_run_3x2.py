@@ -120,7 +120,8 @@ def test_a_failing_builder_of_one_direction_leaves_the_others(block_shop, monkey
     assert failed.startswith("3+2 Drilling Failed:\n") and report.startswith("Borvane completed")
     assert len(directions) == 4
     tree = shop.tree()
-    assert tree["Drilling Dir.2 [-Y]"] == [] and all(tree["Drilling " + d] for d in DIRECTIONS if "-Y" not in d)
+    # the failed direction's folder, left empty, is not left behind
+    assert "Drilling Dir.2 [-Y]" not in tree and all(tree["Drilling " + d] for d in DIRECTIONS if "-Y" not in d)
 
 
 # --- holes entered from below the setup ------------------------------------

@@ -67,7 +67,8 @@ def tilted_to(shop):
     ("left", RELIEF, "through", ("right",), ("drilling",), {"Drilling Dir.1 [-X]": DRILLED}, {"left"}, [GROOVE_10]),
     ("top", RELIEF, "through", ("bottom",), ("drilling",),
      {"Drilling": ["Center Drill (Normal Holes)", "Drill \u23006.60mm"]}, set(), [GROOVE_10]),
-    ("top", RELIEF, "through", ("top",), ("drilling",), {}, set(), [FROM_BELOW, GROOVE_10]),
+    # clamped on top: nothing made, so nothing said of the groove
+    ("top", RELIEF, "through", ("top",), ("drilling",), {}, set(), [FROM_BELOW]),
     # closed below the relief, or a segment between two grooves: what no end reaches is told
     ("left", RELIEF[:2] + [(0.66, 1.0)], "cone", (), ("drilling",), {"Drilling Dir.1 [-X]": DRILLED}, {"left"},
      [GROOVE_10]),

@@ -14,6 +14,7 @@ NOTHING = "No operations created. Check selections, hole types, and tool availab
 UNCUT = ("Counterbore \u2300%s above tapped holes left uncut: tick Drilling or Bore Milling, "
          "or add a tool that cuts it.")
 MODES = ["axis", "3+2"]
+M6_UNTICKED = "1 hole for M6x1 left out: tick Tapping to make it."
 
 
 def inch(entry):
@@ -142,7 +143,8 @@ OPTION_SETS = [
     ("neither, the thread not made either", ("chamfer",), None, M6_SHOP, [], False),
     # the widest drill below 11 mm would only run down the 5 mm hole again
     ("no 11 mm drill", ("drilling", "tapping"), None, M6_SHOP[:1] + M6_SHOP[2:], [], True),
-    ("no drill at all, the bore window missing it", ("drilling", "bore"), None, NO_DRILLS, [], False),
+    # both of its families ticked and neither cuts it
+    ("no drill at all, the bore window missing it", ("drilling", "bore"), None, NO_DRILLS, [], True),
     ("the bore window missing it", ("bore", "tapping"), ("12", ""), M6_SHOP, [], True),
     ("the bore window missing it from above", ("bore", "tapping"), ("6", "10"), M6_SHOP, [], True),
     ("no end mill", ("bore", "tapping"), ("10", ""), M6_SHOP[:4], [], True),
@@ -170,6 +172,36 @@ def test_what_cuts_the_counterbore_by_the_options(counterbore_shop, mode, famili
     assert shop.session.handler_errors == []
 
 
+SPOT_AND_5 = [tools.spot_drill(12), tools.drill(5.0)]
+TAP_DRILLED = ["Center Drill (Tapped Holes)", "Drill For M6x1 (\u23005.00mm)"]
+
+# The issue's shop, a spot drill and a 5 mm drill: (case, mode, families, the operations made, the
+# report's lines)
+UNCUT_UNTHREADED = [
+    # the tap drill made, no tap: the counterbore is told all the same
+    ("no M6 tap", "axis", ("drilling", "tapping"), TAP_DRILLED, [COMPLETED % 2, UNCUT % "11.00mm"]),
+    ("no M6 tap", "3+2", ("drilling", "tapping"),
+     TAP_DRILLED + ["Center Drill (Tap)", "Drill For M6x1 (\u23005.00mm)"],
+     [COMPLETED % 4, "Warning: Tool for M6x1 (\u00f86.00, P1.00) not found in selected library. Skipping "
+      "Tapping for direction -X.", UNCUT % "11.00mm"]),
+    # no centre drill over a counterbore no drill follows into
+    ("Drilling alone", "axis", ("drilling",), [], [NOTHING, M6_UNTICKED, UNCUT % "11.00mm"]),
+    ("Drilling alone", "3+2", ("drilling",), [],
+     [NOTHING, "2 holes for M6x1 left out: tick Tapping to make them.", UNCUT % "11.00mm"]),
+]
+
+
+@pytest.mark.parametrize("mode, families, made, lines", [case[1:] for case in UNCUT_UNTHREADED],
+                         ids=["%s-%s" % case[:2] for case in UNCUT_UNTHREADED])
+def test_a_counterbore_no_operation_cuts_is_told_whenever_its_family_was_ticked(counterbore_shop, mode, families,
+                                                                                made, lines):
+    shop = counterbore_shop(mode, M6_UNDER_11, SPOT_AND_5)
+    shop.run(*families, every_direction=mode == "3+2")
+    assert shop.operations() == made
+    assert shop.texts[-1].split("\n") == lines
+    assert shop.session.handler_errors == []
+
+
 # (case, units, holes as (at, segments), families, bore window, library, the report's lines after its first)
 REPORTS = [
     ("once per diameter, in the holes' order", "mm",
@@ -178,8 +210,12 @@ REPORTS = [
     ("a plain tapped hole gains nothing", "mm", [((3, 3), [(0.5, None)])], ("tapping",), None, M6_SHOP, []),
     ("a three-step hole bored at its mouth only", "mm", [((13, 6), THREE_STEPS)],
      ("bore", "tapping"), ("10", ""), M6_SHOP[:4] + [tools.flat_end_mill(10)], [UNCUT % "11.00mm"]),
-    ("nothing made at all", "mm", [((3, 3), M6_THROUGH_UNDER_11)], ("bore",), None, M6_SHOP, None),
-    ("no thread made", "mm", [((3, 3), M6_THROUGH_UNDER_11)], ("drilling",), None, M6_SHOP[2:], None),
+    # Bore Milling ticked, the counterbore below its window: the thread is Tapping's
+    ("nothing made at all", "mm", [((3, 3), M6_THROUGH_UNDER_11)], ("bore",), None, M6_SHOP,
+     [M6_UNTICKED, UNCUT % "11.00mm"]),
+    ("no thread made", "mm", [((3, 3), M6_THROUGH_UNDER_11)], ("drilling",), None, M6_SHOP[2:],
+     [M6_UNTICKED, UNCUT % "11.00mm"]),
+    ("a chamfer alone asks for no hole", "mm", [((3, 3), M6_THROUGH_UNDER_11)], ("chamfer",), None, M6_SHOP, None),
     ("an inch document", "in", [((3, 3), [(0.438 * 2.54, 0.6), (0.201 * 2.54, None)])], ("tapping",), None,
      KINDS["1/4-20 tapped under 0.438 in"][4], [UNCUT % "0.438in"]),
 ]
@@ -189,12 +225,13 @@ REPORTS = [
                          ids=[case[0] for case in REPORTS])
 def test_the_report_names_each_uncut_diameter(workshop, units, holes, families, bore, library, lines):
     shop = workshop(holes=holes, library=library, units=units)
-    shop.run(*families, bore=bore)
+    shop.run(*families, bore=bore, chamfer="12" if "chamfer" in families else None)
     report = shop.texts[-1].split("\n")
     if lines is None:
         assert report == [report[0]] and "left uncut" not in report[0]
     else:
-        assert report == [COMPLETED % len(shop.operations())] + lines
+        made = len(shop.operations())
+        assert report == [COMPLETED % made if made else NOTHING] + lines
     assert shop.session.handler_errors == []
 
 

@@ -53,9 +53,9 @@ def test_work_left_out_for_a_tool_that_could_not_be_read_is_told(workshop, holes
 
 def test_a_library_without_the_tool_leaves_the_work_out_in_silence(workshop):
     """No spot drill and no drill narrow enough: nothing to read, nothing
-    left out for a fault."""
+    left out for a fault. (3.2 mm is a plain hole: 3 mm would be M3.5's.)"""
     from simhost import tools
-    shop = workshop(holes=[((6, 2), [(0.3, None)]), PLAIN], library=[tools.drill(6.6)])
+    shop = workshop(holes=[((6, 2), [(0.32, None)]), PLAIN], library=[tools.drill(6.6)])
     shop.run("drilling")
     assert shop.tree() == {"Drilling": ["Drill \u23006.60mm"]} and shop.texts == [COMPLETED % 1]
 
@@ -68,7 +68,8 @@ def test_a_tilted_drill_that_could_not_be_read_is_told_with_its_direction(worksh
     # the centre drill's query, then the drill's exact one
     shop.session.fail("ToolQuery.execute", nth=shop.session.uses("ToolQuery.execute") + 2)
     dialog.ok()
-    assert shop.tree()["Drilling Dir.1 [-Y]"] == ["Center Drill"]
+    # no centre drill where no drill follows, and no folder left empty
+    assert "Drilling Dir.1 [-Y]" not in shop.tree()
     assert report_lines(shop) == [left_out("Drill \u23006.60mm for direction -Y")]
 
 
