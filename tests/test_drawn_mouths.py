@@ -7,7 +7,7 @@ without a drawn cone keep their edge break. The builders are called as a run
 calls them, with the notes the hole reading writes into the run's list."""
 
 import pytest
-from conftest import settings_module, unreadable_tool_parameter
+from conftest import BuilderReport, settings_module, unreadable_tool_parameter
 from simhost import parts, tools
 
 import adsk.core
@@ -19,7 +19,7 @@ CONE = adsk.core.SurfaceTypes.ConeSurfaceType
 CB_M8 = [(11.0, 4.0), (6.8, None)]
 
 
-class Plate:
+class Plate(BuilderReport):
     """A 10 mm plate with holes from its top: (x_cm, segments in mm,
     countersink (diameter mm, angle) or None), a setup and the run's notes.
     Records come from the analysis along the setup's axis or, with
@@ -82,18 +82,6 @@ class Plate:
 
     def name(self, spot_mm):
         return ("Chamfer ø%.2fmm" if self.every_direction else "Chamfer (G82) ø%.2fmm") % spot_mm
-
-    @property
-    def place(self):
-        """Where the builders' lines say a hole stands: a tilted direction's."""
-        return " for direction +Z" if self.every_direction else ""
-
-    def report(self):
-        return self.addin._notes_report(self.notes)
-
-    def told(self, *lines):
-        """The lines with this run's place."""
-        return [line.format(place=self.place) for line in lines]
 
 
 @pytest.fixture(params=[False, True], ids=["setup axis", "3+2"])

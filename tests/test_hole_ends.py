@@ -8,7 +8,7 @@ writes into the run's list; the report names each hole stopped short."""
 import math
 
 import pytest
-from conftest import settings_module, unreadable_tool_parameter
+from conftest import BuilderReport, settings_module, unreadable_tool_parameter
 from simhost import parts, tools
 
 import adsk.core
@@ -21,7 +21,7 @@ SHOP = [tools.spot_drill(10), tools.drill(6.6), tools.drill(6.8), tools.tap(8, 1
 PLUS_Z = (0.0, 0.0, 1.0)
 
 
-class Plate:
+class Plate(BuilderReport):
     """A plate `thick_mm` thick with holes from its top, a setup, a library,
     and the run's notes list. `holes`: (x_cm, depth_mm or None for through,
     diameter_mm). Records come from the analysis along the setup's axis or,
@@ -89,18 +89,6 @@ class Plate:
     def operations(self, folder="Drilling"):
         [node] = [n for n in self.session.operation_tree(self.setup) if n.name == folder]
         return [op for op in node.children if not op.name.startswith("Center Drill")]
-
-    @property
-    def place(self):
-        """Where the builders' lines say a hole stands: a tilted direction's."""
-        return " for direction +Z" if self.every_direction else ""
-
-    def report(self):
-        return self.addin._notes_report(self.notes)
-
-    def told(self, *lines):
-        """The lines with this run's place."""
-        return [line.format(place=self.place) for line in lines]
 
 
 @pytest.fixture(params=[False, True], ids=["setup axis", "3+2"])
