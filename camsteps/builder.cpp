@@ -51,11 +51,20 @@ void builder::feeds(handle input, handle tool, const char* operation_type,
     policy_.feeds(input, tool, material_db_, operation_type, ui_, thread_pitch_mm);
 }
 
-object builder::add(handle input) const { return add_operation(folder_ops_, input, result_); }
+object builder::add(handle input) const {
+    object operation = create_operation(folder_ops_, input);
+    if (operation) keep(operation);
+    return operation;
+}
 
 object builder::create(handle input) const { return create_operation(folder_ops_, input); }
 
-void builder::keep(handle operation) const { result_.call_method("add", operation); }
+// Noted first: an operation the result would not take still stands, and
+// the run counts and generates it by its note.
+void builder::keep(handle operation) const {
+    notes_.add(kept_operation{borrow(operation)});
+    gather(result_, operation);
+}
 
 // An operation that cannot be deleted stays without a toolpath, which the
 // user must not generate: the report asks them to delete it.

@@ -120,12 +120,14 @@ public:
     void feeds(handle input, handle tool, const char* operation_type,
                std::optional<double> thread_pitch_mm = std::nullopt) const;
     // Adds the input to the folder; a created operation gets its heights
-    // and joins the result.
+    // and is kept.
     object add(handle input) const;
     // The same in two steps, for a defining value that only the created
-    // operation has: created with its heights, then kept in the result or
-    // discarded (deleted from the document and named in the report).
+    // operation has: created with its heights, then kept or discarded
+    // (deleted from the document and named in the report).
     object create(handle input) const;
+    // Notes the operation kept in the run's notes and adds it to the
+    // result, which a host may refuse: the run reads the note.
     void keep(handle operation) const;
     void discard(handle operation, const std::string& name, defining what) const;
     // The operation `name` not made for want of `what`, named in the report.

@@ -155,6 +155,16 @@ struct made_operation {
     auto fields() const { return std::tie(role, operation, name, faces); }
 };
 
+// An operation a builder made and kept: it stands in its folder. The run
+// generates and counts what its builders kept by these, not by listing
+// their results: a host collection may refuse to take an operation, or to
+// give it back.
+struct kept_operation {
+    static constexpr const char* kind = "kept";
+    object operation;
+    auto fields() const { return std::tie(operation); }
+};
+
 // Faces left short of their own diameter, which the run names unless one
 // of its operations cuts them to it.
 struct left_short {
@@ -318,11 +328,21 @@ struct thread_taken_out {
     auto fields() const { return std::tie(name, why, removed); }
 };
 
-// The host would not gather the operations for generation: none was
-// generated.
-struct not_gathered {
-    static constexpr const char* kind = "not_gathered";
-    auto fields() const { return std::tie(); }
+// Why the run did not see its toolpaths generated.
+enum class generation_fault {
+    not_gathered,  // the host would not gather the operations into one request: none was generated
+    not_started,   // the host would not start that request: none was generated
+    not_followed,  // the run lost sight of the generation: failed toolpaths were not removed
+};
+constexpr std::array<const char*, 3> names_of(generation_fault) {
+    return {"not_gathered", "not_started", "not_followed"};
+}
+
+// The run's operations stand as made, their toolpaths left to the user.
+struct generation_left {
+    static constexpr const char* kind = "generation_left";
+    generation_fault why;
+    auto fields() const { return std::tie(why); }
 };
 
 // The machine settings file could not be used: the line its module gives.

@@ -79,6 +79,14 @@ std::string its(defining what) { return std::string("its ") + DEFINING_WORDS[sta
 constexpr std::array<const char*, 2> THREAD_LOSS_WORDS{"its tap drill could not be made",
                                                        "its tap drill failed and was removed"};
 
+// By `generation_fault`.
+constexpr std::array<const char*, 3> GENERATION_FAULT_WORDS{
+    "No toolpath was generated: the host would not gather the operations for it. Generate them before machining.",
+    "No toolpath was generated: the host would not start generating them. Generate them before machining.",
+    "Toolpath generation could not be followed to its end, and no failed toolpath was removed: check every "
+    "toolpath before machining.",
+};
+
 std::string diameter(const size_spelling& sizes, double cm) { return DIAMETER_SIGN + sizes.length(cm); }
 
 // "⌀6.60mm " + `one`, or "N ⌀6.60mm " + `many`.
@@ -216,11 +224,10 @@ const std::vector<spelling>& spellings() {
                 return drawn + " x " + degrees(n.angle_deg) + n.place + " left uncut: the chamfer tool's point is " +
                        degrees(n.tool_point_deg) + ".";
             }),
-        spelled<not_gathered>(section::as_told,
-                              [](const not_gathered&, long long, const size_spelling&) {
-                                  return std::string("No toolpath was generated: the host would not gather the "
-                                                     "operations for it. Generate them before machining.");
-                              }),
+        spelled<generation_left>(section::as_told,
+                                 [](const generation_left& n, long long, const size_spelling&) {
+                                     return std::string(GENERATION_FAULT_WORDS[static_cast<size_t>(n.why)]);
+                                 }),
         spelled<settings_unused>(section::as_told,
                                  [](const settings_unused& n, long long, const size_spelling&) { return n.line; }),
     };

@@ -74,10 +74,20 @@ object create_operation(handle folder_ops, handle input) {
     return operation;
 }
 
-object add_operation(handle folder_ops, handle input, handle result) {
-    object operation = create_operation(folder_ops, input);
-    if (operation) result.call_method("add", operation);
-    return operation;
+bool gather(handle collection, handle operation) {
+    bool taken = false;
+    guard(catches::ordinary_errors, [&] { taken = collection.call_method("add", operation).truthy(); },
+          [](const python_error&) {});
+    return taken;
+}
+
+object gathered(const std::vector<object>& operations) {
+    object collection;
+    guard(catches::ordinary_errors, [&] { collection = new_collection(); }, [](const python_error&) {});
+    if (!collection || collection.is_none()) return object();
+    for (const object& operation : operations)
+        if (!gather(collection, operation)) return object();
+    return collection;
 }
 
 }  // namespace camsteps

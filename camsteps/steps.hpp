@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace camsteps {
 
@@ -64,7 +65,13 @@ void apply_heights_from_settings(handle operation);
 // folder_ops.add(input); a created operation gets its heights. Gives the
 // operation, or an empty object.
 object create_operation(handle folder_ops, handle input);
-// The same, the created operation joining `result`.
-object add_operation(handle folder_ops, handle input, handle result);
+
+// collection.add(operation), the host's answer read: false when it refused
+// the operation, with a falsy answer or an ordinary error.
+bool gather(handle collection, handle operation);
+// A new adsk.core.ObjectCollection of `operations`, in order; an empty
+// object when the host would not make it or refused one of them, since a
+// request that leaves one out would generate less than it says.
+object gathered(const std::vector<object>& operations);
 
 }  // namespace camsteps

@@ -10,9 +10,9 @@
 #include "camsteps/notes.hpp"
 #include "camsteps/steps.hpp"
 
-#include <algorithm>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace command_ui {
@@ -75,49 +75,25 @@ std::vector<const camsteps::made_operation*> never_drilled_in(const std::vector<
 
 }  // namespace
 
-to_generate without_threads_never_drilled(const run_parameters& run, handle created) {
+to_generate without_threads_never_drilled(const run_parameters& run, const std::vector<object>& created) {
     const std::vector<camsteps::made_operation> made = camsteps::notes_of<camsteps::made_operation>(run.notes);
     const camsteps::run_notes notes(run.notes);
+    // Neither generated nor counted, whether or not it could be deleted. The
+    // builders noted the very objects they kept, so identity finds them.
+    std::unordered_set<const void*> removed;
     const std::vector<const camsteps::made_operation*> never_drilled = never_drilled_in(made);
-    if (never_drilled.empty()) return {borrow(created), created.attr("count")};
-    // Neither generated nor counted, whether or not it could be deleted. A
-    // collection of the rest, gathered before any thread is deleted, rather
-    // than a removal from this one. A host may hand out a new object for an
-    // operation it holds: equality decides.
-    const auto is_removed = [&](handle operation) {
-        return std::any_of(never_drilled.begin(), never_drilled.end(), [&](const camsteps::made_operation* gone) {
-            return gone->operation.ptr() == operation.ptr() || equal(gone->operation, operation);
-        });
-    };
-    // The rest are counted whether or not the host gathers them: they stand
-    // in the document all the same.
-    std::vector<object> kept;
-    object listed_count;
-    guard(catches::ordinary_errors, [&] {
-        for (const object& operation : iterate(created))
-            if (!is_removed(operation)) kept.push_back(operation);
-        listed_count = integer(static_cast<long long>(kept.size()));
-    }, [](const python_error&) {});
-    object rest;
-    if (listed_count)
-        guard(catches::ordinary_errors, [&] {
-            object gathered = camsteps::new_collection();
-            if (gathered.is_none()) return;
-            for (const object& operation : kept)
-                if (!gathered.call_method("add", operation).truthy()) return;
-            rest = std::move(gathered);
-        }, [](const python_error&) {});
-    // A collection the host would not even list: what it holds less the
-    // threads taken out, as the host counts it.
-    const object count = listed_count
-                             ? listed_count
-                             : integer(to_long(created.attr("count")) - static_cast<long long>(never_drilled.size()));
+    for (const camsteps::made_operation* op : never_drilled) removed.insert(op->operation.ptr());
+    to_generate rest;
+    for (const object& operation : created)
+        if (removed.count(operation.ptr()) == 0) rest.operations.push_back(operation);
+    // Gathered before any thread is deleted.
+    rest.collection = camsteps::gathered(rest.operations);
     for (const camsteps::made_operation* op : never_drilled)
         remove_thread(*op, camsteps::thread_loss::drill_never_made, notes);
     // What could not be gathered cannot be generated: the operations stay
     // as made, and the user generates them.
-    if (!rest) notes.add(camsteps::not_gathered{});
-    return {rest, count};
+    if (!rest.collection) notes.add(camsteps::generation_left{camsteps::generation_fault::not_gathered});
+    return rest;
 }
 
 void take_out_threads_never_drilled(const run_parameters& run) {

@@ -3,13 +3,14 @@
 // all created operations in one request, a progress dialog the user can
 // cancel while Fusion generates, then the deletion of the run's failed
 // operations and of the threads whose tap drills went with them, and the
-// report. Every end of a run that got this far, a cancel too, shows the
-// run's notes.
+// report. Every end of a run that got this far, a cancel or a host fault
+// of the generation too, shows the run's notes.
 #include "run.hpp"
 
 #include "camsteps/report.hpp"
 
 #include <string>
+#include <vector>
 
 namespace command_ui {
 
@@ -37,27 +38,49 @@ bool wait_for_generation(handle module, handle future, handle progress) {
     return true;
 }
 
-// A failure while waiting must not leave the dialog on the screen: it is
-// hidden (whatever hiding it gives), then the failure goes on to the
-// handler's message.
-bool wait_then_hide(handle module, handle future, handle progress) {
-    bool completed = false;
-    try {
-        completed = wait_for_generation(module, future, progress);
-    } catch (...) {
+// A dialog once made never stays on the screen, whatever hiding it gives.
+void hide(const object& progress) {
+    if (progress && !progress.is_none())
         guard(catches::everything, [&] { progress.call_method("hide"); }, [](const python_error&) {});
+}
+
+// How far the run saw its generation.
+enum class generation { completed, cancelled, not_started, not_followed };
+
+// Starts the one request and follows it under a progress dialog the user
+// can cancel. A host fault on the way leaves the toolpaths to the host and
+// the user, and the run to its report, which says so; `future` is set
+// once the request started.
+generation generate(handle module, const run_parameters& run, const to_generate& operations, object& future) {
+    guard(catches::ordinary_errors,
+          [&] { future = get_item(run.context, "cam").call_method("generateToolpath", operations.collection); },
+          [](const python_error&) {});
+    if (!future || future.is_none()) return generation::not_started;
+    object progress;
+    generation seen = generation::not_followed;
+    try {
+        guard(catches::ordinary_errors, [&] {
+            progress = run.ui.call_method("createProgressDialog");
+            // The host shows no Cancel button unless asked to.
+            progress.set_attr("isCancelButtonShown", boolean(true));
+            progress.call_method("show", "Generating " + std::to_string(operations.count()) + " Toolpaths",
+                                 "Please wait...", 0, 100);
+            seen = wait_for_generation(module, future, progress) ? generation::completed : generation::cancelled;
+        }, [](const python_error&) {});
+    } catch (...) {
+        hide(progress);
         throw;
     }
-    progress.call_method("hide");
-    return completed;
+    hide(progress);
+    return seen;
 }
 
 // The run's own operations whose toolpath failed are deleted; a failed
 // operation of the user's elsewhere in the document is theirs to keep.
-std::string removed_note(handle module, const run_parameters& run, handle created) {
+std::string removed_note(handle module, const run_parameters& run, const std::vector<object>& created) {
     const object cleanup = optional_module(module, "op_cleanup");
     if (cleanup.is_none()) return "";
-    const object deleted = cleanup.attr("check_and_clean")(get_item(run.context, "cam"), created);
+    const object deleted = cleanup.attr("check_and_clean")(get_item(run.context, "cam"), list_of(created));
     const auto removed = length(deleted);
     if (removed == 0) return "";
     return "\n(" + std::to_string(removed) + " error operation(s) removed automatically)";
@@ -77,13 +100,14 @@ void tell_settings_not_used(handle module, const run_parameters& run) {
 
 // The first line after a cancel: the generation goes on in the host or
 // stops there, and what it made of the request stands.
-std::string cancelled_line(handle future, handle count) {
+std::string cancelled_line(handle future, long long count) {
     std::string done;
     guard(catches::ordinary_errors, [&] { done = str_of(future.attr("numberOfCompleted")); },
           [](const python_error&) {});
     const std::string line = "Borvane: toolpath generation was cancelled";
-    if (done.empty()) return line + " before all " + str_of(count) + " toolpaths were generated.";
-    return line + ": " + done + " of " + str_of(count) + " toolpaths were generated.";
+    const std::string all = std::to_string(count);
+    if (done.empty()) return line + " before all " + all + " toolpaths were generated.";
+    return line + ": " + done + " of " + all + " toolpaths were generated.";
 }
 
 }  // namespace
@@ -94,35 +118,38 @@ std::string report_text(handle module, const run_parameters& run) {
 }
 
 void generate_and_report(handle module, const run_parameters& run, const run_result& result) {
-    const to_generate operations = without_threads_never_drilled(run, result.created);
-    const object& count = operations.count;
-    if (to_long(count) == 0) {
+    const to_generate operations = without_threads_never_drilled(run, *result.created);
+    const long long count = operations.count();
+    const std::string completed = "Borvane completed: " + std::to_string(count) + " operation(s) created!";
+    if (count == 0) {
         show(run.ui, "No operations created. Check selections, hole types, and tool availability." +
                          report_text(module, run));
         return;
     }
     if (!operations.collection) {
-        show(run.ui,
-             "Borvane completed: " + str_of(count) + " operation(s) created!" + report_text(module, run));
+        show(run.ui, completed + report_text(module, run));
         return;
     }
-    const object& created = operations.collection;
-    const object future = get_item(run.context, "cam").call_method("generateToolpath", created);
-    const object progress = run.ui.call_method("createProgressDialog");
-    // The host shows no Cancel button unless asked to.
-    progress.set_attr("isCancelButtonShown", boolean(true));
-    progress.call_method("show", "Generating " + str_of(count) + " Toolpaths", "Please wait...", 0, 100);
-    // No cleanup after a cancel: the host may still be generating, and an
-    // operation without its toolpath yet is no failed one.
-    if (!wait_then_hide(module, future, progress)) {
+    object future;
+    const generation seen = generate(module, run, operations, future);
+    // No cleanup after a cancel, nor where the run lost sight of the
+    // generation: the host may still be generating, and an operation
+    // without its toolpath yet is no failed one.
+    if (seen == generation::cancelled) {
         show(run.ui, cancelled_line(future, count) + report_text(module, run));
         return;
     }
-
-    const std::string note = removed_note(module, run, created);
+    if (seen != generation::completed) {
+        camsteps::run_notes(run.notes).add(camsteps::generation_left{seen == generation::not_started
+                                                                         ? camsteps::generation_fault::not_started
+                                                                         : camsteps::generation_fault::not_followed});
+        show(run.ui, completed + report_text(module, run));
+        return;
+    }
+    const std::string note = removed_note(module, run, operations.operations);
     remove_threads_without_core_holes(run);
-    show(run.ui, "Borvane completed: " + str_of(created.attr("count")) + " operation(s) created!" + note +
-                     report_text(module, run));
+    // The cleanup's deletions are among the count: the note says how many.
+    show(run.ui, completed + note + report_text(module, run));
 }
 
 }  // namespace command_ui

@@ -7,6 +7,7 @@
 #include "camsteps/sizes.hpp"
 
 #include <optional>
+#include <vector>
 
 namespace command_ui {
 
@@ -41,7 +42,9 @@ struct run_parameters {
 
 // What a run hands to the report.
 struct run_result {
-    object created;  // the operations created; empty when the run ended early after its message
+    // The operations its builders kept; none when the run ended early
+    // after its message.
+    std::optional<std::vector<object>> created;
 };
 
 // The run along the setup's axis.
@@ -50,18 +53,20 @@ run_result run_along_setup_axis(handle module, const run_parameters& run);
 // The run in every direction (3+2 mode).
 run_result run_in_every_direction(handle module, const run_parameters& run);
 
-// The operations a run generates, and how many they are.
+// The operations a run generates, each counted whether or not the host
+// gathered them: they stand in the document all the same.
 struct to_generate {
-    object collection;  // empty when the host would not gather them (told in the notes)
-    object count;
+    std::vector<object> operations;
+    object collection;  // the request, gathered; empty when the host would not (told in the notes)
+    long long count() const { return static_cast<long long>(operations.size()); }
 };
 
 // Deletes every tap and thread mill the run made over a face that no tap
-// drill of the run was made for, tells each in the run's notes, and gives
-// the operations of `created` to generate without them (`created` itself
-// when there are none). Asks the host nothing but the deletions and the
-// new collection: the builders noted what they made.
-to_generate without_threads_never_drilled(const run_parameters& run, handle created);
+// drill of the run was made for, tells each in the run's notes, and
+// gathers the rest of `created` into the one collection the run generates.
+// Asks the host nothing but the deletions and the gathering: the builders
+// noted what they made.
+to_generate without_threads_never_drilled(const run_parameters& run, const std::vector<object>& created);
 // The same deletions for a run that failed before its generation, silent
 // (the failure's own message is what the user sees): no tap or thread mill
 // is left over a hole no drill was made for. Never fails.

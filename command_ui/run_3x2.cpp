@@ -191,7 +191,7 @@ run_result run_in_every_direction(handle module, const run_parameters& run) {
     const auto [wcs_holes, tilted_directions] =
         unpack<2>(hole_3x2.attr("split_by_direction")(holes, context.setup_z_axis()));
     const object from_top = reachable_from_top(module, wcs_holes, context, obstacles, run.notes);
-    collected_operations created(module);
+    collected_operations created(run.notes);
     chamfer_tool chamfer(run);
     to_look_over look_over;
 
@@ -204,7 +204,7 @@ run_result run_in_every_direction(handle module, const run_parameters& run) {
             build_direction(addin, run, hole_3x2, build, group, ++number, chamfer, created, look_over);
     }
     tell_after_building(run, look_over);
-    return {created.collection()};
+    return {created.operations()};
 }
 
 }  // namespace command_ui

@@ -20,7 +20,7 @@ run_result run_along_setup_axis(handle module, const run_parameters& run) {
         return {};
     }
     const hole_lists lists = classify(holes, options_of(run));
-    collected_operations created(module);
+    collected_operations created(run.notes);
     build_setup_axis_families(addin, run, context, lists, false, created);
 
     // Chamfers over every analysed hole, whatever family took it.
@@ -35,7 +35,7 @@ run_result run_along_setup_axis(handle module, const run_parameters& run) {
     to_look_over look_over;
     look_over.gather(lists);
     tell_after_building(run, look_over);
-    return {created.collection()};
+    return {created.operations()};
 }
 
 }  // namespace command_ui

@@ -219,12 +219,24 @@ void chamfer_tool::tell_left_out(const std::string& name) const {
     camsteps::run_notes(run_.notes).add(camsteps::not_made{name, camsteps::defining::tool});
 }
 
-collected_operations::collected_operations(handle module)
-    : collection_(global(module, "adsk").attr("core").attr("ObjectCollection").attr("create")()) {}
+collected_operations::collected_operations(handle notes) : notes_(notes), read_(length(notes)) {}
 
 void collected_operations::add(handle builder_result) {
-    if (!builder_result.truthy()) return;
-    for (const object& operation : iterate(builder_result)) collection_.call_method("add", operation);
+    const Py_ssize_t told = length(notes_);
+    bool noted = false;
+    for (; read_ < told; ++read_) {
+        std::optional<camsteps::kept_operation> kept =
+            camsteps::read_note<camsteps::kept_operation>(get_index(notes_, read_));
+        if (!kept) continue;
+        operations_.push_back(std::move(kept->operation));
+        noted = true;
+    }
+    if (noted) return;
+    // What a fault keeps from being listed is not known to the run.
+    guard(catches::ordinary_errors, [&] {
+        if (!builder_result.truthy()) return;
+        for (const object& operation : iterate(builder_result)) operations_.push_back(operation);
+    }, [](const python_error&) {});
 }
 
 }  // namespace command_ui

@@ -119,16 +119,24 @@ private:
 inline constexpr const char* SETUP_AXIS_CHAMFER = "Chamfer (G82) \u00f8";
 inline constexpr const char* DIRECTION_CHAMFER = "Chamfer \u00f8";
 
-// adsk.core.ObjectCollection of everything the run's builders returned, in
-// the order returned.
+// Every operation the run's builders kept, in the order kept, as each
+// builder noted it in the run's notes: asking the host to list a result
+// costs host calls, and a fault there would lose operations that stand. A
+// builder that notes nothing (one put in its place) is taken at its
+// result's word.
 class collected_operations {
 public:
-    explicit collected_operations(handle module);
+    // `notes`: the run's list; what it holds so far is no builder's.
+    explicit collected_operations(handle notes);
+    // Takes what the builder call that gave `builder_result` kept; called
+    // right after each call, before any other builder's.
     void add(handle builder_result);
-    const object& collection() const { return collection_; }
+    const std::vector<object>& operations() const { return operations_; }
 
 private:
-    object collection_;
+    handle notes_;
+    Py_ssize_t read_;  // the notes before this one are taken
+    std::vector<object> operations_;
 };
 
 }  // namespace command_ui

@@ -26,6 +26,14 @@ std::string signed_axis_name(double component, char axis) {
     return std::string(component > 0 ? "+" : "-") + axis;
 }
 
+// Two decimals; a component that reads as zero has no sign, so that one
+// direction has one name however it was reached (a negated axis, a placed
+// part turned).
+std::string component_text(double component) {
+    const std::string text = fixed_text(component, 2);
+    return text == "-0.00" ? "0.00" : text;
+}
+
 }  // namespace
 
 vec3 rounded(const vec3& v, int decimals) {
@@ -33,7 +41,10 @@ vec3 rounded(const vec3& v, int decimals) {
 }
 
 vec3 entry_direction(const vec3& axis, bool along_axis) {
-    return along_axis ? rounded(axis, 3) : rounded({-axis[0], -axis[1], -axis[2]}, 3);
+    const vec3 d = along_axis ? rounded(axis, 3) : rounded({-axis[0], -axis[1], -axis[2]}, 3);
+    // A zero is unsigned, as in the label: adding a positive zero turns a
+    // negative one positive and leaves every other value as it is.
+    return {d[0] + 0.0, d[1] + 0.0, d[2] + 0.0};
 }
 
 std::string axis_label(const vec3& d) {
@@ -41,7 +52,7 @@ std::string axis_label(const vec3& d) {
     if (std::abs(d[2]) > limit) return signed_axis_name(d[2], 'Z');
     if (std::abs(d[1]) > limit) return signed_axis_name(d[1], 'Y');
     if (std::abs(d[0]) > limit) return signed_axis_name(d[0], 'X');
-    return "(" + fixed_text(d[0], 2) + "," + fixed_text(d[1], 2) + "," + fixed_text(d[2], 2) + ")";
+    return "(" + component_text(d[0]) + "," + component_text(d[1]) + "," + component_text(d[2]) + ")";
 }
 
 vec3 canonical_axis(const vec3& v) {

@@ -35,12 +35,13 @@ inline double dot(const vec3& a, const vec3& b) { return a[0] * b[0] + a[1] * b[
 vec3 rounded(const vec3& v, int decimals);
 
 // A hole's entry direction from its axis: the axis itself when the deciding
-// face's normal points along it, else the opposite, rounded to 3 decimals.
+// face's normal points along it, else the opposite, rounded to 3 decimals,
+// a component that rounds to zero without its sign.
 vec3 entry_direction(const vec3& axis, bool along_axis);
 
 // The folder name of a direction: "+Z"/"-Z", "+Y"/"-Y", "+X"/"-X" when that
 // component (tested in that order) is beyond 0.999, else "(x,y,z)" with two
-// decimals each.
+// decimals each, a component that reads as zero without its sign.
 std::string axis_label(const vec3& direction);
 
 // The same direction for both senses of an axis (4 decimals).

@@ -169,13 +169,20 @@ def machined_work(shop):
     return sorted(made, key=repr)
 
 
-def m8_and_m12_shop(workshop, every_direction):
-    """An M8 tap hole and an M12 one: on a plate, or in 3+2 on a block with
-    the M8 hole in direction 1 (-X) and the M12 one in direction 2 (+X).
-    None when multi_axis is not built."""
+def two_hole_shop(workshop, every_direction, first, second):
+    """Two through holes of the plate's (PLAIN, M8, ...): on a plate, or in
+    3+2 on a block with the first one's diameter in direction 1 (-X) and the
+    second one's in direction 2 (+X), blind. None when multi_axis is not
+    built."""
     if not every_direction:
-        return workshop(holes=[M8, M12])
-    shop = workshop(models=block_in_every_direction({"left": [(0.68, 1.5)], "right": [(1.02, 1.5)]},
+        return workshop(holes=[first, second])
+    (_, [(first_cm, _)]), (_, [(second_cm, _)]) = first, second
+    shop = workshop(models=block_in_every_direction({"left": [(first_cm, 1.5)], "right": [(second_cm, 1.5)]},
                                                     bevel_hole=None))
     return shop if shop.addin.hole_3x2 is not None else None
+
+
+def m8_and_m12_shop(workshop, every_direction):
+    """An M8 tap hole and an M12 one, as two_hole_shop makes them."""
+    return two_hole_shop(workshop, every_direction, M8, M12)
 

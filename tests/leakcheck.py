@@ -197,7 +197,7 @@ def borvane_commands(addin_main):
     session.fail("Operation.deleteMe", nth=session.uses("Operation.deleteMe") + 2)
     shop.run("tapping")
     # a tap drill never added: the collection of the rest refused (the run's last one), or an
-    # operation refused by the run's own collection, which ends the run once the taps are made
+    # operation refused by it
     def without_a_tap_drill(member=None, nth=0, mode="falsy"):
         dialog = shop.fill("tapping")
         session.fail("Operations.add", nth=session.uses("Operations.add") + 3, mode="falsy")
@@ -212,6 +212,14 @@ def borvane_commands(addin_main):
     without_a_tap_drill("ObjectCollection.add", 8, "raise")
     session.cancel_progress_after(3)
     shop.run("drilling", "tapping")
+    # an operation a builder's result would not take, kept all the same; a generation the host would
+    # not start, or the run could not follow
+    for member, mode in (("ObjectCollection.add", "falsy"), ("ObjectCollection.add", "raise"),
+                         ("CAM.generateToolpath", "raise"), ("CAM.generateToolpath", "falsy"),
+                         ("UserInterface.createProgressDialog", "falsy"), ("ProgressDialog.wasCancelled", "raise")):
+        dialog = shop.fill("drilling", "tapping")
+        session.fail(member, nth=session.uses(member) + 1, mode=mode)
+        dialog.ok()
     # a settings file the run cannot use, told in the report; a settings
     # module that cannot say whether it could leaves the report as it is
     import machine_settings

@@ -6,8 +6,11 @@ fault-free value or, where its write failed, the template's, except the
 cycle and the thread pitch, which must be the fault-free value (a pitch the
 length it reads as, however spelled). A fault may also leave the
 builders' own fallback of a milling feed for the default flute count when
-the run says it took that count. And no tap
-or thread mill may stand on a face that no drill of the same run drills.
+the run says it took that count. No tap or thread mill may stand on a
+face that no drill of the same run drills (but one the run was refused
+the deletion of, left ungenerated and named), and no operation may be
+generated that the fault-free run does not generate; one that stands
+ungenerated where the fault-free run generates it is work left undone.
 
 Operations are `simhost` WorkInfo records, so runs on two hosts compare."""
 
@@ -69,11 +72,15 @@ def is_drilling(op):
             and tool_parameter(op, "tool_type") == "'drill'" and op.toolpath != "error")
 
 
-def undrilled_taps(work):
-    """A Difference per tap or thread mill on faces no drill of `work` drills."""
+def undrilled_taps(work, told_to_delete=()):
+    """A Difference per tap or thread mill on faces no drill of `work`
+    drills, but one never generated that is named in `told_to_delete`: the
+    host would not let the run delete it, and the run asks the user to."""
     drilled = frozenset().union(*(machined(op) for op in work if is_drilling(op)))
     found = []
     for op in work:
+        if not generated(op) and op.name in told_to_delete:
+            continue
         bare = sorted(machined(op) - drilled) if is_tapping(op) else []
         if bare:
             found.append(Difference("%s stands on %s, which no drill of the run drills" % (place(op), ", ".join(bare)),
@@ -105,6 +112,33 @@ def left_undone(fault_free, faulted):
         found.append(Difference("%s (faces %s) is missing or machines fewer faces"
                                 % (place(free), ", ".join(sorted(faces)) or "none"), faces))
     return found
+
+
+def _like(op, others):
+    """The operations of `others` of the same place, name and strategy."""
+    return [other for other in others
+            if same_place(op, other) and other.name == op.name and other.strategy == op.strategy]
+
+
+def generated(op):
+    """Whether the operation was in a generation request."""
+    return op.toolpath != "none"
+
+
+def ungenerated(fault_free, faulted):
+    """A Difference for each operation of the faulted run's `faulted` work
+    that stands without a toolpath, in no generation request, where its like
+    in the fault-free run's `fault_free` work was generated."""
+    return [Difference("%s stands and was never generated" % place(op), machined(op))
+            for op in faulted if not generated(op) and any(map(generated, _like(op, fault_free)))]
+
+
+def generated_unlike(fault_free, faulted):
+    """A Difference for each operation of the faulted run's `faulted` work
+    that was generated where no like of it in the fault-free run's
+    `fault_free` work was: a request that covers what it should not."""
+    return [Difference("%s was generated, which the fault-free run does not" % place(op), machined(op))
+            for op in faulted if generated(op) and not any(map(generated, _like(op, fault_free)))]
 
 
 def _number(expression):

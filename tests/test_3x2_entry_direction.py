@@ -57,17 +57,19 @@ def test_entry_from_the_bottom_and_the_sides(ma, face, at, axis, direction, labe
     assert token(decider) == token(body.face(face))
 
 
-def test_a_negated_axis_keeps_its_negative_zeros(ma):
+def test_a_negated_axis_gives_unsigned_zeros(ma):
+    """A direction's zero has no sign, however the hole's axis was drawn:
+    one direction, one folder name."""
     design = parts.Design()
     flat = design.root.box(0, 0, 0, 10, 8, 2)
     hole = flat.hole(at=(3, 3), face="top", segments=[(0.8, None)], edge_order="bottom_first")
-    assert signs(entry(ma, hole.faces[0])[0]) == (-1, -1, -1)
+    assert signs(entry(ma, hole.faces[0])[0]) == (1, 1, -1)
     tilted = design.root.box(20, 0, 0, 30, 8, 2, place=parts.rotation(45, (0, 1, 0), (20, 0, 0)))
     top = tilted.face("top").pointOnFace
     hole = tilted.hole(at=(top.x, top.y, top.z), segments=[(0.8, None)], edge_order="bottom_first")
     found, _ = entry(ma, hole.faces[0])
-    assert found == (-0.707, 0.0, -0.707) and signs(found) == (-1, -1, -1)
-    assert ma.axis_label(found) == "(-0.71,-0.00,-0.71)"
+    assert found == (-0.707, 0.0, -0.707) and signs(found) == (-1, 1, -1)
+    assert ma.axis_label(found) == "(-0.71,0.00,-0.71)"
 
 
 def test_inclined_and_compound_angle_faces(ma):
@@ -149,5 +151,5 @@ def test_the_deciding_threshold_and_missing_normals(ma, normal, decides):
     segment = FakeFace("s", CYLINDER, edges=[FakeEdge([FakeFace("s", CYLINDER), neighbour, later])])
     found, face = ma._find_entry_direction(segment, type("Cyl", (), {"axis": v(0, 0, 1)})())
     assert face is (neighbour if decides else later)
-    assert found == ((0.0, 0.0, 1.0 if normal[2] > 0 else -1.0) if decides else (-0.0, -0.0, -1.0))
+    assert found == ((0.0, 0.0, 1.0 if normal[2] > 0 else -1.0) if decides else (0.0, 0.0, -1.0))
 

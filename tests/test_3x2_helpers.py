@@ -79,7 +79,7 @@ def test_fmt_dia_without_an_application(addin_folder):
 @pytest.mark.parametrize("direction, label", [
     ((0.0, 0.0, -1.0), "-Z"), ((0.0, 1.0, 0.0), "+Y"), ((-1.0, 0.0, 0.0), "-X"), ((0.0, 0.0, 1.0), "+Z"),
     ((0.0, 0.0, 0.999), "(0.00,0.00,1.00)"), ((0.707, 0.0, 0.707), "(0.71,0.00,0.71)"),
-    ((0.707, -0.004, 0.707), "(0.71,-0.00,0.71)"), ((0.707, -0.0, -0.707), "(0.71,-0.00,-0.71)"),
+    ((0.707, -0.004, 0.707), "(0.71,0.00,0.71)"), ((0.707, -0.0, -0.707), "(0.71,0.00,-0.71)"),
     ((0.6, 0.0, 0.8), "(0.60,0.00,0.80)"), ((2.675, 0.0, 0.0), "+X"), ((0.5, 0.002675, 0.5), "(0.50,0.00,0.50)"),
     ([0.0, -0.9995, 0.0], "-Y"), ((1, 0, 0), "+X"),
 ])
@@ -122,7 +122,13 @@ def py_axis_label(t):
         return "+Y" if y > 0 else "-Y"
     if abs(x) > 0.999:
         return "+X" if x > 0 else "-X"
-    return "(" + "{:.2f}".format(x) + "," + "{:.2f}".format(y) + "," + "{:.2f}".format(z) + ")"
+    return "(" + ",".join(unsigned_zero("{:.2f}".format(c)) for c in (x, y, z)) + ")"
+
+
+def unsigned_zero(text):
+    """A component that reads as zero names one direction however it was
+    reached, so it is spelled without its sign."""
+    return "0.00" if text == "-0.00" else text
 
 
 def py_canonical_axis(ax):
@@ -245,12 +251,12 @@ def test_split_by_direction(ma, setup_z, entries, wcs, groups):
     assert [(k, [number[id(h)] for h in g]) for k, g in tilted.items()] == groups
 
 
-def test_split_keeps_the_records_and_their_negative_zeros(ma):
+def test_split_keeps_the_records_and_names_a_negative_zero_as_zero(ma):
     holes = [{"entry_direction": (0.707, -0.0, -0.707), "all_faces": []}, {"entry_direction": (0.707, 0.0, -0.707)}]
     wcs, tilted = ma.split_by_direction(holes, v(0, 0, 1))
     [(key, members)] = tilted.items()
     assert key is holes[0]["entry_direction"] and members[0] is holes[0] and members[1] is holes[1]
-    assert ma.axis_label(key) == "(0.71,-0.00,-0.71)"
+    assert ma.axis_label(key) == "(0.71,0.00,-0.71)"
 
 
 @pytest.mark.parametrize("holes, error", [([{"all_faces": []}], KeyError), ([{"entry_direction": (1.0, 0.0)}], IndexError),

@@ -300,7 +300,7 @@ def test_chamfer_covers_holes_up_to_the_spot_drill(run):
     created = r.addin._helper_create_chamfer_ops(r.records, spot, r.setup, PRESET, r.session.ui, r.setup.operations,
                                                  notes)
     # the hole wider than the spot drill by 0.001 mm is noted, by the tool's diameter
-    assert notes == [("wider_than_chamfer", 1.0, "")]
+    assert [note for note in notes if note[0] != "kept"] == [("wider_than_chamfer", 1.0, "")]
     [op] = [n for n in r.session.operation_tree(r.setup)]
     assert (op.name, created.count) == ("Chamfer (G82) ø10.00mm", 1)
     assert tokens(op.parameters["holeFaces"]) == tokens([r.faces[0][0], r.faces[2][0], r.faces[3][0]])

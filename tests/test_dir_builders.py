@@ -366,7 +366,7 @@ def test_chamfer_for_a_direction(side):
     notes = []
     created = s.chamfer([s.record(i) for i in range(3)], s.spot_drill(), notes=notes)
     # the hole wider than the spot drill, with the direction's place
-    assert notes == [("wider_than_chamfer", 1.0, " for direction +X")]
+    assert [note for note in notes if note[0] != "kept"] == [("wider_than_chamfer", 1.0, " for direction +X")]
     [op] = s.operations("Chamfer 1 +X")
     assert (op.name, created.count) == ("Chamfer ø10.00mm", 1) and s.tilted_to_right(op)
     assert tokens(op.parameters["holeFaces"]) == tokens([s.holes[0].faces[0], s.holes[2].faces[0]])

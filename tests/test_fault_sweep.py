@@ -3,14 +3,18 @@ fail one at a time (raising, then giving a falsy value), each in a fresh
 host. The uses that fail are, for the members that build or read the work,
 the first on each face, parameter, tool and operation with each text or
 object given, so every operation and every hole meets faults of its own; for
-the other members their first use. Nothing crashes, no error reaches the
-host except where the handlers let it by design, the user's own operations
-survive, no progress dialog stays on the screen; the run does less of the
-fault-free run's work, never other work (see same_work.py); and a run that
-leaves some of that work undone (an operation missing, or fewer faces
-machined) shows the user a message box, or a line of its report, that the
-fault-free run does not: the count of operations does not say what is
-missing. A run that makes nothing at all is seen as it is."""
+the other members their first use; and, once the run's last operation is
+made, the first use of each member again: the run's end (its gathering,
+generation, cleanup and report) reads the unit, the settings module's line
+and the collections anew. Nothing crashes, no error reaches the host except
+where the handlers let it by design, the user's own operations survive, no
+progress dialog stays on the screen; the run does less of the fault-free
+run's work, never other work, and generates nothing the fault-free run does
+not (see same_work.py); and a run that leaves some of that work undone (an
+operation missing, or fewer faces machined, or standing ungenerated) shows
+the user a message box, or a line of its report, that the fault-free run
+does not: the count of operations does not say what is missing. A run that
+makes nothing at all is seen as it is."""
 
 import re
 import sys
@@ -18,10 +22,11 @@ from collections import Counter, namedtuple
 
 import pytest
 import simhost
+from adsk import _host
 from borvane_user import (BORE_20, COUNTERBORE, M6, M8, M12, PLAIN, SHOP, TAPPED_COUNTERBORE, TAPPED_UNDER_11, UNDERCUT,
                           Workshop, block_in_every_direction)
 from conftest import purge_addin_modules
-from same_work import FaultFree, left_undone, undrilled_taps
+from same_work import FaultFree, generated_unlike, left_undone, undrilled_taps, ungenerated
 from simhost import parts, tools
 
 ALL = ("drilling", "thread_cut", "tapping", "bore", "chamfer")
@@ -64,14 +69,15 @@ def inch_block():
     return [block.brep]
 
 
-Scenario = namedtuple("Scenario", "holes models fixtures library units families fill every_use standing",
-                      defaults=(None, None))
+Scenario = namedtuple("Scenario", "holes models fixtures library units families fill every_use standing end_only",
+                      defaults=(None, None, False))
 Scenario.__doc__ = """A workshop (plate holes, or models made by `models()`, the
 setup's fixtures made by `fixtures()`, the library and the document's unit)
 and the job asked in the dialog: the families ticked, the sizes typed. With
 `every_use` (a test of a recorded use) the sweep fails each use it passes,
 one per run, rather than the first uses; `standing(session)` sets a fault
-that every run of the phase, the fault-free one too, meets."""
+that every run of the phase, the fault-free one too, meets, or what the
+user does while it runs. With `end_only` only the run's end is swept."""
 
 # The tool searches: every use of their members fails, each in a run of its
 # own, so that the thread searches late in a run are reached as well as the
@@ -93,6 +99,11 @@ def tap_drill_not_added(session):
     """The M6 tap drill is not added (the run's third add, after its folder
     and its centre drill), so the run takes its tap out before generation."""
     session.fail("Operations.add", nth=session.uses("Operations.add") + 3, mode="falsy")
+
+
+def cancelled_after_two_turns(session):
+    """The user cancels the generation at its second turn."""
+    session.cancel_progress_after(2)
 
 
 # Along the setup's axis: a relief through the plate, and on one axis a
@@ -133,6 +144,9 @@ SCENARIOS = {
                                 "mm", THREADS, THREAD_FILL, in_a_tool_search),
     "grooves 3+2": Scenario((), grooved_block, list, SHOP, "mm", ALL, FILL),
     "tap drill lost": Scenario([M6, M12], None, list, SHOP, "mm", ("tapping",), {}, collecting, tap_drill_not_added),
+    # What only a cancelled run reads: the future's count of what was generated.
+    "cancelled": Scenario([PLAIN, M8], None, list, SHOP, "mm", ("drilling", "tapping"), {}, None,
+                          cancelled_after_two_turns, True),
 }
 
 # Fetched before each handler's guard: a failure there reaches the host.
@@ -144,6 +158,16 @@ DIALOG = re.compile(r"(\w*CommandInputs?|ListItems?|Command|CommandEventArgs|Com
 # The document's unit, read on the way to the thread table.
 UNIT_READ = ("Application.activeProduct", "CAM.unitsManager", "UnitsManager.defaultLengthUnits")
 FLUTES_DEFAULTED = re.compile(r"[Tt]ool '([^']*)'.*Defaulting to 2 flutes", re.S)
+
+
+def as_a_host_read(member, read):
+    """`read` counted as a use of `member`, and failed as the sweep fails
+    the host's: the settings module's line is read from the user's file."""
+    def counted(*args, **kwargs):
+        if _host.current.use(member) == "falsy":
+            return None
+        return read(*args, **kwargs)
+    return counted
 
 
 class NoWaiting:
@@ -188,6 +212,8 @@ def representative(addin_folder, appdata, phase, fault=None):
                     models=scenario.models() if every_direction else None, fixtures=scenario.fixtures(),
                     library=scenario.library, units=scenario.units)
     sys.modules["command_ui"].time = NoWaiting
+    settings = sys.modules["machine_settings"]
+    settings.unused_settings_note = as_a_host_read(SETTINGS_LINE, settings.unused_settings_note)
     own = session.add_folder(shop.setup, "My work")
     session.add_operation(own, "My drill", has_error=True, error="my own failure")
     session.add_operation(shop.setup, "My contour")
@@ -236,15 +262,34 @@ def fault_key(use):
     return use
 
 
-def faults(uses, every_use=None):
+def run_end(uses):
+    """Where the run's end begins, once its builders are done: the
+    collection it gathers what they made into (the last one made), or, with
+    none made after its last operation, right after that operation; never
+    in a run that makes none."""
+    made = [at for at, use in enumerate(uses) if use.member == "Operations.add"]
+    if not made:
+        return len(uses)
+    gathering = [at for at, use in enumerate(uses) if use.member == "ObjectCollection.create" and at > made[-1]]
+    return gathering[-1] if gathering else made[-1] + 1
+
+
+def faults(uses, every_use=None, end_only=False):
     """The first use of each member on each thing with each value written
-    (see fault_key), or each use `every_use` passes, in both modes."""
-    seen, counts, found = set(), Counter(), []
+    (see fault_key), or each use `every_use` passes, and the first of each
+    again in the run's end (see run_end); or, with `end_only`, those of its
+    end alone. In both modes."""
+    end = run_end(uses)
+    seen, seen_at_end, counts, found = set(), set(), Counter(), []
     for at, use in enumerate(uses):
         counts[use.member] += 1
         key = fault_key(use)
-        if every_use(use) if every_use else key not in seen:
-            seen.add(key)
+        chosen = not end_only and (every_use(use) if every_use else key not in seen)
+        seen.add(key)
+        if at >= end and key not in seen_at_end:
+            seen_at_end.add(key)
+            chosen = True
+        if chosen:
             found += [Fault(use.member, counts[use.member], mode, use, at) for mode in ("raise", "falsy")]
     return found
 
@@ -287,12 +332,16 @@ def excuse(uses, fault, differences, holes):
     return None
 
 
+# The settings module's line, which the report reads as it reads the host.
+SETTINGS_LINE = "machine_settings.unused_settings_note"
 # The user's own operations, which the sweep's runs must leave alone.
 USERS_OWN = ("My drill", "My contour")
 # How much a run made: no more a line of its own than the run's count.
 COUNT_LINE = re.compile(r"Borvane completed: \d+ operation\(s\) created!|\(\d+ error operation\(s\) removed "
                         r"automatically\)")
-REPORTS = ("Borvane completed: ", "No operations created.")
+REPORTS = ("Borvane completed: ", "No operations created.", "Borvane: toolpath generation was cancelled")
+# A thread the host would not let the run delete, which the report names.
+TOLD_TO_DELETE = re.compile(r"(.+?)(?: for direction \S+)? has no tap drill before it .* delete it before machining\.")
 # The OK handler's box for a failure that ends the run.
 HANDLER_FAILED = "Command Execution Failed:"
 
@@ -309,6 +358,23 @@ def shown(texts):
     return seen
 
 
+def report_lines(texts):
+    """The lines of the run's last report after its first, less the
+    cleanup's count: what it has to say of the work."""
+    reports = [text for text in texts if text.startswith(REPORTS)]
+    return [line for line in reports[-1].split("\n")[1:] if not COUNT_LINE.fullmatch(line)] if reports else []
+
+
+def told_to_delete(texts):
+    return {m.group(1) for text in texts for m in map(TOLD_TO_DELETE.fullmatch, text.split("\n")) if m}
+
+
+# Faults at the run's end that change what its report says, or can say:
+# the unit it spells sizes in, the settings file's own line, a thread that
+# could not be removed, and the box that shows the report.
+REPORT_CHANGED = UNIT_READ + (SETTINGS_LINE, "Operation.deleteMe", "UserInterface.messageBox")
+
+
 def runs_own(work):
     return [op for op in work if op.name not in USERS_OWN]
 
@@ -318,13 +384,14 @@ def told(headline, found):
     return "\n".join([headline] + ["%s:\n    %s" % (fault, "\n    ".join(texts)) for fault, texts in found.items()])
 
 
-Sweep = namedtuple("Sweep", "used runs problems different excused untold uses ended")
+Sweep = namedtuple("Sweep", "used runs problems different excused untold unreported uses ended")
 Sweep.__doc__ = """A phase swept: the members it used, the faulted runs made,
 {fault: robustness problems}, {fault: work not in the fault-free run},
 {fault: why its different work is the one the fault allows}, {fault: the
 fault-free run's work it left undone without showing the user anything
-new}, the fault-free run's uses in order, and the faults (Fault) whose run
-ended in the handler's failure box rather than its report."""
+new}, {fault at the run's end: the lines of the fault-free run's report it
+does not show}, the fault-free run's uses in order, and the faults (Fault)
+whose run ended in the handler's failure box rather than its report."""
 
 _SWEPT = {}
 
@@ -352,12 +419,15 @@ def sweep(addin_folder, appdata, phase):
     uses = session.recorded_uses()
     fault_free = made(session, shop)
     holes = holes_of(session, shop)
-    bad, different, excused, untold, ended = {}, {}, {}, {}, []
+    bad, different, excused, untold, unreported, ended = {}, {}, {}, {}, {}, []
     fault_free_work, fault_free_shown = session.work(shop.doc), shown(shop.texts)
+    fault_free_report = report_lines(shop.texts)
+    end = run_end(uses)
     bare = undrilled_taps(fault_free_work)
     if bare:
         different["no fault"] = [d.text for d in bare]
-    runs = faults(uses, SCENARIOS.get(phase, SCENARIOS["ok"]).every_use)
+    scenario = SCENARIOS.get(phase, SCENARIOS["ok"])
+    runs = faults(uses, scenario.every_use, scenario.end_only)
     for fault in runs:
         session, shop = representative(addin_folder, appdata, phase, fault)
         found = problems(session, shop, fault)
@@ -365,21 +435,30 @@ def sweep(addin_folder, appdata, phase):
             bad[describe(fault)] = found
         if any(text.startswith(HANDLER_FAILED) for text in shop.texts):
             ended.append(fault)
-        work = session.work(shop.doc)
+        work, deleted = session.work(shop.doc), session.deleted_work(shop.doc)
         warned = {m.group(1) for m in map(FLUTES_DEFAULTED.search, shop.texts) if m}
         differences = fault_free.differences(work, warned)
         why = excuse(uses, fault, differences, holes)
         if why:
             excused[describe(fault)] = [why] + [d.text for d in differences]
             differences = []
-        differences += undrilled_taps(work)
+        differences += undrilled_taps(work, told_to_delete(shop.texts)) + generated_unlike(fault_free.work,
+                                                                                           work + deleted)
         if differences:
             different[describe(fault)] = [d.text for d in differences]
-        # A run that made nothing shows so as it is; the others tell of what they left undone.
-        undone = left_undone(runs_own(fault_free_work), work)
-        if undone and runs_own(work + session.deleted_work(shop.doc)) and not shown(shop.texts) - fault_free_shown:
+        # A run that made nothing shows so as it is; the others tell of what they left undone. An
+        # operation the run's cleanup removed for its failed toolpath was made all the same.
+        failed = [op for op in deleted if op.toolpath == "error"]
+        undone = left_undone(runs_own(fault_free_work), work + failed) + ungenerated(fault_free.work, runs_own(work))
+        if undone and runs_own(work + deleted) and not shown(shop.texts) - fault_free_shown:
             untold[describe(fault)] = [d.text for d in undone]
-    return Sweep({use.member for use in uses}, len(runs), bad, different, excused, untold, uses, ended)
+        # Once the run's operations are made, what its report says of them holds.
+        if fault.at >= end and fault.member not in REPORT_CHANGED:
+            lines = {line for text in shop.texts for line in text.split("\n")}
+            lost = [line for line in fault_free_report if line not in lines]
+            if lost:
+                unreported[describe(fault)] = lost
+    return Sweep({use.member for use in uses}, len(runs), bad, different, excused, untold, unreported, uses, ended)
 
 
 def test_sweep_ok(addin_folder, appdata):
@@ -423,7 +502,9 @@ def test_sweep_a_run_that_takes_a_thread_out(addin_folder, appdata):
     assert {"ObjectCollection.create", "ObjectCollection.add"} <= result.used and result.problems == {}
     gathering = max(at for at, use in enumerate(result.uses) if use.member == "ObjectCollection.create")
     assert gathering > max(at for at, use in enumerate(result.uses) if use.member == "Operations.add")
-    assert [describe(fault) for fault in result.ended if fault.at >= gathering] == []
+    # The report's own box failing can end only in the handler's.
+    assert [describe(fault) for fault in result.ended
+            if fault.at >= gathering and fault.member != "UserInterface.messageBox"] == []
 
 
 NOT_GATHERED = ("No toolpath was generated: the host would not gather the operations for it. "
@@ -467,6 +548,16 @@ def test_a_fault_that_leaves_work_undone_tells_the_user(addin_folder, appdata, p
     result = swept(addin_folder, appdata, phase)
     assert not result.untold, told("of %d faulted runs, %d leave work undone and show nothing new"
                                    % (result.runs, len(result.untold)), result.untold)
+
+
+@pytest.mark.parametrize("phase", sorted(SCENARIOS))
+def test_a_fault_at_the_runs_end_keeps_its_report(addin_folder, appdata, phase):
+    """Once the run's operations are made, a fault of its gathering, its
+    generation, its cleanup or its report's own reads costs the report none
+    of the lines that tell what the run left undone."""
+    result = swept(addin_folder, appdata, phase)
+    assert not result.unreported, told("of %d faulted runs, %d lose lines of the report"
+                                       % (result.runs, len(result.unreported)), result.unreported)
 
 
 def test_a_finishing_end_mill_that_cannot_be_looked_up_leaves_the_finish_out_and_says_so(addin_folder, appdata):

@@ -122,17 +122,6 @@ def placed_ray(seen, *_):
     return seen.first.build == "placed" and seen.difference not in seen.baseline
 
 
-def negative_zero_label(seen, *_):
-    """An operation that stands in both runs under folder names that
-    differ only in the sign of a zero."""
-    def unsigned(key):
-        return (key[0], tuple(name.replace("-0.00", "0.00") for name in key[1])) + key[2:]
-    work = seen.first.work + seen.second.work
-    key = seen.difference.key
-    return seen.difference.what == "operation" and any("-0.00" in name for op in work for name in op.folders) \
-        and unsigned(key) in {unsigned(key_of(op)) for op in work if key_of(op) != key}
-
-
 def from_below_untold(seen):
     """The setup's axis says nothing of holes from below, nor of what they
     leave past a groove."""
@@ -226,11 +215,6 @@ DECLARED = [
              "from below is drilled from its floor through material; 3+2 tests each body where it stands and makes "
              "what the root build makes",
              face=placed_ray, other=placed_ray),
-    Declared("negative zero in a label", PLACED_ONLY,
-             "3+2, cosmetic: a tilted direction whose component rounds to a negative zero is labelled \"-0.00\" "
-             "(\"Drilling Dir.1 [-0.90,0.44,-0.00]\"), so the same direction drawn in the root and reached through a "
-             "placed part gets two folder names, and a later run does not find its folder",
-             face=negative_zero_label),
     Declared("from below untold", MODES_ONLY,
              "wrong along the setup's axis: holes that open only from below the setup (a blind hole from the bottom "
              "face, the holes of a part turned upside down, the far part of a hole past a groove whose top is "

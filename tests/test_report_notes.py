@@ -37,8 +37,16 @@ CASES = [
       "1 hole for M6x1 left out: tick Tapping to make it.",
       "1 hole wider than the \u00f810.00mm chamfer tool was not chamfered for direction -X.",
       "2 holes wider than the \u00f810.00mm chamfer tool were not chamfered.", TOOL]),
+    ("what became of the toolpaths, by reason, once each",
+     [("generation_left", "not_followed"), ("generation_left", "not_gathered"), ("generation_left", "not_started"),
+      ("generation_left", "not_followed")],
+     ["Toolpath generation could not be followed to its end, and no failed toolpath was removed: check every "
+      "toolpath before machining.",
+      "No toolpath was generated: the host would not gather the operations for it. Generate them before machining.",
+      "No toolpath was generated: the host would not start generating them. Generate them before machining."]),
     ("facts the run reads back, and kinds this report does not know, say nothing",
-     [("made", "wall", None, "Drill \u23006.60mm", []), ("short_of_size", "drilled_smaller", 0.7, 0.66, []),
+     [("made", "wall", None, "Drill \u23006.60mm", []), ("kept", None),
+      ("short_of_size", "drilled_smaller", 0.7, 0.66, []),
       ("floor", [], 0.1, False), ("left_out", "no_such_reason"), "A sentence.", 1],
      []),
 ]

@@ -286,17 +286,41 @@ def test_a_failing_builder_reports_and_the_run_goes_on(workshop):
         "CAM Operation (Tapping) Failed:", NOTHING]
 
 
-def test_a_failure_while_generating_closes_the_progress_dialog(workshop):
-    shop = workshop(holes=[PLAIN, COUNTERBORE])
-    shop.session.fail("GenerateToolpathFuture.isGenerationCompleted", nth=3)
-    shop.run("drilling")
-    [text] = shop.texts
-    assert text.startswith("Command Execution Failed:\n") and text.endswith(
-        "SimulatedFailure: simulated host failure: GenerateToolpathFuture.isGenerationCompleted\n")
-    [progress] = shop.session.progress_dialogs()
-    assert progress.values == [2, 4] and not progress.showing and progress.events[-1] == ("hide",)
-    # the operations stay in the document
-    assert len(shop.operations()) == 3
+NOT_STARTED = "No toolpath was generated: the host would not start generating them. Generate them before machining."
+NOT_FOLLOWED = ("Toolpath generation could not be followed to its end, and no failed toolpath was removed: check "
+                "every toolpath before machining.")
+
+# A 13 mm hole, which the shop's 11 mm drill drills short of its size.
+UNDERSIZE_13 = ((5, 2), [(1.3, None)])
+UNDERSIZE_13_LINE = ("\u230013.00mm drilled with the 11.00mm drill (none of its size in the library): finish it by "
+                     "Bore Milling or another tool.")
+# A fault of the generation (member, which use after OK, how) and what the report says of it.
+GENERATION_FAULTS = [
+    ("CAM.generateToolpath", 1, "raise", NOT_STARTED),
+    ("CAM.generateToolpath", 1, "falsy", NOT_STARTED),
+    ("UserInterface.createProgressDialog", 1, "raise", NOT_FOLLOWED),
+    ("UserInterface.createProgressDialog", 1, "falsy", NOT_FOLLOWED),
+    ("ProgressDialog.show", 1, "raise", NOT_FOLLOWED),
+    ("GenerateToolpathFuture.isGenerationCompleted", 3, "raise", NOT_FOLLOWED),
+    ("ProgressDialog.wasCancelled", 2, "raise", NOT_FOLLOWED),
+    ("adsk.doEvents", 1, "raise", NOT_FOLLOWED),
+]
+
+
+@pytest.mark.parametrize("member, nth, mode, line", GENERATION_FAULTS)
+def test_a_failure_of_the_generation_keeps_the_report_and_closes_the_dialog(workshop, member, nth, mode, line):
+    """The operations stand as made and are counted; the report says what
+    became of their toolpaths, with all else it has to say, in place of a
+    traceback that would end the run with its report unsaid. Nothing is
+    cleaned up while the host may still be generating."""
+    shop = workshop(holes=[PLAIN, UNDERSIZE_13])
+    shop.session.fail_toolpath(shop.doc, "Center Drill (Normal Holes)")
+    dialog = shop.fill("drilling")
+    shop.session.fail(member, nth=shop.session.uses(member) + nth, mode=mode)
+    dialog.ok()
+    assert shop.texts == [COMPLETED % 3 + "\n" + UNDERSIZE_13_LINE + "\n" + line]
+    assert len(shop.operations()) == 3 and shop.session.handler_errors == []
+    assert not any(progress.showing for progress in shop.session.progress_dialogs())
 
 
 # --- no tool into a hole it cannot enter --------------------------------------------------

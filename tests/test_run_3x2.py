@@ -124,6 +124,32 @@ def test_a_failing_builder_of_one_direction_leaves_the_others(block_shop, monkey
     assert "Drilling Dir.2 [-Y]" not in tree and all(tree["Drilling " + d] for d in DIRECTIONS if "-Y" not in d)
 
 
+def test_a_placed_turned_part_names_its_direction_as_the_root_does(workshop):
+    """A block turned 244 deg about Z and moved down, its side hole's axis
+    drawn inwards: placed as a component, the direction's zero component
+    comes out of the placement negative. Named without its sign, it is the
+    root build's direction: one folder, which a later run fills again."""
+    turn = parts.placement(parts.rotation(244), parts.translation(30, -3, -10))
+
+    def block(part, place=None):
+        made = part.box(0, 0, 0, 8, 3.8, 3, name="Block", place=place)
+        made.hole(at=(4.8, 1.5), face="front", segments=[(0.66, 1.0)], bottom="flat", axis="in")
+        return made
+
+    root = workshop(models=[block(parts.Design().root, turn).brep])
+    if root.addin.hole_3x2 is None:
+        pytest.skip("multi_axis is not built")
+    root.run("drilling", every_direction=True)
+    expected = {"Drilling Dir.1 [-0.90,0.44,0.00]": ["Center Drill", "Drill \u23006.60mm"]}
+    assert root.tree() == expected
+    component = parts.Part("Part")
+    block(component)
+    placed = workshop(models=[parts.Design().root.occurrence(component, turn)])
+    placed.run("drilling", every_direction=True)
+    placed.run("drilling", every_direction=True)
+    assert placed.tree() == {name: operations * 2 for name, operations in expected.items()}
+
+
 # --- holes entered from below the setup ------------------------------------
 # The setup-axis builders come from +Z. A hole entered from -Z is theirs only
 # when it opens towards +Z as well; otherwise nothing is made of it and the

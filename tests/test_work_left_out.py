@@ -4,8 +4,10 @@ dialog the host gives no state for, and a tap or thread mill whose tap
 drill was never made, which is removed before its toolpath is generated,
 so that no cancel can leave it over an undrilled hole."""
 
+import itertools
+
 import pytest
-from borvane_user import BORE_20, M8, M12, PLAIN, SHOP, block_in_every_direction, m8_and_m12_shop
+from borvane_user import BORE_20, M8, M12, PLAIN, SHOP, block_in_every_direction, m8_and_m12_shop, two_hole_shop
 from simhost import tools
 
 COMPLETED = "Borvane completed: %d operation(s) created!"
@@ -267,13 +269,19 @@ NOT_GATHERED = ("No toolpath was generated: the host would not gather the operat
                 "Generate them before machining.")
 
 
+# Making a collection that fails fails a builder before its first input,
+# with its box; these fail on the way.
+COLLECTION_MEMBERS = ("ObjectCollection.add", "ObjectCollection.count", "ObjectCollection.item")
+
+
 @pytest.mark.parametrize("every_direction", [False, True])
-def test_a_run_that_cannot_list_its_operations_counts_those_that_stand(workshop, every_direction):
-    """Each read of a collection after the run's last operation is added
-    fails, one per run: where the run reports, it counts the operations
-    that stand, the thread taken out for want of its tap drill not among
-    them, however little of its collection the host would list."""
-    def run(member=None, nth=None):
+def test_a_run_that_cannot_gather_its_operations_counts_those_that_stand(workshop, every_direction):
+    """Each use of a collection after the run's last operation is added
+    fails, one per run, raising and falsy: where the run reports, it counts
+    the operations that stand, the thread taken out for want of its tap
+    drill not among them, however little of its collection the host would
+    make, take or list."""
+    def run(member=None, nth=None, mode="raise"):
         shop = m8_and_m12_shop(workshop, every_direction)
         if shop is None:
             pytest.skip("multi_axis is not built")
@@ -281,7 +289,7 @@ def test_a_run_that_cannot_list_its_operations_counts_those_that_stand(workshop,
                            every_direction=every_direction)
         tap_drill_not_added(shop)
         if member:
-            shop.session.fail(member, nth=shop.session.uses(member) + nth)
+            shop.session.fail(member, nth=shop.session.uses(member) + nth, mode=mode)
         else:
             shop.session.record_uses()
         dialog.ok()
@@ -290,17 +298,55 @@ def test_a_run_that_cannot_list_its_operations_counts_those_that_stand(workshop,
     uses = run().session.recorded_uses()
     last_add = max(at for at, use in enumerate(uses) if use.member == "Operations.add")
     reports = []
-    for member in ("ObjectCollection.count", "ObjectCollection.item"):
+    for member in ("ObjectCollection.create",) + COLLECTION_MEMBERS:
         before = sum(use.member == member for use in uses[:last_add])
-        for nth in range(before + 1, sum(use.member == member for use in uses) + 1):
-            shop = run(member, nth)
+        for nth, mode in itertools.product(range(before + 1, sum(use.member == member for use in uses) + 1),
+                                           ("raise", "falsy")):
+            shop = run(member, nth, mode)
             report = shop.texts[-1].split("\n")
-            if report[0].startswith("Borvane completed"):
-                assert TAP_M8 not in shop.operations()
-                assert report[0] == COMPLETED % len(shop.operations()), (member, nth, report)
-                reports.append(report)
-    # a collection the host would not list at all is among them
+            assert report[0].startswith("Borvane completed"), (member, nth, mode, report)
+            assert TAP_M8 not in shop.operations()
+            assert report[0] == COMPLETED % len(shop.operations()), (member, nth, mode, report)
+            reports.append(report)
+    # a collection the host would not make or fill is among them
     assert any(NOT_GATHERED in report for report in reports)
+
+
+@pytest.mark.parametrize("every_direction", [False, True])
+def test_an_operation_a_collection_would_not_take_is_counted_and_generated_or_told(workshop, every_direction):
+    """Each use of a collection from the first builder's on fails, one per
+    run, raising and falsy: a builder's result or the run's request that
+    would not take an operation, or give it back. The five operations stand
+    and are counted, with no box of a failed builder; each is generated, or
+    the report says that none was."""
+    def run(member=None, nth=None, mode=None):
+        shop = two_hole_shop(workshop, every_direction, PLAIN, M8)
+        if shop is None:
+            pytest.skip("multi_axis is not built")
+        dialog = shop.fill("drilling", "tapping", every_direction=every_direction)
+        # One host for every run of the test: this run's is what comes after OK.
+        shown = len(shop.texts)
+        if member:
+            shop.session.fail(member, nth=shop.session.uses(member) + nth, mode=mode)
+        else:
+            shop.session.record_uses()
+        dialog.ok()
+        return shop.texts[shown:], shop
+
+    _, fault_free = run()
+    made = fault_free.operations()
+    assert len(made) == 5 and fault_free.session.generation_requests(fault_free.doc) == [made]
+    uses = [use.member for use in fault_free.session.recorded_uses()]
+    first_builder = uses.index("ObjectCollection.create")
+    for member in COLLECTION_MEMBERS:
+        before = uses[:first_builder].count(member)
+        for nth, mode in itertools.product(range(before + 1, uses.count(member) + 1), ("raise", "falsy")):
+            texts, shop = run(member, nth, mode)
+            generated = shop.session.generation_requests(shop.doc)
+            assert shop.operations() == made, (member, nth, mode)
+            assert texts == [COMPLETED % 5 + ("\n" + NOT_GATHERED if generated == [] else "")], (
+                member, nth, mode, texts)
+            assert generated in ([made], []) and shop.session.handler_errors == []
 
 
 def test_a_thread_that_cannot_be_deleted_is_still_not_generated(workshop):
