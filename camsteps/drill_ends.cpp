@@ -11,8 +11,11 @@ namespace {
 constexpr double degrees_per_radian = 180.0 / std::numbers::pi;
 
 // A raise is written to the thousandth of a millimetre, never less than
-// the shortfall it makes good.
-double thousandths_up(double mm) { return std::ceil(mm * 1000.0 - 1e-09) / 1000.0; }
+// the shortfall it makes good; what rounds to none is none, never "-0.0".
+double thousandths_up(double mm) {
+    const double up = std::ceil(mm * 1000.0 - 1e-09) / 1000.0;
+    return up > 0.0 ? up : 0.0;
+}
 
 }  // namespace
 

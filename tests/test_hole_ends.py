@@ -125,6 +125,7 @@ SHORT = "⌀6.60mm blind hole{place} drilled short of its floor: %s of material 
     (2.4, 118, False, ("false", "0.0 mm"), SHORT % "2.40mm"),
     (1.0, 118, False, ("false", "0.0 mm"), SHORT % "1.00mm"),
     (0.5, 118, False, ("false", "0.0 mm"), SHORT % "0.50mm"),
+    (0.5 - 1e-12, 118, False, ("false", "0.0 mm"), SHORT % "0.50mm"),   # as a ray measures it
     # under the margin the tip is raised by what it lacks
     (0.3, 118, False, ("false", "0.2 mm"), SHORT % "0.30mm"),
     (0.0, 118, False, ("false", "0.5 mm"), SHORT % "0.00mm"),
@@ -133,7 +134,7 @@ SHORT = "⌀6.60mm blind hole{place} drilled short of its floor: %s of material 
     (2.0, 140, False, ("true", "0 mm"), None),
     # a drawn point is the drill's own shape
     (0.2, 118, True, ("true", "0 mm"), None),
-], ids=["thick", "margin-left", "tip-would-break", "thin", "margin", "thinner", "none", "sharp", "blunt", "pointed"])
+], ids=["thick", "margin-left", "tip-would-break", "thin", "margin", "margin-measured", "thinner", "none", "sharp", "blunt", "pointed"])
 def test_a_blind_hole_drill_stops_short_of_breaking_out(plate, behind_mm, angle, pointed, end, line):
     p = plate([(1, 10.0 - max(behind_mm, 0.1), 6.6)], library=[tools.drill(6.6, angle=angle)])
     p.floor(0, behind_mm, pointed)
