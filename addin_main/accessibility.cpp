@@ -1,6 +1,7 @@
 // Whether a tool can reach a hole's mouth along the setup's axis: the ray
 // test shared with the analysis in every direction, against the bodies
-// gathered from the models (each searched as it lies) and the fixtures.
+// gathered from the models, each where it stands (a placed part's through
+// its placement), and the fixtures.
 #include "addin.hpp"
 
 #include "camsteps/reach.hpp"
@@ -14,7 +15,7 @@ bool is_hole_accessible(const camsteps::reach_test& reach, handle top_center, ha
     const auto components = [&] {
         return std::array<object, 3>{entry_dir.attr("x"), entry_dir.attr("y"), entry_dir.attr("z")};
     };
-    return reach.line_is_free(top_center, components, {all_bodies, handle(), obstacles});
+    return reach.line_is_free(top_center, components, {all_bodies, obstacles});
 }
 
 object is_hole_accessible_py(handle module, const arguments<4>& args) {

@@ -1,6 +1,10 @@
 // Finds the holes that can be machined along the setup's z axis and
 // describes each as a hole record: its segments from the mouth down, its
 // diameters and, when its narrowest diameter is a tap hole, its thread.
+// Faces are grouped by where their axes stand in the setup's coordinates;
+// each group is one line, which the shared reading of a hole reads
+// (camsteps/hole_reading.hpp); this analysis takes the hole whose top faces
+// the tool.
 //
 // A hole the host cannot tell of in full is left out whole and counted in
 // the run's notes, never made of the faces that could be read: without its
@@ -10,12 +14,14 @@
 #include "addin.hpp"
 #include "holes.hpp"
 
+#include "camsteps/hole_notes.hpp"
+#include "camsteps/hole_reading.hpp"
 #include "camsteps/host_reads.hpp"
+#include "camsteps/line_rays.hpp"
 #include "camsteps/notes.hpp"
 #include "camsteps/reach.hpp"
 #include "camsteps/records.hpp"
 
-#include <algorithm>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -23,81 +29,33 @@
 namespace addin {
 
 using namespace pyglue;
+using camsteps::hole_line;
+using camsteps::line_frame;
+using camsteps::vec3;
+using camsteps::wall;
 
 namespace {
 
 // A face counts as the hole's axis when it is this parallel to the setup's z.
 constexpr double axis_parallel_limit = 0.9999;
 
-// The host's classes and constants one analysis uses, read once.
-struct host_api {
-    object cylinder_surface;
-    object circle_curve;
-    camsteps::reach_test reach;
+// The setup's coordinates, read once: the transform from the model into
+// them, and its z axis (the tool's) as the host gave it and as numbers.
+struct setup_axes {
+    handle setup_z;
+    camsteps::placement to_wcs;
+    vec3 unit;  // along which positions grow: the setup's z, of unit length
 
-    explicit host_api(handle module) : reach(global(module, "adsk")) {
-        cylinder_surface = global(module, "SurfaceTypes").attr("CylinderSurfaceType");
-        circle_curve = global(module, "Curve3DTypes").attr("Circle3DCurveType");
+    setup_axes(handle z, handle model_to_wcs) : setup_z(z), to_wcs(camsteps::placement_of(model_to_wcs)) {
+        unit = camsteps::normalized(camsteps::xyz_of(z));
     }
-
-    // The host hands out geometry as its own type: a surface or curve whose
-    // type says cylinder or circle already is one, so no cast is asked for.
-    // A type the host gives nothing for raises: the face is not read.
-    bool is_cylinder(handle surface) const { return camsteps::is_of_type(surface, "surfaceType", cylinder_surface); }
-    bool is_circle(handle curve) const { return camsteps::is_of_type(curve, "curveType", circle_curve); }
-};
-
-// A face's full-circle edges, found as far as a step needs them: the
-// grouping needs the first one, the opening test of a top face the others.
-struct circle_edges {
-    indexed edges;
-    long long first = 0;  // index of the first circle among the face's edges
-    object first_edge;
-    object first_circle;  // its geometry
-
-    // Calls `visit` with each circle edge in the host's order until it
-    // gives true; tells whether one did.
-    template <class Visit>
-    bool any(const host_api& api, Visit&& visit) const {
-        if (visit(first_edge)) return true;
-        for (long long i = first + 1; i < edges.size(); ++i) {
-            const object edge = edges.item(i);
-            if (api.is_circle(edge.attr("geometry")) && visit(edge)) return true;
-        }
-        return false;
-    }
-};
-
-std::optional<circle_edges> first_circle_edge(handle face, const host_api& api) {
-    indexed edges(face.attr("edges"));
-    for (long long i = 0; i < edges.size(); ++i) {
-        object edge = edges.item(i);
-        object curve = edge.attr("geometry");
-        if (api.is_circle(curve)) return circle_edges{std::move(edges), i, std::move(edge), std::move(curve)};
-    }
-    return std::nullopt;
-}
-
-struct segment_face {
-    object face;
-    object cylinder;
-    circle_edges circles;
-    object centre;           // the first circle's centre, model space
-    holes::group_key key{};  // the centre's rounded x, y in the setup's coordinates
-    double z = 0;            // and its z there, or the inner point's once read
-    object inner_point;      // a point inside the face, model space
+    // Positions along a line are the setup's z.
+    line_frame frame() const { return {unit, to_wcs.row(2)}; }
 };
 
 double component(handle point_or_vector, name axis) { return to_double(point_or_vector.attr(axis)); }
 
-// A copy of a model-space point in the setup's coordinates.
-object in_setup(handle point, handle to_wcs) {
-    object in_wcs = point.call_method("copy");
-    camsteps::in_place(in_wcs, "transformBy", to_wcs);
-    return in_wcs;
-}
-
-holes::group_key axis_position(handle in_wcs) { return holes::key_of(component(in_wcs, "x"), component(in_wcs, "y")); }
+holes::group_key key_of(const vec3& in_wcs) { return holes::key_of(in_wcs[0], in_wcs[1]); }
 
 object normal_at(handle face, handle point) {
     return get_index(face.attr("evaluator").call_method("getNormalAtPoint", point), 1);
@@ -105,63 +63,60 @@ object normal_at(handle face, handle point) {
 
 // An internal cylinder (a hole wall) has its normal pointing towards the
 // axis; a boss or pin points away. Decided across the axis, in the plane,
-// at `point`, a point inside the face.
-bool faces_its_axis(handle face, handle cylinder, handle point) {
+// at `point`, a point inside the face, whose x and y it gives.
+bool faces_its_axis(handle face, handle cylinder, handle point, vec3& inner_xyz) {
     const object origin = cylinder.attr("origin");
     const object normal = normal_at(face, point);
-    const double radial_x = component(point, "x") - component(origin, "x");
-    const double radial_y = component(point, "y") - component(origin, "y");
+    inner_xyz[0] = component(point, "x");
+    const double radial_x = inner_xyz[0] - component(origin, "x");
+    inner_xyz[1] = component(point, "y");
+    const double radial_y = inner_xyz[1] - component(origin, "y");
     return radial_x * component(normal, "x") + radial_y * component(normal, "y") <= 0;
 }
 
+// A hole wall as the grouping finds it, and where its axis stands.
+struct found_wall {
+    wall w;
+    holes::group_key key;
+};
+
 // `at` is set as soon as the face's axis position is read: a fault after
 // it is laid to the hole at that position.
-std::optional<segment_face> hole_wall(handle face, handle setup_z, handle to_wcs, const host_api& api,
-                                      std::optional<holes::group_key>& at) {
+std::optional<found_wall> hole_wall(handle face, size_t body, const setup_axes& axes,
+                                    const camsteps::host_kinds& kinds, std::optional<holes::group_key>& at) {
     object cylinder = face.attr("geometry");
-    if (!api.is_cylinder(cylinder)) return std::nullopt;
-    const double alignment = to_double(cylinder.attr("axis").call_method("dotProduct", setup_z));
+    if (!camsteps::is_of_type(cylinder, "surfaceType", kinds.cylinder)) return std::nullopt;
+    const double alignment = to_double(cylinder.attr("axis").call_method("dotProduct", axes.setup_z));
     if (std::abs(alignment) < axis_parallel_limit) return std::nullopt;
-    object inner_point = face.attr("pointOnFace");
-    if (!faces_its_axis(face, cylinder, inner_point)) return std::nullopt;
-    std::optional<circle_edges> circles = first_circle_edge(face, api);
-    if (!circles) return std::nullopt;
-
-    object centre = circles->first_circle.attr("center");
-    const object in_wcs = in_setup(centre, to_wcs);
-    at = axis_position(in_wcs);
-    return segment_face{borrow(face),    std::move(cylinder),    std::move(*circles), std::move(centre), *at,
-                        component(in_wcs, "z"), std::move(inner_point)};
-}
-
-// Heights of two rims closer than this are one height.
-constexpr double same_height_cm = 1e-06;
-
-// A group's faces from the top down. A face is placed by the rim the host
-// lists first, which may be its upper or its lower one: two faces meeting
-// at one rim (touching plates, a counterbore) can then stand at one
-// height, and the host's order of the faces would decide which is the
-// mouth. Faces at one height are placed by a point inside each instead,
-// which lies strictly between its rims; faces on one axis do not overlap,
-// so that order is the faces' own.
-void sort_from_the_top(std::vector<segment_face>& walls, handle to_wcs) {
-    const auto higher = [](const segment_face& a, const segment_face& b) { return a.z > b.z; };
-    std::stable_sort(walls.begin(), walls.end(), higher);
-    std::vector<bool> at_one_height(walls.size(), false);
-    for (size_t below = 1; below < walls.size(); ++below) {
-        if (walls[below - 1].z - walls[below].z >= same_height_cm) continue;
-        at_one_height[below - 1] = at_one_height[below] = true;
+    wall w;
+    w.inner_point = face.attr("pointOnFace");
+    if (!faces_its_axis(face, cylinder, w.inner_point, w.inner_xyz)) return std::nullopt;
+    // The face's edges up to its first full circle, which places it; the
+    // others are read only where a question needs them.
+    w.edges = face.attr("edges");
+    w.edge_count = to_long(w.edges.attr("count"));
+    for (; w.next_edge < w.edge_count;) {
+        object edge = w.edges.call_method("item", w.next_edge++);
+        object curve = edge.attr("geometry");
+        if (!camsteps::is_of_type(curve, "curveType", kinds.circle)) continue;
+        const vec3 centre = camsteps::xyz_of(curve.attr("center"));
+        const vec3 in_wcs = axes.to_wcs.point(centre);
+        at = key_of(in_wcs);
+        w.rims.push_back({std::move(edge), std::move(curve), centre, in_wcs[2], std::nullopt, {}, std::nullopt, object()});
+        break;
     }
-    if (std::find(at_one_height.begin(), at_one_height.end(), true) == at_one_height.end()) return;
-    for (size_t i = 0; i < walls.size(); ++i)
-        if (at_one_height[i]) walls[i].z = component(in_setup(walls[i].inner_point, to_wcs), "z");
-    std::stable_sort(walls.begin(), walls.end(), higher);
+    if (w.rims.empty()) return std::nullopt;
+    w.face = borrow(face);
+    w.diameter_cm = holes::segment_diameter(to_double(cylinder.attr("radius")));
+    w.cylinder = std::move(cylinder);
+    w.body = body;
+    return found_wall{std::move(w), *at};
 }
 
 // The faces at one axis position, and whether a face that may be one of
 // them could not be read: the hole there is then not known whole.
 struct hole_group {
-    std::vector<segment_face> walls;
+    std::vector<wall> walls;
     bool unreadable = false;
 };
 
@@ -188,11 +143,12 @@ private:
 // full circles, read anew. A hole wall's own position is among them; a face
 // that is no hole wall (the face the holes are cut into) gives the holes it
 // meets. A face without a full circle is no hole's segment.
-std::vector<holes::group_key> positions_of(handle face, handle to_wcs, const host_api& api) {
+std::vector<holes::group_key> positions_of(handle face, const setup_axes& axes, const camsteps::host_kinds& kinds) {
     std::vector<holes::group_key> positions;
     for (const object& edge : indexed(face.attr("edges"))) {
         const object curve = edge.attr("geometry");
-        if (api.is_circle(curve)) positions.push_back(axis_position(in_setup(curve.attr("center"), to_wcs)));
+        if (camsteps::is_of_type(curve, "curveType", kinds.circle))
+            positions.push_back(key_of(axes.to_wcs.point(camsteps::xyz_of(curve.attr("center")))));
     }
     return positions;
 }
@@ -202,10 +158,10 @@ std::vector<holes::group_key> positions_of(handle face, handle to_wcs, const hos
 // hole, the face may be a hole of its own, left out as one. When even its
 // positions cannot be read, no hole of the analysis can be vouched for,
 // and the first fault ends the analysis.
-void leave_out_around(hole_groups& groups, handle face, const python_error& fault, handle to_wcs,
-                      const host_api& api) {
+void leave_out_around(hole_groups& groups, handle face, const python_error& fault, const setup_axes& axes,
+                      const camsteps::host_kinds& kinds) {
     std::vector<holes::group_key> positions;
-    guard(catches::ordinary_errors, [&] { positions = positions_of(face, to_wcs, api); },
+    guard(catches::ordinary_errors, [&] { positions = positions_of(face, axes, kinds); },
           [&](const python_error&) { throw fault; });
     bool any = false;
     for (const holes::group_key& position : positions) {
@@ -219,16 +175,16 @@ void leave_out_around(hole_groups& groups, handle face, const python_error& faul
 
 // One pass over every face; coaxial faces meet in one group through the
 // rounded axis position, so no two faces are ever compared pairwise.
-hole_groups group_hole_walls(const std::vector<object>& bodies, handle setup_z, handle to_wcs,
-                             const host_api& api) {
+hole_groups group_hole_walls(const std::vector<object>& bodies, const setup_axes& axes,
+                             const camsteps::host_kinds& kinds) {
     hole_groups groups;
     std::vector<std::pair<object, python_error>> unplaced;
-    for (const object& body : bodies) {
-        for (const object& face : indexed(body.attr("faces"))) {
+    for (size_t body = 0; body < bodies.size(); ++body) {
+        for (const object& face : indexed(bodies[body].attr("faces"))) {
             std::optional<holes::group_key> at;
             guard(catches::ordinary_errors, [&] {
-                std::optional<segment_face> wall = hole_wall(face, setup_z, to_wcs, api, at);
-                if (wall) groups.at(wall->key).walls.push_back(std::move(*wall));
+                std::optional<found_wall> found = hole_wall(face, body, axes, kinds, at);
+                if (found) groups.at(found->key).walls.push_back(std::move(found->w));
             }, [&](const python_error& fault) {
                 if (at) {
                     groups.at(*at).unreadable = true;
@@ -239,16 +195,25 @@ hole_groups group_hole_walls(const std::vector<object>& bodies, handle setup_z, 
         }
     }
     // A position may be met first by a face after the one that failed.
-    for (const auto& [face, fault] : unplaced) leave_out_around(groups, face, fault, to_wcs, api);
+    for (const auto& [face, fault] : unplaced) leave_out_around(groups, face, fault, axes, kinds);
     return groups;
 }
 
-// The mouth is open when a face meeting the top segment at one of its
-// circles faces the tool; a hole entered from below has none. The top face
-// itself is a cylinder, so the cylinder test passes over it too.
-bool opens_towards_tool(const segment_face& top, handle setup_z, const host_api& api) {
-    return top.circles.any(api,
-                           [&](handle edge) { return camsteps::rim_faces_tool(edge, setup_z, api.cylinder_surface); });
+// The mouth is open when a face meeting the top wall at one of its circles
+// faces the tool; a hole entered from below has none. A round or a cone at
+// a rim that does not face the tool there (a round meets the wall square to
+// its axis) opens the hole as a flat mouth does when a face at its far rim
+// faces the tool.
+bool opens_towards_tool(hole_line& line, wall& top, handle setup_z) {
+    std::vector<object> curved;
+    for (size_t at = 0;; ++at) {
+        if (at == top.rims.size() && !line.read_next_rim(top)) break;
+        if (camsteps::faces_toward(line, top.rims[at], setup_z, camsteps::mouth_facing_limit, &curved)) return true;
+    }
+    for (const object& face : curved)
+        for (camsteps::rim& far : camsteps::far_rims(line, face, top.diameter_cm))
+            if (camsteps::faces_toward(line, far, setup_z, camsteps::mouth_facing_limit, nullptr)) return true;
+    return false;
 }
 
 // The document's unit decides the thread table, and it cannot change
@@ -277,68 +242,12 @@ private:
 // it tells of the holes it leaves out.
 struct per_analysis {
     handle module;
-    const host_api& api;
-    handle setup_z;
-    handle to_wcs;
-    camsteps::reach_plan reach;
-    // The part's own bodies, each where its assembly context places it:
-    // what tells whether material lies between two faces on one axis.
-    camsteps::reach_plan material;
+    const camsteps::host_kinds& kinds;
+    const setup_axes& axes;
+    camsteps::line_rays& rays;
     thread_table_once threads;
     camsteps::run_notes notes;
 };
-
-// The rays of one analysis: up the setup's axis towards the tool, and back
-// down it. Each is set up once, at the first hole that needs it.
-constexpr camsteps::reach_plan::direction_key towards_tool{};
-constexpr camsteps::reach_plan::direction_key away_from_tool{-1.0, -1.0, -1.0};
-
-camsteps::direction_components along_setup_z(handle setup_z, double sense) {
-    return [setup_z, sense] {
-        const auto component_of = [&](name axis) {
-            return sense > 0 ? object(setup_z.attr(axis)) : number(-to_double(setup_z.attr(axis)));
-        };
-        return std::array<object, 3>{component_of("x"), component_of("y"), component_of("z")};
-    };
-}
-
-// How many of a group's faces, from the top down, are one hole with the top
-// face, whose line of approach was just found free. Faces on one axis are
-// one hole unless material lies between them: a face of it crosses the
-// axis there (a blind hole's floor, flat or pointed, or a solid between two
-// plates), where shoulders, the air between two plates and the gap of a
-// clevis leave the axis open. A lower face whose line up the axis meets a
-// face is therefore on the far side of material, and so is every face below
-// it; it is a hole of its own, whose own line of approach is not free.
-// None when what decides could not be read.
-std::optional<size_t> faces_of_one_hole(std::vector<segment_face>& walls, per_analysis& analysis) {
-    // The common case in one ray: nothing crosses the axis below the top
-    // face's ray start, which its own test left there.
-    if (analysis.material.reach_from(walls.front().centre, away_from_tool, along_setup_z(analysis.setup_z, -1.0)) ==
-        camsteps::reach::free)
-        return walls.size();
-    for (size_t below = 1; below < walls.size(); ++below) {
-        const auto up = along_setup_z(analysis.setup_z, 1.0);
-        switch (analysis.material.reach_along(walls[below].centre, towards_tool, up)) {
-        case camsteps::reach::free:
-            break;
-        case camsteps::reach::blocked:
-            return below;
-        case camsteps::reach::untested:
-            return std::nullopt;
-        }
-    }
-    return walls.size();
-}
-
-object write_record(thread_table_once& threads, const std::vector<object>& faces,
-                    const std::vector<double>& diameters_cm) {
-    const std::optional<camsteps::thread_match> thread =
-        camsteps::match_thread(threads.get(), diameters_cm.back() * 10.0);
-    const std::string designation = thread ? str_of(thread->designation) : std::string();
-    const std::string report_type = holes::report_type(faces.size(), designation);
-    return camsteps::write_hole_record({faces, diameters_cm, thread, report_type});
-}
 
 // No record: the hole is counted in the run's notes as left out for `why`.
 object leave_out_counted(const camsteps::run_notes& notes, camsteps::hole_left_out why) {
@@ -346,86 +255,71 @@ object leave_out_counted(const camsteps::run_notes& notes, camsteps::hole_left_o
     return object();
 }
 
-// The faces of a group from the mouth down, as far as they form one hole.
+// A hole that goes on below a wider groove: the tool stops above it, so
+// what lies below is left uncut, and told with the faces made above it.
+void tell_groove(const camsteps::run_notes& notes, const camsteps::side_walk& side, const std::vector<object>& faces) {
+    if (const std::optional<camsteps::groove_past> groove =
+            camsteps::groove_beyond(side.along_cm, side.reached, side.along_cm.size()))
+        notes.add(camsteps::groove{groove->groove_cm, groove->below_cm, list_of(faces)});
+}
+
+// The hole of a group whose top faces the tool: its faces from the mouth
+// down, as far as they form one hole.
 object record_of(hole_group& group, per_analysis& analysis) {
-    auto& [module, api, setup_z, to_wcs, reach, material, threads, notes] = analysis;
+    const camsteps::run_notes& notes = analysis.notes;
     if (group.unreadable) return leave_out_counted(notes, camsteps::hole_left_out::unreadable);
-    std::vector<segment_face>& walls = group.walls;
-    // A one-face hole, the most common, has nothing to sort.
-    if (walls.size() > 1 && !camsteps::read_whole([&] { sort_from_the_top(walls, to_wcs); }))
-        return leave_out_counted(notes, camsteps::hole_left_out::unreadable);
-    const segment_face& top = walls.front();
+    hole_line line(std::move(group.walls), analysis.axes.frame(), analysis.kinds);
     bool opens = false;
-    if (!camsteps::read_whole([&] { opens = opens_towards_tool(top, setup_z, api); }))
+    if (!camsteps::read_whole([&] {
+            line.order_from_high_end();
+            opens = opens_towards_tool(line, line.at(0), analysis.axes.setup_z);
+        }))
         return leave_out_counted(notes, camsteps::hole_left_out::unreadable);
     if (!opens) return object();
-    // The centre was read for this hole alone: the test may move it.
-    switch (reach.reach_along(top.centre, towards_tool, along_setup_z(setup_z, 1.0))) {
-    case camsteps::reach::blocked:
-        return object();
-    case camsteps::reach::untested:
-        // A clamp may stand over it: no tool goes in on an untested line.
+    // A clamp may stand over it: no tool goes in on an untested line.
+    if (!line.cast(analysis.rays)) return leave_out_counted(notes, camsteps::hole_left_out::unchecked);
+    std::vector<camsteps::hole_walls> holes;
+    bool in_the_way = false;
+    if (!camsteps::read_whole([&] {
+            holes = line.holes();
+            in_the_way = camsteps::stands_in_front(line, holes.front(), +1);
+        }))
         return leave_out_counted(notes, camsteps::hole_left_out::unchecked);
-    case camsteps::reach::free:
-        break;
-    }
+    if (in_the_way) return object();
+    if (!line.hits()->complete()) return leave_out_counted(notes, camsteps::hole_left_out::unchecked);
 
-    size_t one_hole = 1;
-    // A one-face hole, the most common, has nothing to tell apart.
-    if (walls.size() > 1) {
-        const std::optional<size_t> faces = faces_of_one_hole(walls, analysis);
-        if (!faces) return leave_out_counted(notes, camsteps::hole_left_out::unreadable);
-        one_hole = *faces;
-    }
-
-    holes::segment_walk walk;
-    std::vector<object> kept;
-    // Set when the hole goes on below a groove wider than the segment above
-    // it: no tool from the mouth passes the groove, so what lies below it
-    // is left uncut, and told.
-    std::optional<std::pair<double, double>> groove_and_below_cm;
+    std::vector<object> faces;
+    std::vector<bool> through;
+    object record;
     const bool whole = camsteps::read_whole([&] {
-        const auto diameter_of = [](const segment_face& wall) {
-            return holes::segment_diameter(to_double(wall.cylinder.attr("radius")));
-        };
-        size_t at = 0;
-        for (; at < one_hole; ++at) {
-            const auto step = walk.offer(diameter_of(walls[at]));
-            if (step == holes::segment_walk::step::stop) break;
-            if (step == holes::segment_walk::step::keep) kept.push_back(walls[at].face);
+        camsteps::hole_walls& hole = holes.front();
+        const camsteps::side_walk side = camsteps::walk_from(line, hole, +1);
+        for (const camsteps::segment_read& segment : side.segments) {
+            faces.push_back(line.at(segment.walls.front()).face);
+            through.push_back(segment.through);
         }
-        if (at == one_hole) return;
-        camsteps::groove_walk groove(diameter_of(walls[at]));
-        for (++at; at < one_hole; ++at) {
-            const double below_cm = diameter_of(walls[at]);
-            if (groove.goes_on_at(below_cm)) {
-                groove_and_below_cm.emplace(groove.groove_cm(), below_cm);
-                break;
-            }
-        }
+        const std::optional<camsteps::thread_match> thread =
+            camsteps::match_thread(analysis.threads.get(), side.diameters_cm.back() * 10.0);
+        const std::string designation = thread ? str_of(thread->designation) : std::string();
+        const std::string report_type = holes::report_type(faces.size(), designation);
+        camsteps::tell_of_hole(notes, line, hole, side, +1, faces);
+        if (side.goes_on()) tell_groove(notes, side, faces);
+        record = camsteps::write_hole_record({faces, side.diameters_cm, thread, report_type, &through});
     });
     if (!whole) return leave_out_counted(notes, camsteps::hole_left_out::unreadable);
-    if (groove_and_below_cm)
-        notes.add(camsteps::groove{groove_and_below_cm->first, groove_and_below_cm->second, list_of(kept)});
-    return write_record(threads, kept, walk.kept());
+    return record;
 }
 
 object analyze(handle module, const arguments<7>& args) {
     const auto [setup, models, setup_z, to_wcs, ui, obstacles, notes] = args;
-    const std::vector<object> bodies = camsteps::gather_bodies(global(module, "adsk"), models);
-    const host_api api(module);
-    const object all_bodies = list_of(bodies);
-
-    per_analysis analysis{module,
-                          api,
-                          setup_z,
-                          to_wcs,
-                          camsteps::reach_plan(api.reach, {all_bodies, handle(), obstacles}),
-                          camsteps::reach_plan(api.reach, {handle(), all_bodies, handle()}),
-                          thread_table_once(module),
-                          camsteps::run_notes(notes)};
+    const object adsk = global(module, "adsk");
+    const std::vector<object> bodies = camsteps::gather_bodies(adsk, models, true);
+    const camsteps::host_kinds kinds(adsk);
+    const setup_axes axes(setup_z, to_wcs);
+    camsteps::line_rays rays(adsk, models, obstacles);
+    per_analysis analysis{module, kinds, axes, rays, thread_table_once(module), camsteps::run_notes(notes)};
     object records = new_list();
-    hole_groups groups = group_hole_walls(bodies, setup_z, to_wcs, api);
+    hole_groups groups = group_hole_walls(bodies, axes, kinds);
     for (hole_group& group : groups.all()) {
         const object record = record_of(group, analysis);
         if (record) append(records, record);

@@ -1,5 +1,7 @@
 #include "kit.hpp"
 
+#include <unordered_set>
+
 namespace camsteps {
 
 using namespace pyglue;
@@ -34,8 +36,32 @@ bool builder::define(handle params, const std::string& name, defining what, cons
     return false;
 }
 
-bool builder::select(handle params, const std::string& name, const char* parameter, handle faces) const {
-    if (refusing_errors([&] { return select_checked(params, parameter, faces); }) == checked_write::taken) return true;
+object builder::with_segment_faces(handle faces) const {
+    if (!further_faces_) {
+        further_faces_.emplace();
+        for (const segment_faces& segment : notes_of<segment_faces>(notes_.list()))
+            further_faces_->emplace(get_index(segment.faces, 0).ptr(), segment.faces);
+    }
+    if (further_faces_->empty()) return borrow(faces);
+    object taken = new_list();
+    std::unordered_set<const void*> held;
+    const auto take = [&](handle face) {
+        if (held.insert(face.ptr()).second) append(taken, face);
+    };
+    for (const object& face : iterate(faces)) {
+        take(face);
+        const auto further = further_faces_->find(face.ptr());
+        if (further != further_faces_->end())
+            for (const object& other : iterate(further->second)) take(other);
+    }
+    return taken;
+}
+
+bool builder::select(handle params, const std::string& name, const char* parameter, handle faces,
+                     faces_taken taken) const {
+    const object chosen = taken == faces_taken::whole_segments ? with_segment_faces(faces) : borrow(faces);
+    if (refusing_errors([&] { return select_checked(params, parameter, chosen); }) == checked_write::taken)
+        return true;
     not_made(name, defining::faces);
     return false;
 }

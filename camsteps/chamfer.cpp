@@ -68,7 +68,7 @@ void add_edge_breaks(const builder& b, handle holes, handle spot_drill, double s
     if (!chamfer) return;
     const auto& [name, input, params] = *chamfer;
     if (!b.orient(input, name)) return;
-    if (!b.select(params, name, "holeFaces", list_of(mouths))) return;
+    if (!b.select(params, name, "holeFaces", list_of(mouths), builder::faces_taken::as_given)) return;
     write(params, "bottomHeight_mode", "'to chamfer width'");
     write(params, "toChamferWidth", "0.1 mm");
     write(params, "topHeight_mode", "'from hole top'");

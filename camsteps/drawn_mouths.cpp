@@ -33,7 +33,7 @@ void add_drawn_mouths(const builder& b, handle spot_drill, double spot_cm, doubl
     // part's surface.
     write(params, "autoMergeHoleSegments", "true");
     if (!b.orient(input, name)) return;
-    if (!b.select(params, name, "holeFaces", list_of(faces))) return;
+    if (!b.select(params, name, "holeFaces", list_of(faces), builder::faces_taken::as_given)) return;
     // A depth the host dropped would sink the point to the template's
     // bottom: down the hole.
     if (!b.define(params, name, defining::depth, "bottomHeight_mode", "'from hole top'")) return;

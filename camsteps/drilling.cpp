@@ -58,7 +58,7 @@ void add_centre_drill(const builder& b, const spot_drill_found& spot, const std:
     write(params, "bottomHeight_mode", "'from hole top'");
     write(params, "bottomHeight_offset", "-1.0 mm");
     if (!b.orient(input, name)) return;
-    if (!b.select(params, name, "holeFaces", list_of(faces))) return;
+    if (!b.select(params, name, "holeFaces", list_of(faces), builder::faces_taken::as_given)) return;
     b.feeds(input, spot_drill, "Drilling");
     b.add(input);
 }

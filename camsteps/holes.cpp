@@ -29,11 +29,16 @@ segment_walk::step segment_walk::offer(double diameter_cm) {
     return step::keep;
 }
 
-bool groove_walk::goes_on_at(double diameter_cm) {
-    // A face of the groove's own diameter (a split face) is the groove.
-    if (diameter_cm < widest_cm_ - same_segment_cm) return true;
-    widest_cm_ = std::max(widest_cm_, diameter_cm);
-    return false;
+std::optional<groove_past> groove_beyond(const std::vector<double>& along_cm, size_t stop, size_t limit) {
+    if (stop >= along_cm.size()) return std::nullopt;
+    // Faces of the groove's own first diameter (a split face) are the groove.
+    const double first_cm = along_cm[stop];
+    double widest_cm = first_cm;
+    for (size_t at = stop + 1; at < std::min(limit, along_cm.size()); ++at) {
+        if (along_cm[at] < first_cm - same_segment_cm) return groove_past{widest_cm, along_cm[at]};
+        widest_cm = std::max(widest_cm, along_cm[at]);
+    }
+    return std::nullopt;
 }
 
 size_t tap_index(const std::vector<double>& kept_cm) {

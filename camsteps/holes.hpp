@@ -36,20 +36,19 @@ private:
     double previous_ = std::numeric_limits<double>::infinity();
 };
 
-// Walks on past the face where a segment walk stopped, a groove wider than
-// the segment above it (the groove may itself be several faces, the widest
-// naming it). The hole goes on below the groove at the first face narrower
-// than that; a hole that never narrows again ends in its undercut.
-class groove_walk {
-public:
-    explicit groove_walk(double groove_cm) : widest_cm_(groove_cm) {}
-    // True at a face narrower than the groove: the hole goes on there.
-    bool goes_on_at(double diameter_cm);
-    double groove_cm() const noexcept { return widest_cm_; }
-
-private:
-    double widest_cm_;
+// What a hole that goes on past a groove is told by, one story from
+// whichever end it is walked: the walk stopped at the groove's first face,
+// a face wider than the segment above it; the groove runs on to the first
+// face narrower than that one, which is the segment below it, and is named
+// by its widest face. `along_cm`: every face's diameter from the end the
+// walk came from; `stop`: the face it stopped at; `limit`: where the faces
+// another end's walk keeps begin. None when nothing narrower comes before
+// the limit: an undercut, which ends the hole there.
+struct groove_past {
+    double groove_cm;
+    double below_cm;
 };
+std::optional<groove_past> groove_beyond(const std::vector<double>& along_cm, size_t stop, size_t limit);
 
 // Index of the tap face among the kept diameters: the first one within
 // 1e-06 cm of the narrowest.

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -112,8 +113,13 @@ public:
                 std::string_view expression) const;
     // The faces the operation machines, selected and read back; false, the
     // operation `name` left out, when the selection is missing, refused or
-    // does not hold them all.
-    bool select(handle params, const std::string& name, const char* parameter, handle faces) const;
+    // does not hold them all. Every face of a segment the run's notes give
+    // (the lower of two stacked plates) joins the segment's face given, so
+    // that the hole's bottom is the segment's own; an operation at the
+    // hole's mouth alone (a centre drill, a chamfer) selects `as_given`.
+    enum class faces_taken { whole_segments, as_given };
+    bool select(handle params, const std::string& name, const char* parameter, handle faces,
+                faces_taken taken = faces_taken::whole_segments) const;
     // The tool axis; false, the operation `name` left out, when it could
     // not be set. An error that the policy does not take reaches the caller.
     bool orient(handle input, const std::string& name) const;
@@ -164,6 +170,10 @@ private:
     run_notes notes_;
     mutable object setup_operations_;  // read once, at the first input
     object result_;
+    // The further faces of each segment face the run's notes give, read at
+    // the first selection.
+    mutable std::optional<std::unordered_map<const void*, object>> further_faces_;
+    object with_segment_faces(handle faces) const;
 };
 
 // The core hole of a thread as the tap-drill builder drills it: the drill

@@ -142,6 +142,15 @@ struct drawn_mouth {
     auto fields() const { return std::tie(face, mouth_faces, diameter_cm, angle_deg); }
 };
 
+// Every face of one segment of a record: its face in the record first,
+// then the further faces of its diameter (the lower of two stacked plates,
+// the far lug of a clevis, the other part of a split face).
+struct segment_faces {
+    static constexpr const char* kind = "segment_faces";
+    object faces;
+    auto fields() const { return std::tie(faces); }
+};
+
 // --- what the builders note --------------------------------------------------------------------
 
 // An operation a builder made, and the very faces it was given; `name` as

@@ -38,12 +38,13 @@ namespace {
 // `last_through`: the last segment is marked through, as the analyses mark
 // it by position alone.
 object write_record(const hole_found& hole, const std::optional<tilted_entry>& entry, bool last_through) {
-    const auto& [faces, diameters_cm, thread, report_type] = hole;
+    const auto& [faces, diameters_cm, thread, report_type, through] = hole;
     object segments = new_list();
     for (size_t i = 0; i < faces.size(); ++i) {
         object segment_entry = new_dict();
         set_item(segment_entry, "face", faces[i]);
-        set_item(segment_entry, "is_through", boolean(last_through && i + 1 == faces.size()));
+        const bool last = last_through && i + 1 == faces.size();
+        set_item(segment_entry, "is_through", boolean(through ? (*through)[i] : last));
         append(segments, segment_entry);
     }
     object record = new_dict();
@@ -79,11 +80,17 @@ std::optional<object> write_counterbore_record(handle tapped_record) {
     const Py_ssize_t wider = length(all_faces) - 1;
     if (wider < 1) return std::nullopt;
     const object all_diameters_cm = tapped.diameters_cm();
+    const object segments = tapped.segments();
     std::vector<object> faces;
     std::vector<double> diameters_cm;
+    // A wider segment over a step of its body stops at its seat; one that
+    // opens into air or onto another body is drilled through, as in the
+    // tapped record.
+    std::vector<bool> through;
     for (Py_ssize_t i = 0; i < wider; ++i) {
         faces.push_back(get_index(all_faces, i));
         diameters_cm.push_back(to_double(get_index(all_diameters_cm, i)));
+        through.push_back(segment_of(get_index(segments, i)).through);
     }
     const std::optional<thread_match> untapped;
     const std::string report_type = "Counterbore";
@@ -96,7 +103,7 @@ std::optional<object> write_counterbore_record(handle tapped_record) {
         orientation_face = tapped_record.call_method("get", "orientation_face");
         entry = tilted_entry{direction, orientation_face, tapped.stops_at_groove()};
     }
-    object record = write_record({faces, diameters_cm, untapped, report_type}, entry, false);
+    object record = write_record({faces, diameters_cm, untapped, report_type, &through}, entry, false);
     set_item(record, "below_face", get_index(all_faces, wider));
     set_item(record, "below_diameter_cm", get_index(all_diameters_cm, wider));
     return record;

@@ -111,6 +111,9 @@ struct hole_found {
     const std::vector<double>& diameters_cm;  // theirs, strictly decreasing
     const std::optional<thread_match>& thread;
     const std::string& report_type;           // each analysis words the hole's kind itself
+    // Per segment, whether its drill may pass its bottom; none: the last
+    // segment's alone.
+    const std::vector<bool>* through = nullptr;
 };
 
 // What the analysis in every direction adds: the direction tuple a tool
@@ -126,9 +129,9 @@ struct tilted_entry {
 object write_hole_record(const hole_found& hole, const std::optional<tilted_entry>& entry = std::nullopt);
 
 // The counterbore of a tapped hole as a hole of its own: the record's wider
-// segments (all but the tap face), untapped and none of them through, so
-// that the drilling and bore builders cut them as they cut the counterbore
-// of an untapped hole, while the tapped record stays as the analysis wrote
+// segments (all but the tap face), untapped and through where the tapped
+// record has them so (none at a step of one body), so that the drilling and
+// bore builders cut them as they cut the counterbore of an untapped hole, while the tapped record stays as the analysis wrote
 // it for its tap drill and thread. The entry direction and orientation face
 // come along when the record has them, and the tapped segment below it
 // (see hole_record::below). Nothing for a hole of one segment.

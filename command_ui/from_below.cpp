@@ -1,7 +1,6 @@
 #include "from_below.hpp"
 
 #include "camsteps/notes.hpp"
-#include "camsteps/reach.hpp"
 #include "camsteps/records.hpp"
 
 #include <array>
@@ -27,49 +26,20 @@ double dot(const std::array<double, 3>& a, const std::array<double, 3>& b) {
 
 }  // namespace
 
-object reachable_from_top(handle module, handle wcs_holes, const run_context& context, handle obstacles,
-                          handle notes) {
+object reachable_from_top(const run_context& context, handle wcs_holes, handle notes) {
     object from_top_holes = new_list();
     const camsteps::run_notes told(notes);
     // Read once, at the first hole: every hole's side is told by it.
     std::optional<std::array<double, 3>> setup_z;
-    // Made at the first hole from below; most runs have none.
-    std::optional<camsteps::opening_test> from_top;
     for (const object& hole : iterate(wcs_holes)) {
         const camsteps::hole_record record(hole);
         if (!setup_z) setup_z = components_of_vector(context.setup_z_axis());
         // The split took the hole as entered within 0.999 of the axis, so
         // the sign alone tells the side.
-        if (dot(components_of(record.entry_direction()), *setup_z) > 0) {
+        if (dot(components_of(record.entry_direction()), *setup_z) > 0)
             append(from_top_holes, hole);
-            continue;
-        }
-        // A side of a hole that goes on past a groove is made from its own
-        // end alone: from above, the tool would pass the groove to reach it,
-        // and the other side's segments above may not be cut yet.
-        if (record.stops_at_groove()) {
+        else
             told.add(camsteps::left_out{camsteps::hole_left_out::only_from_below});
-            continue;
-        }
-        // The targets the analysis in every direction tested the hole's own
-        // reach against: the model entries as listed, occurrences through
-        // their placement, and the fixtures.
-        if (!from_top)
-            from_top.emplace(global(module, "adsk"), context.setup_z_axis(), *setup_z,
-                             camsteps::ray_targets{handle(), context.models(), obstacles});
-        // A rim the host cannot describe, like a line it cannot test, tells
-        // nothing: the hole is left out, but turning the part over is not
-        // said to serve it.
-        camsteps::reach from_above = camsteps::reach::untested;
-        guard(catches::ordinary_errors, [&] { from_above = from_top->reach_of(get_index(record.all_faces(), 0)); },
-              [](const python_error&) {});
-        if (from_above == camsteps::reach::free) {
-            append(from_top_holes, hole);
-        } else {
-            const bool blocked = from_above == camsteps::reach::blocked;
-            told.add(camsteps::left_out{blocked ? camsteps::hole_left_out::only_from_below
-                                                : camsteps::hole_left_out::unchecked});
-        }
     }
     return from_top_holes;
 }

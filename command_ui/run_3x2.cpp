@@ -190,7 +190,7 @@ run_result run_in_every_direction(handle module, const run_parameters& run) {
     }
     const auto [wcs_holes, tilted_directions] =
         unpack<2>(hole_3x2.attr("split_by_direction")(holes, context.setup_z_axis()));
-    const object from_top = reachable_from_top(module, wcs_holes, context, obstacles, run.notes);
+    const object from_top = reachable_from_top(context, wcs_holes, run.notes);
     collected_operations created(run.notes);
     chamfer_tool chamfer(run);
     to_look_over look_over;

@@ -5,7 +5,10 @@
 // all of it or could not test its reach: the run's notes count those.
 #include "analysis.hpp"
 
+#include "camsteps/hole_notes.hpp"
 #include "camsteps/host_reads.hpp"
+#include "camsteps/line_rays.hpp"
+#include "camsteps/reach.hpp"
 
 namespace multi_axis {
 
@@ -14,28 +17,30 @@ using namespace pyglue;
 namespace {
 
 using namespace analysis;
+using camsteps::hole_line;
+using camsteps::hole_walls;
 
 // Reads and tests one hole after another, and counts the holes it leaves
 // out for want of a reading or a test.
 class hole_reader {
 public:
-    hole_reader(handle module, const registry& r, handle thread_ranges, camsteps::reach_plan& reach,
+    hole_reader(handle module, const registry& r, handle thread_ranges, const std::optional<vec3>& setup_z,
                 const camsteps::run_notes& notes)
-        : module_(module), r_(r), thread_ranges_(thread_ranges), reach_(reach), notes_(notes) {}
+        : module_(module), r_(r), thread_ranges_(thread_ranges), setup_z_(setup_z), notes_(notes) {}
 
     // Appends the records of the hole to `records`: none when it is left
     // out, two when it goes on past a groove and each end makes a side.
-    void add_records(const std::vector<size_t>& hole, handle records) {
+    void add_records(hole_line& line, hole_walls& hole, handle records) {
         std::optional<hole_reading> reading;
-        if (!read_whole(reading, [&] { reading = read_hole(module_, hole, r_); })) return;
+        if (!read_whole(reading, [&] { reading = read_hole(module_, line, hole, r_, setup_z_); })) return;
         // Where a tool would enter it is not known: told, never dropped unseen.
         if (!reading->near) {
             notes_.add(camsteps::left_out{camsteps::hole_left_out::no_open_end});
             return;
         }
-        if (reading->goes_on()) return add_sides_of_grooved(*reading, records);
+        if (reading->goes_on()) return add_sides_of_grooved(line, hole, *reading, records);
         object record;
-        if (record_from(*reading->near, record, false) != camsteps::reach::blocked) {
+        if (record_from(line, hole, *reading->near, record, false) != camsteps::reach::blocked) {
             if (record) append(records, record);
             return;
         }
@@ -43,8 +48,8 @@ public:
         // narrow end no tool makes the wider steps.
         if (reading->stepped) return;
         std::optional<side> far;
-        if (!read_whole(far, [&] { far = far_side(module_, *reading, r_); }) || !far) return;
-        record_from(*far, record, false);
+        if (!read_whole(far, [&] { far = far_side(module_, line, hole, *reading, r_); }) || !far) return;
+        record_from(line, hole, *far, record, false);
         if (record) append(records, record);
     }
 
@@ -59,14 +64,40 @@ private:
         return false;
     }
 
-    // The record of the hole entered from `s` when its line is free.
-    camsteps::reach record_from(const side& s, object& record, bool stops_at_groove) {
-        const std::optional<camsteps::thread_match> thread =
-            camsteps::match_thread(thread_ranges_, s.diameters_cm.back() * 10.0);
-        const object direction = tuple_of_vec(s.entry.direction);
-        const camsteps::reach found = reach_from(reach_, s.mouth, s.entry.direction, direction);
-        if (found == camsteps::reach::free) record = write_record_with_entry(s, thread, direction, stops_at_groove);
+    // Whether the line in front of the side's mouth is free: untested when
+    // the line could not be cast, or meets none of the fixtures whose parts
+    // could not all be listed.
+    camsteps::reach reach_of(hole_line& line, const hole_walls& hole, const side& s) {
+        if (!line.hits()) return camsteps::reach::untested;
+        bool in_the_way = false;
+        if (!camsteps::read_whole([&] { in_the_way = blocked(line, hole, s); })) return camsteps::reach::untested;
+        if (in_the_way) return camsteps::reach::blocked;
+        return line.hits()->complete() ? camsteps::reach::free : camsteps::reach::untested;
+    }
+
+    // The record of the hole entered from `s` when its line is free, with
+    // what its reading tells the builders.
+    camsteps::reach record_from(hole_line& line, hole_walls& hole, const side& s, object& record,
+                                bool stops_at_groove) {
+        const camsteps::reach found = reach_of(line, hole, s);
         if (found == camsteps::reach::untested) notes_.add(camsteps::left_out{camsteps::hole_left_out::unchecked});
+        if (found != camsteps::reach::free) return found;
+        std::vector<object> faces;
+        for (const camsteps::segment_read& segment : s.walk.segments) faces.push_back(line.at(segment.walls.front()).face);
+        const std::optional<camsteps::thread_match> thread =
+            camsteps::match_thread(thread_ranges_, s.walk.diameters_cm.back() * 10.0);
+        const object direction = tuple_of_vec(s.entry.direction);
+        object made;
+        // What the builders are told is read with the hole: a hole whose
+        // floor or further faces could not be read is not made in part.
+        if (!camsteps::read_whole([&] {
+                camsteps::tell_of_hole(notes_, line, hole, s.walk, s.s, faces);
+                made = write_record_with_entry(s, faces, thread, direction, stops_at_groove);
+            })) {
+            notes_.add(camsteps::left_out{camsteps::hole_left_out::unreadable});
+            return camsteps::reach::untested;
+        }
+        record = std::move(made);
         return found;
     }
 
@@ -74,22 +105,24 @@ private:
     // segments up to the groove from its side, a hole of its own, blocked
     // or free as any other; what no side reaches is told when a side was
     // made. A side of one is made even where the other was blocked.
-    void add_sides_of_grooved(const hole_reading& reading, handle records) {
-        const side_fate near = side_of_grooved(*reading.near, records);
-        const side_fate beyond = reading.beyond ? side_of_grooved(*reading.beyond, records) : side_fate::dropped;
-        const std::optional<uncut_below> uncut = uncut_below_groove(reading, near, beyond);
+    void add_sides_of_grooved(hole_line& line, hole_walls& hole, const hole_reading& reading, handle records) {
+        const side_fate near = side_of_grooved(line, hole, *reading.near, records);
+        const side_fate beyond =
+            reading.beyond ? side_of_grooved(line, hole, *reading.beyond, records) : side_fate::dropped;
+        const std::optional<camsteps::groove_past> uncut = uncut_below_groove(reading, near, beyond);
         if (!uncut) return;
         // The faces of the sides made, by which the run finds its work on them.
         std::vector<object> made;
-        if (near == side_fate::made) made = reading.near->faces;
-        if (beyond == side_fate::made)
-            made.insert(made.end(), reading.beyond->faces.begin(), reading.beyond->faces.end());
+        for (const auto& [s, fate] : {std::pair{&reading.near, near}, std::pair{&reading.beyond, beyond}})
+            if (fate == side_fate::made)
+                for (const camsteps::segment_read& segment : (*s)->walk.segments)
+                    made.push_back(line.at(segment.walls.front()).face);
         notes_.add(camsteps::groove{uncut->groove_cm, uncut->below_cm, list_of(made)});
     }
 
-    side_fate side_of_grooved(const side& s, handle records) {
+    side_fate side_of_grooved(hole_line& line, hole_walls& hole, const side& s, handle records) {
         object record;
-        switch (record_from(s, record, true)) {
+        switch (record_from(line, hole, s, record, true)) {
             case camsteps::reach::free: append(records, record); return side_fate::made;
             case camsteps::reach::untested: return side_fate::told;
             case camsteps::reach::blocked: break;
@@ -100,27 +133,60 @@ private:
     handle module_;
     const registry& r_;
     handle thread_ranges_;
-    camsteps::reach_plan& reach_;
+    const std::optional<vec3>& setup_z_;
     const camsteps::run_notes& notes_;
 };
 
-object analyze(handle module, handle models, handle thread_ranges, handle obstacles, const camsteps::run_notes& notes) {
+// The setup's z axis, of unit length; none when it cannot be read, and no
+// side of a hole along it is then preferred.
+std::optional<vec3> setup_axis_of(handle setup_z_axis) {
+    std::optional<vec3> axis;
+    guard(catches::ordinary_errors, [&] { axis = camsteps::normalized(xyz_of(setup_z_axis)); },
+          [](const python_error&) {});
+    return axis;
+}
+
+// A line whose holes are left out is told once for each hole it may hold.
+void leave_out(size_t holes, camsteps::hole_left_out why, const camsteps::run_notes& notes) {
+    for (size_t left = holes; left > 0; --left) notes.add(camsteps::left_out{why});
+}
+
+object analyze(handle module, handle models, handle setup_z_axis, handle thread_ranges, handle obstacles,
+               handle notes_list) {
     const host_types types(module);
     unread faults;
     registry r = read_walls(module, models, types, faults);
+    const camsteps::run_notes notes(notes_list);
     if (r.walls.empty() && !faults.any()) return borrow(none());
 
-    const std::vector<std::vector<size_t>> holes = join_into_holes(r, types, faults);
-    const camsteps::reach_test test(global(module, "adsk"));
-    camsteps::reach_plan reach(test, {handle(), models, obstacles});
-    hole_reader reader(module, r, thread_ranges, reach, notes);
+    const object adsk = global(module, "adsk");
+    const camsteps::host_kinds kinds(adsk);
+    camsteps::line_rays rays(adsk, models, obstacles);
+    const std::optional<vec3> setup_z = setup_axis_of(setup_z_axis);
+    hole_reader reader(module, r, thread_ranges, setup_z, notes);
     object records = new_list();
-    for (const std::vector<size_t>& hole : holes) {
-        if (faults.holds(hole, r)) continue;
-        reader.add_records(hole, records);
+    for (const std::vector<size_t>& walls : walls_on_lines(r)) {
+        if (faults.holds(walls, r)) continue;
+        std::optional<hole_line> line;
+        std::vector<hole_walls> holes;
+        if (!camsteps::read_whole([&] {
+                line.emplace(line_of(walls, r, kinds));
+                // One cast tells every hole of the line what stands in front
+                // of its mouths, what parts it from the next and what lies
+                // behind its floor.
+                if (line->cast(rays)) holes = line->holes();
+            })) {
+            leave_out(line ? line->holes_at_most() : 1, camsteps::hole_left_out::unreadable, notes);
+            continue;
+        }
+        if (!line->hits()) {
+            // Untested: how many holes the line holds is not known either.
+            leave_out(line->holes_at_most(), camsteps::hole_left_out::unchecked, notes);
+            continue;
+        }
+        for (hole_walls& hole : holes) reader.add_records(*line, hole, records);
     }
-    for (size_t left = faults.holes(); left > 0; --left)
-        notes.add(camsteps::left_out{camsteps::hole_left_out::unreadable});
+    leave_out(faults.holes(), camsteps::hole_left_out::unreadable, notes);
     return length(records) > 0 ? records : borrow(none());
 }
 
@@ -129,8 +195,8 @@ object analyze(handle module, handle models, handle thread_ranges, handle obstac
 object analyze_all_holes_3x2(handle module, const arguments<8>& args) {
     const auto [setup, models, setup_z_axis, modelToWcsTransform, ui, thread_ranges, obstacles, notes] = args;
     object result = borrow(none());
-    const camsteps::run_notes told(notes);
-    guard(catches::everything, [&] { result = analyze(module, models, thread_ranges, obstacles, told); },
+    guard(catches::everything,
+          [&] { result = analyze(module, models, setup_z_axis, thread_ranges, obstacles, notes); },
           [&](const python_error& error) {
               ui.call_method("messageBox", "3+2 Hole Analysis Failed:\n" + error.traceback_text());
           });

@@ -9,20 +9,15 @@ namespace multi_axis::analysis {
 
 using namespace pyglue;
 
-std::optional<side> far_side(handle module, const hole_reading& reading, const registry& r) {
+std::optional<side> far_side(handle module, camsteps::hole_line& line, camsteps::hole_walls& hole,
+                             const hole_reading& reading, const registry& r) {
     const vec3& d = reading.near->entry.direction;
     const vec3 away{-d[0], -d[1], -d[2]};
-    const std::vector<piece>& order = reading.order;
-    // The segments from the end whose rim answered.
-    std::vector<piece> from_there(order.rbegin(), order.rend());
-    std::optional<entry_found> entry = entry_of(module, r.walls[order.back().wall], r, away);
-    if (!entry && order.size() > 1) {
-        entry = entry_of(module, r.walls[order.front().wall], r, away);
-        from_there = order;
-    }
+    std::optional<entry_found> entry = entry_of(module, line, line.at(hole.walls.back()), r, away);
+    if (!entry && hole.walls.size() > 1) entry = entry_of(module, line, line.at(hole.walls.front()), r, away);
     if (!entry) return std::nullopt;
-    object mouth = entry->rim.attr("geometry").attr("center");
-    return walked(from_there, r, std::move(*entry), std::move(mouth));
+    const camsteps::end_sign s = dot(entry->direction, line.frame().unit) > 0 ? 1 : -1;
+    return side{std::move(*entry), s, camsteps::walk_from(line, hole, s)};
 }
 
 }  // namespace multi_axis::analysis

@@ -7,12 +7,15 @@ namespace multi_axis::analysis {
 
 using namespace pyglue;
 
-object write_record_with_entry(const side& s, const std::optional<camsteps::thread_match>& thread,
-                               handle direction, bool stops_at_groove) {
+object write_record_with_entry(const side& s, const std::vector<object>& faces,
+                               const std::optional<camsteps::thread_match>& thread, handle direction,
+                               bool stops_at_groove) {
     const std::optional<std::string> designation =
         thread ? std::optional<std::string>(str_of(thread->designation)) : std::nullopt;
-    const std::string report_type = multi_axis::report_type(s.faces.size(), designation);
-    return camsteps::write_hole_record({s.faces, s.diameters_cm, thread, report_type},
+    const std::string report_type = multi_axis::report_type(faces.size(), designation);
+    std::vector<bool> through;
+    for (const camsteps::segment_read& segment : s.walk.segments) through.push_back(segment.through);
+    return camsteps::write_hole_record({faces, s.walk.diameters_cm, thread, report_type, &through},
                                        camsteps::tilted_entry{direction, s.entry.face, stops_at_groove});
 }
 

@@ -4,6 +4,7 @@
 #include "analysis.hpp"
 
 #include "camsteps/host_reads.hpp"
+#include "camsteps/reach.hpp"
 
 namespace multi_axis::analysis {
 
@@ -43,7 +44,8 @@ std::optional<candidate> hole_wall(handle face, const host_types& types, std::op
     line = c.line;
     const object point = face.attr("pointOnFace");
     const object normal = get_index(face.attr("evaluator").call_method("getNormalAtPoint", point), 1);
-    if (!faces_its_axis(c.line.unit, c.line.point, xyz_of(point), xyz_of(normal))) return std::nullopt;
+    c.inner = xyz_of(point);
+    if (!faces_its_axis(c.line.unit, c.line.point, c.inner, xyz_of(normal))) return std::nullopt;
     for (const object& edge : indexed(face.attr("edges"))) {
         object curve = edge.attr("geometry");
         if (!is_of_type(curve, "curveType", types.circle_curve)) continue;
@@ -98,7 +100,9 @@ void note_unread_face(handle face, std::optional<axis_line> line, size_t body, c
 registry read_walls(handle module, handle models, const host_types& types, unread& faults) {
     registry r;
     size_t body_number = 0;
-    for (const object& body : iterate(bodies_from_models(module, models))) {
+    // A model the host gives as nothing ends the analysis: its holes'
+    // neighbours would be read as if it were not there.
+    for (const object& body : camsteps::gather_bodies(global(module, "adsk"), models, true)) {
         for (const object& face : indexed(body.attr("faces"))) {
             std::optional<candidate> wall;
             std::optional<axis_line> line;

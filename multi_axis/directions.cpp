@@ -15,12 +15,8 @@ namespace {
 // Shorter than this (cm, or a unit vector's remainder) decides nothing.
 constexpr double too_short = 1e-06;
 
-double length(const vec3& v) { return std::sqrt(dot(v, v)); }
-
-vec3 without_part_along(const vec3& v, const vec3& unit_axis) {
-    const double along = dot(v, unit_axis);
-    return {v[0] - along * unit_axis[0], v[1] - along * unit_axis[1], v[2] - along * unit_axis[2]};
-}
+using camsteps::length;
+using camsteps::without_part_along;
 
 std::string signed_axis_name(double component, char axis) {
     return std::string(component > 0 ? "+" : "-") + axis;
@@ -68,21 +64,6 @@ bool axes_are_same(const vec3& a, const vec3& b, double threshold) { return std:
 vec3 project_on_plane(const vec3& p, const vec3& axis) {
     const double d = dot(p, axis);
     return rounded({p[0] - d * axis[0], p[1] - d * axis[1], p[2] - d * axis[2]}, 4);
-}
-
-bool same_line(const axis_line& a, const axis_line& b) {
-    // Coaxial faces of one hole agree to far better than a micrometre and
-    // a second of arc.
-    constexpr double apart_cm = 1e-05;
-    constexpr double sine_apart = 1e-06;
-    if (length(without_part_along(b.unit, a.unit)) > sine_apart) return false;
-    const vec3 between{b.point[0] - a.point[0], b.point[1] - a.point[1], b.point[2] - a.point[2]};
-    return length(without_part_along(between, a.unit)) <= apart_cm;
-}
-
-vec3 normalized(const vec3& v) {
-    const double n = length(v);
-    return n == 0.0 ? v : vec3{v[0] / n, v[1] / n, v[2] / n};
 }
 
 bool faces_its_axis(const vec3& unit_axis, const vec3& origin, const vec3& point, const vec3& normal) {

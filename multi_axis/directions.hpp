@@ -4,6 +4,7 @@
 // direction groups.
 #pragma once
 
+#include "camsteps/geometry.hpp"
 #include "camsteps/holes.hpp"
 
 #include <algorithm>
@@ -20,15 +21,17 @@
 
 namespace multi_axis {
 
-using vec3 = std::array<double, 3>;
+using camsteps::vec3;
+using camsteps::dot;
+using camsteps::normalized;
+using camsteps::axis_line;
+using camsteps::same_line;
+using camsteps::line_index;
 
 // Two directions closer than this cosine share one axis (about 2.56 deg);
 // a planar face this parallel to a direction faces along it (about 8.11 deg).
 inline constexpr double AXIS_MERGE_THRESHOLD = 0.999;
 inline constexpr double NORMAL_THRESHOLD = 0.99;
-
-// Summed left to right, as the interpreter would.
-inline double dot(const vec3& a, const vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // Each component rounded as Python's round(x, decimals): a negative value
 // that rounds to zero stays a negative zero.
@@ -58,71 +61,8 @@ vec3 project_on_plane(const vec3& point, const vec3& axis);
 // a normal along it decides nothing, and the face counts as a wall.
 bool faces_its_axis(const vec3& unit_axis, const vec3& origin, const vec3& point, const vec3& normal);
 
-// vec / |vec|; the vector itself when it has no length.
-vec3 normalized(const vec3& v);
-
 using camsteps::segment_diameter;
 using camsteps::segment_walk;
-
-// A hole's axis as a line in space (cm): a point on it and its direction,
-// of unit length.
-struct axis_line {
-    vec3 point;
-    vec3 unit;
-};
-
-// Whether two axis lines are one line, in either sense: parallel, and each
-// through the other's point, within what coaxial faces of one hole keep.
-bool same_line(const axis_line& a, const axis_line& b);
-
-// Axis lines filed by the point where each passes nearest the origin, in
-// cells of ten micrometres: finding the filed lines that are one given line
-// looks at the cells around its own point, whatever the number filed.
-template <class Value>
-class line_index {
-public:
-    void add(const axis_line& line, Value value) { cells_[cell_of(line)].push_back({line, std::move(value)}); }
-
-    // Calls `visit` with the value of every filed line that is `line`.
-    template <class Visit>
-    void each_on(const axis_line& line, Visit&& visit) const {
-        const cell centre = cell_of(line);
-        for (long long dx = -1; dx <= 1; ++dx)
-            for (long long dy = -1; dy <= 1; ++dy)
-                for (long long dz = -1; dz <= 1; ++dz) {
-                    const auto found = cells_.find({centre[0] + dx, centre[1] + dy, centre[2] + dz});
-                    if (found == cells_.end()) continue;
-                    for (const auto& [filed, value] : found->second)
-                        if (same_line(filed, line)) visit(value);
-                }
-    }
-
-private:
-    using cell = std::array<long long, 3>;
-    struct cell_hash {
-        size_t operator()(const cell& c) const noexcept {
-            size_t h = 0;
-            for (const long long v : c) h = h * 1000003u ^ std::hash<long long>{}(v);
-            return h;
-        }
-    };
-    // Lines that are one lie a cell apart at most, however they were read.
-    static constexpr double cell_cm = 1e-3;
-
-    static cell cell_of(const axis_line& line) {
-        const double along = dot(line.point, line.unit);
-        cell c{};
-        // Far beyond any part, or not a number: one cell holds them all.
-        constexpr double farthest_cell = 1e15;
-        for (size_t i = 0; i < 3; ++i) {
-            const double at = std::floor((line.point[i] - along * line.unit[i]) / cell_cm);
-            c[i] = std::isfinite(at) ? static_cast<long long>(std::clamp(at, -farthest_cell, farthest_cell)) : 0;
-        }
-        return c;
-    }
-
-    std::unordered_map<cell, std::vector<std::pair<axis_line, Value>>, cell_hash> cells_;
-};
 
 // "Simple Hole" / "Counterbore", with " (Thread: <designation>)" when tapped.
 std::string report_type(size_t segments, const std::optional<std::string>& designation);

@@ -33,10 +33,17 @@ bool entry_search::is_known_cylinder(handle token) const {
 
 bool entry_search::examine(handle edge, object& point_on_edge, handle face, handle token) {
     if (decided_) return true;
-    if (equal(token, own_token_) || is_known_cylinder(token)) return false;
+    if (passes_over(token)) return false;
     const object geometry = face.attr("geometry");
     const object surface_type =
         strict_ ? camsteps::type_given(geometry, "surfaceType") : geometry.attr("surfaceType");
+    return examine_of_kind(edge, point_on_edge, face, surface_type);
+}
+
+bool entry_search::passes_over(handle token) const { return equal(token, own_token_) || is_known_cylinder(token); }
+
+bool entry_search::examine_of_kind(handle edge, object& point_on_edge, handle face, handle surface_type) {
+    if (decided_) return true;
     if (equal(surface_type, cylinder_type_)) return false;
     if (!point_on_edge) point_on_edge = edge.attr("pointOnEdge");
     if (strict_ && point_on_edge.is_none()) throw std::runtime_error("the host gave no point on a rim");

@@ -12,8 +12,6 @@
 
 namespace camsteps {
 class reach_test;
-class reach_plan;
-enum class reach;
 }
 
 namespace multi_axis {
@@ -55,6 +53,11 @@ public:
     // is read from the edge when first needed and kept for the edge's other
     // faces. True once a planar face has decided: nothing later counts.
     bool examine(handle edge, object& point_on_edge, handle face, handle token);
+    // Whether a face of that token is passed over unread: the segment
+    // itself, or a face known to be a cylinder.
+    bool passes_over(handle token) const;
+    // The same for a face not passed over, its kind of surface already read.
+    bool examine_of_kind(handle edge, object& point_on_edge, handle face, handle surface_type);
     // Examines every face of one rim.
     bool examine(handle edge, const std::vector<neighbour>& faces);
     // Faces known to be cylinders need no question to the host.
@@ -98,10 +101,6 @@ object bodies_from_models(handle module, handle models);
 // be made.
 bool is_accessible(const camsteps::reach_test& reach, handle top_center, handle direction_tuple, handle models,
                    handle obstacles);
-// The same within one analysis, whose targets the plan holds, telling a
-// test that could not be made from a free line; `direction` is the tuple's
-// value, `mouth` a point of the caller's own, which the test moves.
-camsteps::reach reach_from(camsteps::reach_plan& reach, handle mouth, const vec3& direction, handle direction_tuple);
 
 // Module functions, as the method table lists them.
 object fmt_dia(handle module, const arguments<1>& args);

@@ -33,11 +33,7 @@ camsteps::direction_components components_of(handle direction_tuple) {
 
 bool is_accessible(const camsteps::reach_test& reach, handle top_center, handle direction_tuple, handle models,
                    handle obstacles) {
-    return reach.line_is_free(top_center, components_of(direction_tuple), {handle(), models, obstacles});
-}
-
-camsteps::reach reach_from(camsteps::reach_plan& reach, handle mouth, const vec3& direction, handle direction_tuple) {
-    return reach.reach_along(mouth, direction, components_of(direction_tuple));
+    return reach.line_is_free(top_center, components_of(direction_tuple), {models, obstacles});
 }
 
 object is_hole_accessible(handle module, const arguments<4>& args) {

@@ -35,10 +35,12 @@ SHOP = [tools.spot_drill(10), tools.spot_drill(6),
 
 class Workshop:
     """The started add-in on a fresh host with one document, its setup on a
-    plate of `holes` (or on the bodies `models`), and the local library
-    `library` (none when None)."""
+    plate of `holes` (or on the bodies `models`, its work coordinates `wcs`
+    as simhost takes them), and the local library `library` (none when
+    None)."""
 
-    def __init__(self, session, addin, appdata, holes=PLATE, library=SHOP, units="mm", fixtures=(), models=None):
+    def __init__(self, session, addin, appdata, holes=PLATE, library=SHOP, units="mm", fixtures=(), models=None,
+                 wcs=None):
         self.session, self.addin = session, addin
         addin.start_addin(None)
         self.doc = session.new_document(units=units, name="Part")
@@ -50,7 +52,7 @@ class Workshop:
             self.holes = [self.plate.hole(at=at, segments=segments, **dict(dict(face="top"), **(options or {})))
                           for at, segments, options in ((*hole, None)[:3] for hole in holes)]
             models = [self.plate.brep]
-        self.setup = session.add_setup(self.doc, "Setup1", models=models, fixtures=fixtures)
+        self.setup = session.add_setup(self.doc, "Setup1", models=models, fixtures=fixtures, wcs=wcs)
         if library is not None:
             tools.write_library(tools.local_libraries_folder(str(appdata)), LIBRARY_PATH, library)
 
@@ -186,3 +188,33 @@ def m8_and_m12_shop(workshop, every_direction):
     """An M8 tap hole and an M12 one, as two_hole_shop makes them."""
     return two_hole_shop(workshop, every_direction, M8, M12)
 
+
+def every_reading(sub_assembly=True):
+    """(models, fixtures) on which every answer of a hole's reading is asked
+    for: two touching plates with an M8 through both; in the upper one a
+    rounded mouth over the lower plate, a countersunk one, a blind hole with
+    1 mm of floor and a blind hole past two grooves; a bracket placed 30 cm
+    along x whose arm overhangs one of its holes, and with `sub_assembly`
+    the same bracket turned in a sub-assembly. The fixtures: a clamp under a
+    hole of the lower plate alone."""
+    design = parts.Design()
+    lower = design.root.box(0, 0, 0, 12, 6, 1, name="Lower")
+    upper = design.root.box(0, 0, 1, 9, 6, 2, name="Upper")
+    for body in (lower, upper):
+        body.hole(at=(2, 3), face="top", segments=[(0.68, None)])
+    upper.hole(at=(4.5, 3), face="top", segments=[(0.66, None)], fillet=0.1)
+    upper.hole(at=(7, 3), face="top", segments=[(0.66, 0.9)], bottom="flat")
+    upper.hole(at=(7, 1.2), face="top", segments=[(0.66, None)], countersink=(1.3, 90))
+    upper.hole(at=(4.5, 1.2), face="top", segments=[(0.66, 0.3), (1.0, 0.3), (1.2, 0.2), (0.66, 0.1)], bottom="flat")
+    lower.hole(at=(10.5, 3), face="top", segments=[(0.66, None)])
+    bracket = parts.Part("Bracket")
+    arms = bracket.prism([(0, 0), (8, 0), (8, 1), (1, 1), (1, 2.5), (4, 2.5), (4, 3.5), (0, 3.5)], 0, 4, name="Arms")
+    for x in (2.5, 6):
+        arms.hole(at=(x, 2, 1), segments=[(0.66, None)])
+    models = [lower.brep, upper.brep, design.root.occurrence(bracket, parts.translation(30, 0, 0))]
+    if sub_assembly:
+        assembly = parts.Part("Assembly")
+        assembly.occurrence(bracket, parts.rotation(90))
+        models.append(design.root.occurrence(assembly, parts.translation(0, 30, 0)))
+    fixtures = [parts.Design("Fixtures").root.box(9.5, 2, -1.05, 11.5, 4, -0.05, name="Clamp").brep]
+    return models, fixtures

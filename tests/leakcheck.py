@@ -55,6 +55,7 @@ def one_cycle():
     borvane_commands(addin_main)
     the_3x2_analysis(session, addin_main)
     the_per_direction_builders(session, addin_main)
+    the_reading_of_a_hole(addin_main)
 
 
 def a_run_on_the_sample(session, addin_main, op_cleanup):
@@ -356,6 +357,44 @@ def faults_in_the_3x2_analysis(session, ma, setup, z):
         session.fail_next(member, mode=mode)
         analyse(setup.models, setup.fixtures)
     assert notes
+
+
+def the_reading_of_a_hole(addin_main):
+    """Both analyses and a run each way on holes every answer of the
+    reading is asked of: stacked plates with an M8 through both, a rounded
+    and a countersunk mouth, a thin floor, a fixture under an exit, a placed
+    bracket whose arm overhangs a hole, a sub-assembly, a groove; and the
+    same under faults of the rays and the points they met."""
+    from borvane_user import Workshop, every_reading
+    import adsk.core
+    import iso_threads
+    session = simhost.new_session()
+    session.new_document()
+    models, fixtures = every_reading()
+    z = adsk.core.Vector3D.create(0, 0, 1)
+    notes = []
+
+    def both():
+        addin_main._helper_analyze_all_holes(None, models, z, adsk.core.Matrix3D.create(), session.ui,
+                                             obstacles=fixtures, notes=notes)
+        if addin_main.hole_3x2 is not None:
+            addin_main.hole_3x2.analyze_all_holes_3x2(None, models, z, None, session.ui,
+                                                      iso_threads.ISO_THREAD_RANGES, obstacles=fixtures, notes=notes)
+
+    both()
+    for member, nth, mode in (("Component.findBRepUsingRay", 2, "raise"), ("ObjectCollection.item", 1, "falsy"),
+                              ("Component.parentDesign", 1, "raise"), ("BRepFace.area", 1, "raise"),
+                              ("Point3D.create", 3, "falsy"), ("Cone.halfAngle", 1, "raise")):
+        session.fail(member, nth=session.uses(member) + nth, mode=mode)
+        both()
+    assert notes
+    shop = Workshop(session, addin_main, os.environ["APPDATA"], models=models, fixtures=fixtures)
+    with contextlib.redirect_stdout(io.StringIO()):
+        for every_direction in (False, True):
+            if every_direction and addin_main.hole_3x2 is None:
+                continue
+            shop.run("drilling", "tapping", "chamfer", chamfer="10", every_direction=every_direction)
+    addin_main.stop_addin(None)
 
 
 def the_per_direction_builders(session, addin_main):

@@ -13,15 +13,15 @@ from simhost import parts
 import adsk.core
 
 
-@pytest.mark.parametrize("member, told", [
-    ("SurfaceEvaluator.getNormalAtPoint", UNREADABLE),   # a face the host cannot describe
-    ("Component.findBRepUsingRay", UNCHECKED),           # a reach that cannot be tested
+@pytest.mark.parametrize("member, times, told", [
+    ("SurfaceEvaluator.getNormalAtPoint", 1, UNREADABLE),   # a face the host cannot describe
+    ("Component.findBRepUsingRay", 2, UNCHECKED),           # a reach that cannot be tested, cast either way
 ])
-def test_a_hole_the_host_cannot_tell_of_is_left_out_and_counted(ma, session, member, told):
+def test_a_hole_the_host_cannot_tell_of_is_left_out_and_counted(ma, session, member, times, told):
     _, body = plate()
     body.hole(at=(3, 3), face="top", segments=[(0.6, 1.0)], bottom="flat")
     body.hole(at=(7, 3), face="top", segments=[(0.6, 1.0)], bottom="flat")
-    session.fail_next(member)
+    session.fail_next(member, times=times)
     notes = []
     assert len(analyse(ma, [body.brep], notes=notes)) == 1 and session.message_boxes == []
     assert notes == [told]
@@ -153,14 +153,38 @@ def test_every_single_fault_leaves_holes_out_and_never_changes_them(ma, session,
     assert different == []
 
 
-@pytest.mark.parametrize("member", ["Point3D.transformBy", "Point3D.translateBy"])
-def test_a_ray_that_could_not_be_aimed_tests_nothing(ma, session, member):
-    # a start left in the model's coordinates, or not moved off the mouth, would cast the ray elsewhere
+# the analysis's own uses: the setup's axis made for the call comes first
+@pytest.mark.parametrize("member, nth", [("Point3D.create", 1), ("Vector3D.create", 2)])
+def test_a_ray_that_could_not_be_aimed_tests_nothing(ma, session, member, nth):
+    # a ray with no start or no direction, either way along its line, is cast nowhere: nothing on
+    # its line is known free
     _, body = plate()
     body.hole(at=(3, 3), face="top", segments=[(0.6, 1.0)], bottom="flat")
-    session.fail_next(member, mode="falsy")
+    session.fail(member, nth=session.uses(member) + nth, times=2, mode="falsy")
     notes = []
     assert analyse(ma, [body.brep], obstacles=[clamp_at(3, 3, 2.5)], notes=notes) is None and notes == [UNCHECKED]
+
+
+# Holes on one axis line share its ray: when it cannot be cast, or a face it met cannot be placed, each
+# hole the line may hold is told; walls meeting in a shoulder of one body are one hole.
+FACE_TO_FACE = [("top", [(0.6, 0.8)]), ("bottom", [(0.6, 0.8)])]   # two blind holes, 4 mm of material between
+COUNTERBORED = [("top", [(1.1, 0.6), (0.66, 0.8)])]
+
+
+@pytest.mark.parametrize("holes, member, times, told", [
+    (FACE_TO_FACE, "Component.findBRepUsingRay", 2, [UNCHECKED] * 2),
+    (FACE_TO_FACE, "ObjectCollection.item", 1, [UNREADABLE] * 2),     # where the first floor was met
+    (COUNTERBORED, "Component.findBRepUsingRay", 2, [UNCHECKED]),
+    (COUNTERBORED, "ObjectCollection.item", 1, [UNREADABLE]),
+], ids=["face to face, no ray", "face to face, a hit unread", "counterbore, no ray", "counterbore, a hit unread"])
+def test_a_line_left_out_is_told_for_each_hole_it_may_hold(ma, session, holes, member, times, told):
+    _, body = plate()
+    for face, segments in holes:
+        body.hole(at=(3, 3), face=face, segments=segments, bottom="flat")
+    assert len(analyse(ma, [body.brep])) == len(holes)
+    session.fail_next(member, times=times)
+    notes = []
+    assert analyse(ma, [body.brep], notes=notes) is None and notes == told and session.message_boxes == []
 
 
 @pytest.mark.parametrize("threads, reason", [({"M1": (1.0,)}, "IndexError"), (object(), "AttributeError")])

@@ -94,10 +94,10 @@ def test_reach_of_a_part_placed_by_an_occurrence(ma):
 
 
 def test_what_every_hole_shares_is_asked_once(ma, session):
-    # each target's component and placement, and the ray of each direction,
-    # cannot change during one analysis
-    shared = ["BRepBody.assemblyContext", "BRepBody.parentComponent", "Occurrence.component", "Matrix3D.invert",
-              "Vector3D.normalize"]
+    # the design the rays search, each fixture's component and placement,
+    # and the direction of each line, cannot change during one analysis
+    shared = ["BRepBody.parentComponent", "Component.parentDesign", "Design.rootComponent", "Occurrence.component",
+              "Occurrence.transform", "Matrix3D.getCell", "ObjectCollection.create", "Vector3D.create"]
     ui = adsk.core.Application.get().userInterface
 
     def asked(holes):

@@ -24,7 +24,7 @@ import pytest
 import simhost
 from adsk import _host
 from borvane_user import (BORE_20, COUNTERBORE, M6, M8, M12, PLAIN, SHOP, TAPPED_COUNTERBORE, TAPPED_UNDER_11, UNDERCUT,
-                          Workshop, block_in_every_direction)
+                          Workshop, block_in_every_direction, every_reading)
 from conftest import purge_addin_modules
 from same_work import FaultFree, generated_unlike, left_undone, undrilled_taps, ungenerated
 from simhost import parts, tools
@@ -133,6 +133,17 @@ def grooved_block():
     return [block.brep]
 
 
+# The reading's rays and what they meet: every use of them fails, each in a run of its own.
+RAY_MEMBERS = ("Component.findBRepUsingRay", "Component.parentDesign", "Design.rootComponent", "Point3D.create",
+               "ObjectCollection.clear", "BRepFace.area")
+
+
+def on_a_ray(use):
+    """A use of the rays the analyses cast, or of the points they met."""
+    return use.member in RAY_MEMBERS or (use.member in ("ObjectCollection.count", "ObjectCollection.item")
+                                         and use.on is None)
+
+
 SCENARIOS = {
     "ok": Scenario(HOLES, None, lambda: clamp_over(CLAMPED), SHOP, "mm", ALL, FILL),
     "ok 3+2": Scenario((), lambda: block_in_every_direction(SIDES, more=MORE_SIDES), list, SHOP, "mm", ALL, FILL),
@@ -144,10 +155,18 @@ SCENARIOS = {
                                 "mm", THREADS, THREAD_FILL, in_a_tool_search),
     "grooves 3+2": Scenario((), grooved_block, list, SHOP, "mm", ALL, FILL),
     "tap drill lost": Scenario([M6, M12], None, list, SHOP, "mm", ("tapping",), {}, collecting, tap_drill_not_added),
+    "read whole": Scenario((), lambda: every_reading(False)[0], lambda: every_reading(False)[1], SHOP, "mm", ALL, FILL),
+    "read whole 3+2": Scenario((), lambda: every_reading(False)[0], lambda: every_reading(False)[1], SHOP, "mm", ALL, FILL),
+    "rays": Scenario((), lambda: every_reading(False)[0], lambda: every_reading(False)[1], SHOP, "mm", ("drilling", "tapping"),
+                     {}, on_a_ray),
+    "rays 3+2": Scenario((), lambda: every_reading(False)[0], lambda: every_reading(False)[1], SHOP, "mm",
+                         ("drilling", "tapping"), {}, on_a_ray),
     # What only a cancelled run reads: the future's count of what was generated.
     "cancelled": Scenario([PLAIN, M8], None, list, SHOP, "mm", ("drilling", "tapping"), {}, None,
                           cancelled_after_two_turns, True),
 }
+# The phases run in 3+2 mode.
+EVERY_DIRECTION = {"ok 3+2", "ok inch 3+2", "tool search 3+2", "grooves 3+2", "read whole 3+2", "rays 3+2"}
 
 # Fetched before each handler's guard: a failure there reaches the host.
 REACH_THE_HOST = {"Application.get", "Application.userInterface"}
@@ -207,9 +226,9 @@ def representative(addin_folder, appdata, phase, fault=None):
     purge_addin_modules()
     import addin_main
     scenario = SCENARIOS.get(phase, SCENARIOS["ok"])
-    every_direction = scenario.models is not None
+    every_direction = phase in EVERY_DIRECTION
     shop = Workshop(session, addin_main, appdata, holes=scenario.holes,
-                    models=scenario.models() if every_direction else None, fixtures=scenario.fixtures(),
+                    models=scenario.models() if scenario.models else None, fixtures=scenario.fixtures(),
                     library=scenario.library, units=scenario.units)
     sys.modules["command_ui"].time = NoWaiting
     settings = sys.modules["machine_settings"]
@@ -579,3 +598,13 @@ def test_a_finishing_end_mill_that_cannot_be_looked_up_leaves_the_finish_out_and
     assert not [op for op in work if op.name.startswith("Bore Finish \u230020")]
     assert "Bore Finish \u230020.00mm was left out: its tool could not be set." in faulted_shop.texts[-1].split("\n")
     assert made(session, shop).differences(work) == []
+
+
+@pytest.mark.parametrize("phase", ["read whole", "read whole 3+2", "rays", "rays 3+2"])
+def test_sweep_the_reading_of_a_hole(addin_folder, appdata, phase):
+    """The reads of a hole's reading are faulted: the line's ray and the
+    points it met, the design it searches, a round's and a cone's far rims,
+    a wall's length."""
+    result = swept(addin_folder, appdata, phase)
+    assert {"Component.findBRepUsingRay", "Component.parentDesign", "Design.rootComponent", "Torus.surfaceType",
+            "Cone.halfAngle"} <= result.used and result.problems == {}

@@ -28,7 +28,7 @@ from dataclasses import dataclass
 import pytest
 import simhost
 from borvane_user import DRILL, FAMILIES, LIBRARY_PATH, SHOP
-from compared_runs import Run, along_setup_axis, differences, key_of, told
+from compared_runs import Run, along_setup_axis, differences, told
 from conftest import AddinFolder, purge_addin_modules
 from generated_parts import build, face_place, recipe
 from simhost import tools
@@ -106,38 +106,12 @@ def opens_down(role):
 # setup-axis or root run); an other predicate takes the Seen of a line or
 # a setting.
 
-def sub_assembly(seen, *_):
-    return seen.part.recipe.nesting == "sub-assembly" and not seen.second.work
-
-
-def placed_ray(seen, *_):
-    """A difference only a placed build along the setup's axis makes: which
-    holes it makes, and whether faces on one axis are one hole (so how deep
-    its drill goes), as a ray decides them; nothing else."""
-    what = seen.difference.what
-    if what not in ("faces", "operation", "line") and seen.difference.key[-1] != "drillTipThroughBottom":
-        return False
-    if seen.check == PLACED_CHECK:
-        return seen.first.mode == "axis"
-    return seen.first.build == "placed" and seen.difference not in seen.baseline
-
-
 def from_below_untold(seen):
     """The setup's axis says nothing of holes from below, nor of what they
     leave past a groove."""
     return seen.difference.what == "line" and seen.difference.first == 0 and (
         seen.is_line(FROM_BELOW, "second") or (seen.is_line(GROOVE, "second")
                                               and any(FROM_BELOW.match(line) for line in seen.second.lines)))
-
-
-def rounded_mouth(seen, place, side):
-    role = seen.role(place)
-    return role is not None and role.hole_spec.mouth[:1] == ("fillet",)
-
-
-def rounded_mouth_groove_told(seen):
-    return seen.is_line(GROOVE, "second") and seen.recipe_has(
-        lambda hole: hole.mouth[:1] == ("fillet",) and hole.kind in ("groove", "undercut"))
 
 
 def groove_told_two_ways(seen):
@@ -151,40 +125,11 @@ def back_counterbore(seen, place, side):
         and role.segment > 0
 
 
-def chamfer_inside_stack(seen, place, side):
-    joint = seen.joint(place)
-    return side == "second" and seen.difference.key[2].startswith("Chamfer") and joint is not None and joint[2]
-
-
-def stacked_one_diameter(seen, place, side):
-    joint = seen.joint(place)
-    return side == "second" and joint is not None and joint[2] and joint[0] == joint[1]
-
-
 def narrower_over_wider(seen, place, side):
+    """The upper hole of two that meet across bodies or arms, narrower
+    than the lower one."""
     joint = seen.joint(place)
-    return side == "second" and joint is not None and joint[2] and joint[1] > joint[0]
-
-
-def wider_over_narrower(seen, place, side):
-    joint = seen.joint(place)
-    return joint is not None and joint[0] > joint[1]
-
-
-def chamfer_count_of_a_stack(seen):
-    """The holes wider than the chamfer tool counted as each mode reads the
-    holes of a stack."""
-    d = seen.difference
-    return d.what == "line" and bool(WIDER_THAN_CHAMFER.match(d.key[0])) and seen.recipe_has(
-        lambda hole: hole.kind in STACKED)
-
-
-def tip_where_holes_meet(seen):
-    """Tip-through set otherwise on the faces of holes that meet, one
-    wider than the other."""
-    d = seen.difference
-    return d.what == "parameter" and d.key[-1] == "drillTipThroughBottom" and bool(d.faces) and all(
-        wider_over_narrower(seen, p, "first") or narrower_over_wider(seen, p, "second") for p in d.faces)
+    return side == "first" and joint is not None and not joint[2] and joint[1] > joint[0]
 
 
 @dataclass(frozen=True)
@@ -200,33 +145,15 @@ class Declared:
     other: object = None
 
 
-MODES_ONLY, PLACED_ONLY, BOTH = (MODES_CHECK,), (PLACED_CHECK,), (MODES_CHECK, PLACED_CHECK)
+MODES_ONLY = (MODES_CHECK,)
 # First match takes the credit: the narrower causes stand before the wider ones.
 DECLARED = [
-    Declared("sub-assembly", PLACED_ONLY,
-             "wrong in both modes: a model that is the occurrence of a sub-assembly (a component holding only "
-             "occurrences) gives \"No accessible holes found.\" (3+2: \"... (3+2 mode).\"), as its own bodies are "
-             "none; the same geometry in the root is made",
-             face=sub_assembly, other=sub_assembly),
-    Declared("placed ray", BOTH,
-             "wrong along the setup's axis: a placed part's line of approach is not tested where the part stands (the "
-             "ray goes from its place in the assembly into the component's own space): a hole under the part's own "
-             "overhang is drilled into it, even placed where it was drawn; a free hole is dropped untold; an undercut "
-             "from below is drilled from its floor through material; 3+2 tests each body where it stands and makes "
-             "what the root build makes",
-             face=placed_ray, other=placed_ray),
     Declared("from below untold", MODES_ONLY,
              "wrong along the setup's axis: holes that open only from below the setup (a blind hole from the bottom "
              "face, the holes of a part turned upside down, the far part of a hole past a groove whose top is "
              "blocked) are dropped without a word; 3+2 tells them (\"1 hole opens only from below the setup and "
              "needs the part turned over.\"), and what no end reaches past a groove",
              other=from_below_untold),
-    Declared("rounded mouth", MODES_ONLY,
-             "wrong along the setup's axis: a hole whose mouth is rounded (a fillet) is dropped when it goes through "
-             "or over a groove or undercut, and a counterbore's thread is made without its counterbore (untold); 3+2 "
-             "makes the grooved and undercut ones but tells the through ones and the counterbores as opening only "
-             "from below, which is wrong too",
-             face=rounded_mouth, other=rounded_mouth_groove_told),
     Declared("groove told two ways", MODES_ONLY,
              "one story wanted: a through hole past a groove opens at both ends; along the setup's axis its far part "
              "is told as left uncut below the groove, in 3+2 as opening only from below (the part turned over makes "
@@ -237,33 +164,12 @@ DECLARED = [
              "from the top and the counterbore left to the other side untold (it should be told); 3+2 leaves the "
              "whole hole to the part turned over and says so",
              face=back_counterbore),
-    Declared("chamfer inside a stack", MODES_ONLY,
-             "wrong in 3+2: the mouth of a hole that lies under another body's or arm's hole is chamfered, where the "
-             "chamfer tool must pass the hole above (and cuts it when that hole is no wider than the tool); along the "
-             "setup's axis the pair is one hole with one mouth",
-             face=chamfer_inside_stack),
-    Declared("stacked, one diameter", MODES_ONLY,
-             "wrong along the setup's axis: two plates (or a clevis's two arms) with one hole of one size through "
-             "both: the lower face is passed over as a continuation and left out of every operation, so the host puts "
-             "the hole's bottom at the upper plate's underside (the lower plate gets the drill's tip and no thread); "
-             "3+2 gives both faces",
-             face=stacked_one_diameter),
     Declared("narrower over wider", MODES_ONLY,
-             "wrong in 3+2: a narrower hole over a wider one in the body or arm below: 3+2 makes the wider one from "
-             "the top, its drill sent through the narrower hole it cannot pass; along the setup's axis the walk stops "
-             "above it and leaves it to the other side",
+             "a narrower hole over a wider one in the body or arm below, one hole across air or bodies, as a through "
+             "hole counterbored from below in one body: along the setup's axis the narrower upper hole is made and "
+             "chamfered from the top and the wider one left to the other side untold (it should be told); 3+2 enters "
+             "the hole at its wider end and leaves all of it to the part turned over and says so",
              face=narrower_over_wider),
-    Declared("chamfer count of a stack", MODES_ONLY,
-             "follows the stacked causes above and below: the report counts the holes wider than the chamfer tool "
-             "as each mode reads them, and two holes that meet across bodies or arms are one hole along the setup's "
-             "axis, two in 3+2, or one made from the other side",
-             other=chamfer_count_of_a_stack),
-    Declared("wider over narrower", MODES_ONLY,
-             "wrong along the setup's axis: a wider hole over a narrower one in the body or arm below (a lug over a "
-             "clevis's arm, a clearance hole over a tapped plate) is read as one counterbored hole: the wide drill "
-             "stops with its tip at the underside (a cone left), the tap drill takes the upper face, an upper hole of "
-             "a tap size is not threaded; 3+2 makes each hole on its own, tip-through",
-             face=wider_over_narrower, other=tip_where_holes_meet),
 ]
 
 

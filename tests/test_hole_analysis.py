@@ -180,7 +180,7 @@ def test_a_hole_whose_ray_test_fails_is_left_out_and_noted(session, addin, doc):
     body.hole(at=(3, 3), face="top", segments=[(0.8, None)])
     design.root.box(2, 2, 4, 4, 4, 5, name="Overhang")
     bodies = list(design.rootComponent.bRepBodies)
-    session.fail_next("Component.findBRepUsingRay")
+    session.fail_next("Component.findBRepUsingRay", times=2)  # cast either way along the line
     notes = []
     assert analyse(addin, bodies, notes=notes) is None and notes == [UNCHECKED]
     assert session.message_boxes == []
@@ -191,11 +191,12 @@ def test_a_hole_whose_ray_test_fails_is_left_out_and_noted(session, addin, doc):
     assert addin._is_hole_accessible(mouth, vector(0, 0, 1), bodies) is False
 
 
-# What cannot change during one analysis (the document's unit, the ray along
-# the setup's axis, each target's component and placement) is asked once,
-# however many holes there are.
-SHARED_BY_EVERY_HOLE = ["Application.get", "UnitsManager.defaultLengthUnits", "Vector3D.normalize",
-                        "BRepBody.parentComponent", "Occurrence.component", "Matrix3D.invert"]
+# What cannot change during one analysis (the document's unit, the setup's
+# coordinates, the design the rays search, each fixture's component and
+# placement) is asked once, however many holes there are.
+SHARED_BY_EVERY_HOLE = ["Application.get", "UnitsManager.defaultLengthUnits", "Matrix3D.getCell",
+                        "BRepBody.parentComponent", "Component.parentDesign", "Design.rootComponent",
+                        "ObjectCollection.create", "Occurrence.component", "Occurrence.transform"]
 
 
 def test_what_every_hole_shares_is_asked_once(session, addin, doc):
@@ -218,12 +219,13 @@ def test_what_every_hole_shares_is_asked_once(session, addin, doc):
 
 
 @pytest.mark.parametrize("member, times, found, left_out", [
-    # a passing fault while the ray is set up: each hole is tested on its own, and the overhang still blocks
-    ("Vector3D.normalize", 1, 1, 0),
+    # a passing fault while the rays are set up: asked again, and the overhang still blocks
+    ("Component.parentDesign", 1, 1, 0),
     ("BRepBody.parentComponent", 1, 1, 0),
     ("Occurrence.transform", 1, 1, 0),
+    ("ObjectCollection.create", 1, 1, 0),
     # a lasting one: no test can be made, and every hole is left out
-    ("Vector3D.normalize", 99, 0, 2),
+    ("Design.rootComponent", 99, 0, 2),
     ("BRepBody.parentComponent", 99, 0, 2),
 ])
 def test_a_ray_that_cannot_be_set_up(session, addin, doc, member, times, found, left_out):
@@ -240,6 +242,25 @@ def test_a_ray_that_cannot_be_set_up(session, addin, doc, member, times, found, 
     notes = []
     records = analyse(addin, [body.brep] + overhang, obstacles=[fixture], notes=notes)
     assert len(records or []) == found and notes == [UNCHECKED] * left_out and session.message_boxes == []
+
+
+@pytest.mark.parametrize("member", ["ObjectCollection.item", "Point3D.z"])
+def test_a_face_the_ray_met_that_cannot_be_placed_leaves_the_hole_out(session, addin, doc, member):
+    # a blind hole from each face on one axis: what the ray met between them, unplaced, could be air
+    design = parts.Design()
+    body = design.root.box(0, 0, 0, 4, 4, 8, name="Block")
+    body.hole(at=(2, 2), face="top", segments=[(0.66, 1.2)], bottom="flat")
+    body.hole(at=(2, 2), face="bottom", segments=[(0.5, 1.5)], bottom="cone")
+    session.record_uses()
+    analyse(addin, [body.brep])
+    uses = session.recorded_uses()
+    # the first use after the ray was cast
+    cast = next(at for at, use in enumerate(uses) if use.member == "Component.findBRepUsingRay")
+    nth = sum(use.member == member for use in uses[:cast]) + 1
+    session.fail(member, nth=session.uses(member) + nth)
+    notes = []
+    assert analyse(addin, [body.brep], notes=notes) is None
+    assert notes == [("left_out", "unchecked")] and session.message_boxes == []
 
 
 def test_a_hole_whose_mouth_cannot_be_read_is_left_out(session, addin, doc, plate):
@@ -273,7 +294,7 @@ def counterbored_and_plain(plate):
     ("Cylinder.axis", 2, "raise"),
     ("BRepFace.pointOnFace", 1, "raise"),             # wall or boss
     ("Circle3D.curveType", 2, "falsy"),               # the through hole's first rim
-    ("Point3D.transformBy", 1, "falsy"),              # the counterbore's centre left in model space
+    ("Circle3D.center", 1, "falsy"),                  # the counterbore's centre not given
     # after it
     ("Point3D.z", 2, "raise"),
     # while the hole is read

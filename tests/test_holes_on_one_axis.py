@@ -75,17 +75,21 @@ CASES = [
      [CENTRE, CENTRE_TAPPED, "Drill For M6x1 (\u23005.00mm)", "Drill \u230011.00mm", "Tap M6x1"],
      [("10 spot drill", "false", [11.0]), ("10 spot drill", "false", [5.0, 11.0]), ("11 drill", "false", [11.0]),
       ("5 drill", "true", [5.0, 11.0]), ("6 tap right hand", "false", [5.0])], []),
+    # one diameter through both plates, or both arms: every face of the segment is drilled, so the hole's
+    # bottom is the lower plate's; the centre drill spots the mouth alone
     ("stacked touching plates", lambda **o: plates((1, 2, [(0.66, None)]), (0, 1, [(0.66, None)])),
-     [CENTRE, "Drill \u23006.60mm"], [("10 spot drill", "false", [6.6]), ("6.6 drill", "true", [6.6])], []),
+     [CENTRE, "Drill \u23006.60mm"], [("10 spot drill", "false", [6.6]), ("6.6 drill", "true", [6.6, 6.6])], []),
+    # the upper plate's wider hole opens onto the lower plate, or into air: drilled through its own
+    # plate, the tip's cone in the hole below
     ("stacked touching plates, 11 over 6.6", lambda **o: plates((1, 2, [(1.1, None)]), (0, 1, [(0.66, None)])),
      [CENTRE, "Drill \u23006.60mm", "Drill \u230011.00mm"],
-     [("10 spot drill", "false", [6.6, 11.0]), ("11 drill", "false", [11.0]), ("6.6 drill", "true", [6.6])], []),
+     [("10 spot drill", "false", [6.6, 11.0]), ("11 drill", "true", [11.0]), ("6.6 drill", "true", [6.6])], []),
     ("plates with a gap, 6.6 over M6", lambda **o: plates((2, 3, [(0.66, None)]), (0, 1, [(0.5, None)])),
      [CENTRE, CENTRE_TAPPED, "Drill For M6x1 (\u23005.00mm)", "Drill \u23006.60mm", "Tap M6x1"],
      [("10 spot drill", "false", [5.0, 6.6]), ("10 spot drill", "false", [6.6]), ("5 drill", "true", [5.0, 6.6]),
-      ("6 tap right hand", "false", [5.0]), ("6.6 drill", "false", [6.6])], []),
+      ("6 tap right hand", "false", [5.0]), ("6.6 drill", "true", [6.6])], []),
     ("clevis", lambda **o: clevis(),
-     [CENTRE, "Drill \u23006.60mm"], [("10 spot drill", "false", [6.6]), ("6.6 drill", "true", [6.6])], []),
+     [CENTRE, "Drill \u23006.60mm"], [("10 spot drill", "false", [6.6]), ("6.6 drill", "true", [6.6, 6.6])], []),
     # holes that go on below a wider groove: the upper part made, the rest told
     ("relief 6.6 / 10 / 6.6", lambda **o: block(2, *RELIEF, **o),
      [CENTRE, "Drill \u23006.60mm"], [("10 spot drill", "false", [6.6]), ("6.6 drill", "true", [6.6])],
@@ -167,23 +171,29 @@ def test_hole_searcher_tells_of_a_hole_going_on_below_a_groove(workshop):
         groove_line("10.00mm", "6.60mm")]
 
 
-# The analysis's rays: 1 the top face's line of approach, 2 down the axis below it, 3 up from the
-# face below. What decides whether two faces are one hole, when it cannot be read, leaves the hole out.
+# The analysis casts one ray along each axis: whether material parts two faces on it, like whether
+# the line of approach is free, cannot be told when the ray or a face it met cannot be read, and the
+# hole is left out and told.
+UNCHECKED = "1 hole could not be checked for a free approach and was left out."
+TOP_OVER_BOTTOM_MADE = ["Center Drill (Normal Holes)", "Drill \u23006.60mm"]
+COUNTERBORED_MADE = ["Center Drill (Normal Holes)", "Drill \u230011.00mm", "Drill \u23006.60mm"]
 RAY_FAULTS = [
-    # models, the ray that fails, the operations made, the report's lines after its first
-    (lambda: block(8, *TOP_OVER_BOTTOM), 3, [], ["1 hole could not be read whole and was left out."]),
-    # the ray down only spares the rays up: without it they decide, and the work is the same
-    (lambda: block(3, ("top", [(1.1, 0.6), (0.66, None)], "through")), 2,
-     [CENTRE, "Drill \u23006.60mm", "Drill \u230011.00mm"], []),
-    (lambda: block(8, *TOP_OVER_BOTTOM), 2, [CENTRE, "Drill \u23006.60mm"], []),
+    # models, the use that fails, how many uses in a row, the operations made, the report's lines after its first
+    (lambda: block(8, *TOP_OVER_BOTTOM), "Component.findBRepUsingRay", 2, [], [UNCHECKED]),
+    (lambda: block(3, ("top", [(1.1, 0.6), (0.66, None)], "through")), "Component.findBRepUsingRay", 2, [],
+     [UNCHECKED]),
+    # a ray the host refuses one way is cast the other way along its line, which meets the same faces
+    (lambda: block(8, *TOP_OVER_BOTTOM), "Component.findBRepUsingRay", 1, TOP_OVER_BOTTOM_MADE, []),
+    (lambda: block(3, ("top", [(1.1, 0.6), (0.66, None)], "through")), "Component.findBRepUsingRay", 1,
+     COUNTERBORED_MADE, []),
 ]
 
 
-@pytest.mark.parametrize("models, nth, operations, told", RAY_FAULTS)
-def test_a_fault_deciding_whether_faces_are_one_hole_leaves_the_hole_out_and_says_so(workshop, models, nth,
+@pytest.mark.parametrize("models, member, times, operations, told", RAY_FAULTS)
+def test_a_fault_deciding_whether_faces_are_one_hole_leaves_the_hole_out_and_says_so(workshop, models, member, times,
                                                                                    operations, told):
     shop = workshop(models=models())
-    shop.session.fail("Component.findBRepUsingRay", nth=nth)
+    shop.session.fail(member, nth=shop.session.uses(member) + 1, times=times)
     shop.run("drilling", "tapping")
     assert sorted(shop.operations()) == sorted(operations)
     assert report_lines(shop)[1:] == told
@@ -203,15 +213,16 @@ def plates_listing_rims(lower_first, upper, lower):
 
 
 # Faces meeting at one rim, each listing the other rim first, stand at one height by their first rims;
-# the host's order of the bodies must not make the lower face the mouth. (upper, lower, operations, work)
+# the host's order of the bodies must not make the lower face the mouth. The upper plate's hole opens
+# onto the lower plate: drilled through. (upper, lower, operations, work)
 MEETING_RIMS = [
     (([(1.1, None)], "bottom_first"), ([(0.66, None)], "top_first"),
      [CENTRE, "Drill \u23006.60mm", "Drill \u230011.00mm"],
-     [("10 spot drill", "false", [6.6, 11.0]), ("11 drill", "false", [11.0]), ("6.6 drill", "true", [6.6])]),
+     [("10 spot drill", "false", [6.6, 11.0]), ("11 drill", "true", [11.0]), ("6.6 drill", "true", [6.6])]),
     (([(0.66, None)], "bottom_first"), ([(0.5, None)], "top_first"),
      [CENTRE, CENTRE_TAPPED, "Drill For M6x1 (\u23005.00mm)", "Drill \u23006.60mm", "Tap M6x1"],
      [("10 spot drill", "false", [5.0, 6.6]), ("10 spot drill", "false", [6.6]), ("5 drill", "true", [5.0, 6.6]),
-      ("6 tap right hand", "false", [5.0]), ("6.6 drill", "false", [6.6])]),
+      ("6 tap right hand", "false", [5.0]), ("6.6 drill", "true", [6.6])]),
 ]
 
 
@@ -224,3 +235,19 @@ def test_faces_meeting_at_a_rim_are_ordered_by_where_they_lie_not_by_the_rim_lis
     assert sorted(shop.operations()) == sorted(operations)
     assert machined_work(shop) == work
     assert report_lines(shop) == ["Borvane completed: %d operation(s) created!" % len(operations)]
+
+
+# One groove, one story: the groove named by its widest face, the segment below it the first face
+# narrower than the groove's first one, in both modes. (segments from the top, the line told)
+GROOVE_STORIES = [
+    ([(0.66, 0.5), (1.0, 0.3), (1.2, 0.3), (1.1, 0.3), (0.66, 0.5)], groove_line("12.00mm", "6.60mm")),
+    ([(0.66, 0.5), (1.0, 0.3), (0.8, 0.3), (1.0, 0.3), (0.66, 0.5)], groove_line("10.00mm", "8.00mm")),
+]
+
+
+@pytest.mark.parametrize("mode", ["axis", "3+2"])
+@pytest.mark.parametrize("segments, told", GROOVE_STORIES, ids=["groove stepping down", "a land between grooves"])
+def test_a_blind_hole_past_a_groove_is_told_alike_in_both_modes(workshop, mode, segments, told):
+    from both_ways import run
+    made = run(workshop, mode, families=("drilling",), models=block(4, ("top", segments, "flat")))
+    assert told in made.lines

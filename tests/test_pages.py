@@ -778,7 +778,7 @@ def test_hole_searcher_says_how_many_holes_it_could_not_check(session, open_page
     _, models, fixtures = sample.build()
     session.add_setup(doc, "Setup1", models=models, fixtures=fixtures)
     complete = open_page("hole_searcher").value("holeReport").split("\n")
-    session.fail_next("Component.findBRepUsingRay")
+    session.fail_next("Component.findBRepUsingRay", times=2)  # cast either way along the line
     lines = open_page("hole_searcher").value("holeReport").split("\n")
     total = int(complete[0].split(": ")[1].split()[0])
     assert lines[0] == complete[0].replace(str(total), str(total - 1), 1)

@@ -366,16 +366,16 @@ UNREADABLE = "1 hole could not be read whole and was left out."
 UNCHECKED = "1 hole could not be checked for a free approach and was left out."
 
 
-@pytest.mark.parametrize("member, mode, told", [
-    ("Cylinder.surfaceType", "falsy", UNREADABLE),        # its counterbore's wall
-    ("Cylinder.radius", "raise", UNREADABLE),
-    ("Component.findBRepUsingRay", "raise", UNCHECKED),   # a clamp might stand over it
+@pytest.mark.parametrize("member, mode, times, told", [
+    ("Cylinder.surfaceType", "falsy", 1, UNREADABLE),        # its counterbore's wall
+    ("Cylinder.radius", "raise", 1, UNREADABLE),
+    ("Component.findBRepUsingRay", "raise", 2, UNCHECKED),   # a clamp might stand over it; cast either way
 ])
-def test_a_hole_left_out_under_a_fault_is_told_in_the_report(workshop, member, mode, told):
+def test_a_hole_left_out_under_a_fault_is_told_in_the_report(workshop, member, mode, times, told):
     # the counterbored hole is the first one read; the plain one is made as it would be alone
     shop = workshop(holes=[COUNTERBORE, PLAIN])
     dialog = shop.fill("drilling", "chamfer", chamfer="10")
-    shop.session.fail_next(member, mode=mode)
+    shop.session.fail_next(member, mode=mode, times=times)
     dialog.ok()
     tree = shop.tree()
     assert tree == {"Drilling": ["Center Drill (Normal Holes)", "Drill \u23006.60mm"],

@@ -151,9 +151,10 @@ def test_a_placed_turned_part_names_its_direction_as_the_root_does(workshop):
 
 
 # --- holes entered from below the setup ------------------------------------
-# The setup-axis builders come from +Z. A hole entered from -Z is theirs only
-# when it opens towards +Z as well; otherwise nothing is made of it and the
-# report counts it for the part turned over.
+# The setup-axis builders come from +Z. A hole along the setup's axis that
+# opens towards +Z as well (a through hole) is entered from there, however
+# the host lists its rims; one entered from -Z is not theirs: nothing is
+# made of it and the report counts it for the part turned over.
 
 DRILLED = ["Center Drill (Normal Holes)", "Drill \u23006.60mm"]
 THROUGH = [(0.66, None)]
@@ -215,40 +216,52 @@ def test_holes_entered_from_below(workshop, monkeypatch, holes, clamp, job, tree
     monkeypatch.setattr(ma, "split_by_direction", recorded_split)
     families, sizes = job
     shop.run(*families, every_direction=True, **sizes)
-    # the split still hands every one of them to the setup's axis, entered from -Z
+    # the split hands every one of them to the setup's axis: the through ones whose top is free
+    # entered from +Z, the rest from -Z
     [(wcs, tilted)] = seen
-    assert tilted == {} and {ma.axis_label(hole["entry_direction"]) for hole in wcs} == {"-Z"}
+    through = 0 if clamp else sum(segments == THROUGH for _, segments, _ in holes)
+    assert tilted == {} and sorted(ma.axis_label(hole["entry_direction"]) for hole in wcs) == \
+        ["+Z"] * through + ["-Z"] * (len(holes) - through)
     assert shop.tree() == tree
     assert shop.texts == [report(sum(map(len, tree.values())), left)] and shop.session.handler_errors == []
 
 
 UNCHECKED_ONE = "1 hole could not be checked for a free approach and was left out."
+UNREADABLE_ONE = "1 hole could not be read whole and was left out."
 
 
-@pytest.mark.parametrize("member, mode", [
-    ("SurfaceEvaluator.getNormalAtPoint", "raise"),   # the faces around its rims
-    ("BRepFace.edges", "falsy"),
-    ("Circle3D.curveType", "falsy"),                  # which of its edges are rims
-    ("Component.findBRepUsingRay", "raise"),          # the line above its top rim
+@pytest.mark.parametrize("member, mode, times, told", [
+    ("BRepEdge.faces", "raise", 1, UNREADABLE_ONE),               # the faces around its top rim
+    ("SurfaceEvaluator.getNormalAtPoint", "raise", 1, UNREADABLE_ONE),
+    ("Component.findBRepUsingRay", "raise", 2, UNCHECKED_ONE),    # the line through it, cast either way
 ])
-def test_a_hole_from_below_that_cannot_be_checked_from_the_top_is_left_out(workshop, monkeypatch, member, mode):
-    # a through hole, made from the top without the fault; the part turned over is not said to serve it
-    models, _ = from_below([((4, 4), THROUGH, "through")])
-    shop = workshop(models=models)
+def test_a_through_hole_whose_top_cannot_be_read_is_left_out(workshop, member, mode, times, told):
+    # the host lists its bottom rim first, which opens: its top is asked for; under a fault the hole is
+    # neither made from below nor said to serve the part turned over
+    design = parts.Design()
+    block = design.root.box(0, 0, 0, 20, 14, 8, name="Block")
+    block.hole(at=(4, 4), face="bottom", segments=THROUGH, bottom="through")
+    shop = workshop(models=[block.brep])
     if shop.addin.hole_3x2 is None:
         pytest.skip("multi_axis is not built")
-    ma = shop.addin.hole_3x2
-    split = ma.split_by_direction
-
-    def then_the_host_fails(*args):
-        result = split(*args)
-        shop.session.fail_next(member, times=10, mode=mode)
-        return result
-
-    monkeypatch.setattr(ma, "split_by_direction", then_the_host_fails)
+    session = shop.session
+    session.record_uses()
     shop.run("drilling", every_direction=True)
-    assert shop.tree() == {} and shop.texts == [NOTHING_CREATED + "\n" + UNCHECKED_ONE]
-    assert shop.session.handler_errors == []
+    assert shop.tree() == {"Drilling": DRILLED}
+    uses = session.recorded_uses()
+    last = max(at for at, use in enumerate(uses) if use.member == member and at < first_split(uses))
+    nth = sum(use.member == member for use in uses[:last + 1])
+    again = workshop(models=[block.brep])
+    again.session.fail(member, nth=again.session.uses(member) + nth, times=times, mode=mode)
+    again.run("drilling", every_direction=True)
+    assert again.tree() == {} and again.texts[-1] == "No accessible holes found (3+2 mode).\n" + told
+    assert again.session.handler_errors == []
+
+
+def first_split(uses):
+    """Where the run's work after the analysis begins: its first folder."""
+    return next(at for at, use in enumerate(uses) if use.member.startswith("CAMFolder") or
+                use.member == "Operations.addFolder")
 
 
 def test_the_3x2_sample_leaves_its_blind_hole_from_below(workshop):
@@ -396,18 +409,18 @@ def test_a_through_hole_clamped_on_both_sides_is_left_out(workshop):
     assert shop.tree() == {} and shop.texts == [NO_HOLES]
 
 
-@pytest.mark.parametrize("member, told", [
-    ("SurfaceEvaluator.getNormalAtPoint", UNREADABLE_ONE),   # is the first wall a hole wall?
-    ("Component.findBRepUsingRay", UNCHECKED_ONE),           # is the first hole's line free?
+@pytest.mark.parametrize("member, times, told", [
+    ("SurfaceEvaluator.getNormalAtPoint", 1, UNREADABLE_ONE),   # is the first wall a hole wall?
+    ("Component.findBRepUsingRay", 2, UNCHECKED_ONE),           # is the first hole's line free? cast either way
 ])
 @pytest.mark.parametrize("sides, first_line", [
     # one direction is drilled, the other hole is left out and counted
     ([("left", (4, 4), THROUGH, "through", {}), ("front", (6, 4), [(0.66, 1.5)], "flat", {})], COMPLETED % 2),
     ([("left", (4, 4), THROUGH, "through", {})], NO_HOLES),
 ], ids=["two holes", "one hole"])
-def test_a_hole_left_out_for_a_fault_is_told_in_the_report(workshop, member, told, sides, first_line):
+def test_a_hole_left_out_for_a_fault_is_told_in_the_report(workshop, member, times, told, sides, first_line):
     shop = workshop(models=[block(*sides).brep])
-    shop.session.fail_next(member)
+    shop.session.fail_next(member, times=times)
     shop.run("drilling", every_direction=True)
     assert len(shop.tree()) == len(sides) - 1
     assert shop.texts == [first_line + "\n" + told] and shop.session.handler_errors == []

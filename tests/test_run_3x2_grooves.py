@@ -13,6 +13,7 @@ from simhost import parts
 
 COMPLETED = "Borvane completed: %d operation(s) created!"
 NOTHING_MADE = "No operations created. Check selections, hole types, and tool availability."
+NO_HOLES = "No accessible holes found (3+2 mode)."
 FROM_BELOW = "1 hole opens only from below the setup and needs the part turned over."
 GROOVE_10 = "1 hole goes on below a wider \u230010.00mm groove: its \u23006.60mm below was left uncut."
 
@@ -88,38 +89,44 @@ def test_a_hole_past_a_groove_is_made_from_each_end_it_opens_at(grooved, host_or
 
 
 UNCHECKED = "1 hole could not be checked for a free approach and was left out."
+BOTH_ENDS = {"Drilling Dir.1 [-X]": DRILLED, "Drilling Dir.2 [+X]": DRILLED}
 
 
-def rays_fail_towards(monkeypatch, sign):
-    """Every ray the host is asked to cast towards -X (`sign` -1) or +X (1)
-    fails: what lies beyond that end of the hole cannot be tested."""
+def rays_fail_towards(monkeypatch, signs):
+    """Every ray the host is asked to cast towards -X (sign -1) or +X (1),
+    for each sign of `signs`, fails."""
     import adsk.fusion
     cast = adsk.fusion.Component.findBRepUsingRay
 
     def ray(component, origin, direction, *args, **options):
-        if direction.x * sign > 0.5:
+        if any(direction.x * sign > 0.5 for sign in signs):
             raise RuntimeError("the ray could not be cast")
         return cast(component, origin, direction, *args, **options)
     monkeypatch.setattr(adsk.fusion.Component, "findBRepUsingRay", ray)
 
 
 @pytest.mark.parametrize("host_order", HOST_ORDERS, ids=HOST_ORDER_IDS)
-@pytest.mark.parametrize("segments, untested, made, told", [
-    (RELIEF, "left", "Drilling Dir.1 [+X]", [UNCHECKED]),
-    (RELIEF, "right", "Drilling Dir.1 [-X]", [UNCHECKED]),
-    # what lies between the grooves no end reaches, whatever became of the ends
-    (TWO_GROOVES, "left", "Drilling Dir.1 [+X]", [UNCHECKED, GROOVE_10]),
-    (TWO_GROOVES, "right", "Drilling Dir.1 [-X]", [UNCHECKED, GROOVE_10]),
-], ids=["relief, -X untested", "relief, +X untested", "two grooves, -X untested", "two grooves, +X untested"])
-def test_an_end_whose_approach_could_not_be_tested_is_told_once(grooved, monkeypatch, host_order, segments, untested,
-                                                               made, told):
-    """The hole's other end is made; the untested end's segment is told as
-    left out, and not again as a segment below a groove left uncut."""
+@pytest.mark.parametrize("segments, failing, tree, told", [
+    # a line met from one side meets what it meets from the other: the run
+    # is the fault-free one
+    (RELIEF, (-1,), BOTH_ENDS, []),
+    (RELIEF, (1,), BOTH_ENDS, []),
+    (TWO_GROOVES, (-1,), BOTH_ENDS, [GROOVE_10]),
+    (TWO_GROOVES, (1,), BOTH_ENDS, [GROOVE_10]),
+    # neither end tested: the hole is told once, and not again as a segment
+    # below a groove left uncut
+    (RELIEF, (-1, 1), {}, [UNCHECKED]),
+    (TWO_GROOVES, (-1, 1), {}, [UNCHECKED]),
+], ids=["relief, -X failing", "relief, +X failing", "two grooves, -X failing", "two grooves, +X failing",
+        "relief, both failing", "two grooves, both failing"])
+def test_a_hole_whose_rays_fail_is_made_whole_or_told_once(grooved, monkeypatch, host_order, segments, failing, tree,
+                                                           told):
     shop = grooved("left", segments, "through", host_order)
-    rays_fail_towards(monkeypatch, {"left": -1, "right": 1}[untested])
+    rays_fail_towards(monkeypatch, failing)
     shop.run("drilling", every_direction=True)
-    assert shop.tree() == {made: DRILLED}
-    assert shop.texts == ["\n".join([COMPLETED % 2] + told)]
+    made = sum(map(len, tree.values()))
+    assert shop.tree() == tree
+    assert shop.texts == ["\n".join([COMPLETED % made if made else NO_HOLES] + told)]
     assert shop.session.handler_errors == []
 
 

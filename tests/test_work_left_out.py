@@ -337,7 +337,8 @@ def test_an_operation_a_collection_would_not_take_is_counted_and_generated_or_to
     made = fault_free.operations()
     assert len(made) == 5 and fault_free.session.generation_requests(fault_free.doc) == [made]
     uses = [use.member for use in fault_free.session.recorded_uses()]
-    first_builder = uses.index("ObjectCollection.create")
+    # the analysis's rays gather their hits in a collection of their own before any operation
+    first_builder = uses.index("ObjectCollection.create", uses.index("Operations.add"))
     for member in COLLECTION_MEMBERS:
         before = uses[:first_builder].count(member)
         for nth, mode in itertools.product(range(before + 1, uses.count(member) + 1), ("raise", "falsy")):

@@ -716,12 +716,23 @@ class BodyData:
 
 
 class ComponentData:
-    __slots__ = ("name", "bodies", "occurrences", "token")
+    __slots__ = ("name", "bodies", "occurrences", "token", "placements")
 
     def __init__(self, name):
         self.name = name
         self.bodies, self.occurrences = [], []
         self.token = new_token("component")
+        self.placements = []    # the OccurrenceData placing it, in the order placed
+
+    def design_root(self):
+        """The root of the design it belongs to: the component above it that
+        nothing places, following its first placement up. A component never
+        placed is the root of a design of its own."""
+        component, seen = self, set()
+        while component.placements and id(component) not in seen:
+            seen.add(id(component))
+            component = component.placements[0].parent
+        return component
 
 
 class OccurrenceData:
@@ -735,6 +746,7 @@ class OccurrenceData:
         self.transform = tuple(float(c) for c in transform)
         self.token = new_token("occurrence")
         parent.occurrences.append(self)
+        component.placements.append(self)
 
 
 def path_matrix(path):

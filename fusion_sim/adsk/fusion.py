@@ -17,7 +17,7 @@ from ._host import use_static
 
 __all__ = [
     "BRepEntityTypes", "BRepBody", "BRepBodies", "BRepFace", "BRepFaces", "BRepEdge",
-    "BRepEdges", "Component", "Occurrence", "Occurrences", "OccurrenceList",
+    "BRepEdges", "Component", "Design", "Occurrence", "Occurrences", "OccurrenceList",
 ]
 
 # Default distance within which a ray touches a face (cm).
@@ -256,6 +256,10 @@ class Component(_Wrapper):
     def occurrences(self):
         return Occurrences._over(self._data.occurrences, _wrapper(Occurrence))
 
+    @property
+    def parentDesign(self):
+        return Design._of(self._data.design_root())
+
     def findBRepUsingRay(self, originPoint, rayDirection, entityType,
                          proximityTolerance=-1, visibleEntitiesOnly=True, hitPoints=None):
         """The faces (or bodies) the ray meets beyond its start, nearest
@@ -284,6 +288,22 @@ class Component(_Wrapper):
         if hitPoints is not None:
             hitPoints._items.extend(points)
         return ObjectCollection(found)
+
+
+class Design(_Wrapper):
+    """The design a component belongs to, over the data of its root
+    component: its `rootComponent` searches every body of the design where it
+    stands."""
+
+    __slots__ = ()
+
+    @property
+    def entityToken(self):
+        return path_token("design-" + self._data.token, ())
+
+    @property
+    def rootComponent(self):
+        return Component._of(self._data)
 
 
 class Occurrence(_Wrapper):

@@ -1,0 +1,191 @@
+// A hole's ends: the faces at a mouth and past a round or a cone there,
+// a drawn countersink or chamfer, and what lies beyond the far end.
+#include "hole_reading.hpp"
+
+#include "host_reads.hpp"
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <stdexcept>
+
+namespace camsteps {
+
+using namespace pyglue;
+
+namespace {
+
+// A rim wider than the wall by more than this is a round's or a cone's far one.
+constexpr double wider_cm = 1e-05;
+// A face this close to the far end lies at it: a flat floor, or a face the
+// exit rests on.
+constexpr double at_the_end_cm = 1e-05;
+// The tool's line of approach starts this far beyond the mouth's rim.
+constexpr double approach_start_cm = 0.01;
+
+double radius_cm(handle circle) { return to_double(circle.attr("radius")); }
+
+}  // namespace
+
+bool faces_toward(hole_line& line, rim& r, handle toward, double limit, std::vector<object>* curved) {
+    const host_kinds& kinds = line.kinds();
+    const std::vector<object>& faces = line.faces_at(r);
+    for (size_t i = 0; i < faces.size(); ++i) {
+        const handle kind = line.kind_at(r, i);
+        if (equal(kind, kinds.cylinder)) continue;
+        const object normal = get_index(faces[i].attr("evaluator").call_method("getNormalAtPoint", line.point_on(r)), 1);
+        if (to_double(normal.call_method("dotProduct", toward)) > limit) return true;
+        if (curved && !equal(kind, kinds.plane)) curved->push_back(faces[i]);
+    }
+    return false;
+}
+
+std::vector<rim> far_rims(hole_line& line, handle face, double wall_cm) {
+    std::vector<rim> found;
+    for (const object& edge : indexed(face.attr("edges"))) {
+        const object curve = edge.attr("geometry");
+        if (!is_of_type(curve, "curveType", line.kinds().circle)) continue;
+        if (2 * radius_cm(curve) <= wall_cm + wider_cm) continue;
+        rim r{edge, curve, xyz_of(curve.attr("center")), 0, std::nullopt, {}, std::nullopt, object()};
+        r.at = line.frame().at(r.centre);
+        found.push_back(std::move(r));
+    }
+    return found;
+}
+
+std::optional<drawn_cone> drawn_cone_at(hole_line& line, rim& mouth, const wall& w) {
+    const host_kinds& kinds = line.kinds();
+    const std::vector<object>& faces = line.faces_at(mouth);
+    std::optional<drawn_cone> drawn;
+    for (size_t i = 0; i < faces.size() && !drawn; ++i) {
+        if (line.is_own(mouth, i, w) || !equal(line.kind_at(mouth, i), kinds.cone)) continue;
+        const double half_angle = to_double(faces[i].attr("geometry").attr("halfAngle"));
+        drawn = drawn_cone{{faces[i]}, 0, 2 * half_angle * 180.0 / std::numbers::pi};
+    }
+    if (!drawn) return std::nullopt;
+    // Out along the cones (a chamfer over a countersink) to the surface.
+    double reached_cm = w.diameter_cm;
+    for (size_t at = 0; at < drawn->faces.size(); ++at) {
+        std::vector<rim> rims = far_rims(line, drawn->faces[at], reached_cm);
+        if (rims.empty()) throw std::runtime_error("a cone at a hole's mouth has no wider rim");
+        rim& outer = rims.front();
+        reached_cm = 2 * radius_cm(outer.circle);
+        const std::vector<object>& there = line.faces_at(outer);
+        for (size_t i = 0; i < there.size(); ++i) {
+            if (!equal(line.kind_at(outer, i), kinds.cone)) continue;
+            // Itself, met again at its own far rim, is no further cone.
+            if (equal(there[i].attr("entityToken"), drawn->faces[at].attr("entityToken"))) continue;
+            drawn->faces.push_back(there[i]);
+            break;
+        }
+    }
+    drawn->diameter_cm = reached_cm;
+    return drawn;
+}
+
+bool stands_in_front(hole_line& line, const hole_walls& hole, end_sign s) {
+    line_hits* hits = line.hits();
+    wall& mouth = line.at(s > 0 ? hole.walls.front() : hole.walls.back());
+    std::optional<double> outer;
+    for (size_t t = 0; t < hits->targets(); ++t) {
+        const long long count = hits->count(t);
+        if (count == 0) continue;
+        // The hits run along the line: the outermost beyond a mouth at the
+        // high end is the last one.
+        const double at = line.hit_at(t, s > 0 ? count - 1 : 0);
+        // Nothing beyond a point inside the wall: all of them lie behind it.
+        if (s * (at - line.inner_at(mouth)) <= 0) continue;
+        // Read the rim only for a face beyond it as the wall's length puts
+        // it, which a cross hole's window may shorten.
+        if (s * (at - line.rim_position(mouth, s, false)) <= approach_start_cm) continue;
+        if (!outer) outer = line.rim_position(mouth, s, true);
+        if (s * (at - *outer) > approach_start_cm) return true;
+    }
+    return false;
+}
+
+namespace {
+
+// The first face the line meets beyond the hole's end `s`, outwards, and
+// where: a face met short of the end's rim, inside the wall, is a cross
+// hole's. The rim is read only where a face does not lie at it as the
+// wall's length puts it.
+struct met_beyond {
+    size_t target;
+    long long index;
+    double at;
+    double gap_cm;                  // past the end's rim
+    std::optional<double> next_at;  // the next face of the same target beyond it
+};
+
+std::optional<met_beyond> first_beyond(hole_line& line, const hole_walls& hole, end_sign s) {
+    line_hits* hits = line.hits();
+    if (!hits || hits->none()) return std::nullopt;
+    wall& end = line.at(s > 0 ? hole.walls.front() : hole.walls.back());
+    const double inside = line.inner_at(end);
+    const double guess = line.rim_position(end, s, false);
+    std::optional<double> rim;
+    const auto past_the_rim = [&](double at) {
+        if (std::abs(at - guess) < at_the_end_cm) return true;
+        if (!rim) rim = line.rim_position(end, s, true);
+        return s * (at - *rim) > -at_the_end_cm;
+    };
+    std::optional<met_beyond> nearest;
+    for (size_t t = 0; t < hits->targets(); ++t) {
+        const long long count = hits->count(t);
+        // The hits run along the line from its low end: beyond the high end
+        // they come last, the nearest first from the start.
+        const long long step = s > 0 ? 1 : -1;
+        for (long long i = s > 0 ? 0 : count - 1; i >= 0 && i < count; i += step) {
+            const double at = line.hit_at(t, i);
+            if (s * (at - inside) <= 0 || !past_the_rim(at)) continue;
+            const bool nearer = !nearest || s * (nearest->at - at) > at_the_end_cm ||
+                                (std::abs(at - nearest->at) <= at_the_end_cm && hits->fixture(t));
+            if (nearer) {
+                const long long next = i + step;
+                nearest = met_beyond{t, i, at, 0,
+                                     next >= 0 && next < count ? std::optional<double>(line.hit_at(t, next))
+                                                               : std::nullopt};
+            }
+            break;
+        }
+    }
+    if (nearest) {
+        const double end_at = std::abs(nearest->at - guess) < at_the_end_cm ? guess : line.rim_position(end, s, true);
+        nearest->gap_cm = s * (nearest->at - end_at);
+    }
+    return nearest;
+}
+
+// How far a drawn point (a 118 degree drill's, at the most 90 degrees) runs
+// past its wall's rim.
+double point_depth_cm(double diameter_cm) { return diameter_cm / 2 + at_the_end_cm; }
+
+}  // namespace
+
+bool capped_at(hole_line& line, const hole_walls& hole, end_sign s) {
+    const std::optional<met_beyond> met = first_beyond(line, hole, s);
+    if (!met || line.hits()->fixture(met->target)) return false;
+    const wall& end = line.at(s > 0 ? hole.walls.front() : hole.walls.back());
+    return met->gap_cm <= point_depth_cm(end.diameter_cm);
+}
+
+std::optional<beyond_end> beyond_far_end(hole_line& line, const hole_walls& hole, end_sign s, double reach_cm) {
+    const std::optional<met_beyond> met = first_beyond(line, hole, -s);
+    if (!met) return std::nullopt;
+    line_hits* hits = line.hits();
+    beyond_end found;
+    found.fixture = hits->fixture(met->target);
+    found.behind_cm = met->next_at ? std::abs(met->at - *met->next_at) : std::numeric_limits<double>::infinity();
+    found.gap_cm = met->gap_cm;
+    // A body with plenty of material behind the face met cannot be broken
+    // out of, whatever the gap; nothing farther than a drill reaches counts.
+    if (!found.fixture && found.behind_cm >= reach_cm) return std::nullopt;
+    if (found.gap_cm > reach_cm) return std::nullopt;
+    if (!found.fixture && found.gap_cm >= at_the_end_cm)
+        found.pointed = is_of_type(hits->face(met->target, met->index).attr("geometry"), "surfaceType",
+                                   line.kinds().cone);
+    return found;
+}
+
+}  // namespace camsteps

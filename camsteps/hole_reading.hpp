@@ -1,0 +1,258 @@
+// One reading of the holes on one axis line, which both analyses make and
+// turn into their records: the analysis along the setup's axis takes the
+// end that faces the tool, the one in every direction each end it enters
+// by. Each analysis finds the walls on a line its own way (by the rounded
+// position of their axes in the setup's coordinates, or by their axis
+// lines) and reads them as far as finding them needs; the reading asks the
+// host the rest only where an answer needs it, and each thing once:
+// - hole_reading.cpp: the walls in order along the line, their rims and
+//   extent, and what lies between two neighbours (a shoulder of one body,
+//   air, another body, or material, which parts them into holes);
+// - hole_walk.cpp: the segment walk from an end: segments, the further faces
+//   of each, whether a segment's drill may pass its bottom, and the groove
+//   a hole goes on past;
+// - hole_ends.cpp: each end's mouth (flat, rounded, chamfered, countersunk;
+//   the face that tells the side, past a round's far rim), what stands in
+//   front of it, and what lies beyond the far end: a floor, flat or pointed,
+//   and the material behind it, or what a through exit rests on;
+// - hole_notes.cpp: what the reading tells the builders and the report.
+#pragma once
+
+#include "geometry.hpp"
+#include "line_rays.hpp"
+
+#include "pyglue/pyglue.hpp"
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+namespace camsteps {
+
+// The host's kinds of surface and curve the reading tells apart, read once.
+struct host_kinds {
+    object cylinder, plane, cone, torus;  // SurfaceTypes
+    object circle;                        // Curve3DTypes
+    explicit host_kinds(handle adsk);
+};
+
+// How positions along a line are measured: a model point p lies at
+// row . (p, 1), growing along `unit` (model space, of unit length).
+struct line_frame {
+    vec3 unit;
+    std::array<double, 4> row;
+    double at(const vec3& p) const { return row[0] * p[0] + row[1] * p[1] + row[2] * p[2] + row[3]; }
+    // Where positions on a line through `p` along `unit` start: p's own.
+    static line_frame along(const vec3& unit) { return {unit, {unit[0], unit[1], unit[2], 0.0}}; }
+};
+
+// A full circle of a wall, and what the host said of it once asked.
+struct rim {
+    object edge;
+    object circle;
+    vec3 centre{};
+    double at = 0;  // along the line
+    // The faces meeting there, walked once; the kind of surface of each and
+    // their tokens, and a point on the rim, each read when first asked.
+    std::optional<std::vector<object>> faces;
+    std::vector<object> kinds;
+    std::optional<std::vector<object>> tokens;
+    object point;
+};
+
+// A hole's wall: an inward-facing cylinder face with a full circle, as the
+// analysis that found it read it, and whatever the reading asks more.
+struct wall {
+    object face;
+    object cylinder;
+    vec3 axis{};  // the cylinder's, as the surface gives it, where the analysis read it
+    double diameter_cm = 0;
+    size_t body = 0;  // the number of its body among the models' bodies
+    object token;     // its entity token, where the analysis read it
+    // Its full circles as far as read, in the face's order: the first one
+    // always. The rest are the circle edges already found, `circles`, then
+    // those sought on in `edges` from `next_edge`.
+    std::vector<rim> rims;
+    std::vector<object> circles;
+    object edges;
+    long long edge_count = -1;  // not yet read
+    long long next_edge = 0;
+    // A point inside the face, model space; `inner_known` once all three of
+    // its coordinates are.
+    object inner_point;
+    vec3 inner_xyz{};
+    bool inner_known = false;
+    std::optional<double> length_cm;  // from its area, once asked
+};
+
+// What lies between two neighbouring walls of one hole.
+enum class between { step, air, other_body };
+
+// One hole of a line: its walls, in the line's order from its high end
+// (the end `unit` points to), and what lies between each wall and the next.
+struct hole_walls {
+    std::vector<size_t> walls;      // numbers in the line's walls
+    std::vector<between> boundary;  // one fewer; read when first asked
+    std::vector<bool> boundary_read;
+};
+
+// The ends of a hole: +1 the high end, -1 the low one.
+using end_sign = int;
+
+// The walls on one line, as one reading of them: each answer asked of the
+// host once. Errors of the host reach the caller, which leaves out whatever
+// it was reading.
+class hole_line {
+public:
+    hole_line(std::vector<wall> walls, const line_frame& frame, const host_kinds& kinds);
+
+    const line_frame& frame() const { return frame_; }
+    const host_kinds& kinds() const { return kinds_; }
+    std::vector<wall>& walls() { return walls_; }
+    wall& at(size_t number) { return walls_[number]; }
+
+    // The walls from the high end down: by their first circles, and where
+    // two stand at one height, by a point inside each (faces on one axis do
+    // not overlap, so that order is the faces' own).
+    void order_from_high_end();
+
+    // Reads the wall's next full circle, in the face's order: false when it
+    // has no more.
+    bool read_next_rim(wall& w);
+    // Where a point inside the wall lies along the line.
+    double inner_at(wall& w);
+    // The faces meeting a rim, the kind of the `i`th, and their tokens.
+    const std::vector<object>& faces_at(rim& r);
+    handle kind_at(rim& r, size_t i);
+    const std::vector<object>& tokens_at(rim& r);
+    // Whether the rim's `i`th face is the wall `w` itself: by its token
+    // where the analysis read the wall's, else by its kind.
+    bool is_own(rim& r, size_t i, const wall& w);
+    handle point_on(rim& r);
+    // The wall's rim at end `s` (+1 its high rim, -1 its low one), read when
+    // not yet known; none for a wall with one full circle only (its other
+    // rim cut into arcs).
+    rim* rim_at(wall& w, end_sign s);
+    // Where the wall's rim at end `s` lies: known, or guessed from its
+    // length (its area) until `exact`.
+    double rim_position(wall& w, end_sign s, bool exact);
+
+    // Casts the line through its first wall's first circle: false when it
+    // could not be cast (nothing on the line is tested then).
+    bool cast(line_rays& rays);
+    // The cast's hits (none before a cast, or when it failed).
+    line_hits* hits() { return hits_ ? &*hits_ : nullptr; }
+    // Where the `index`th face `target` met lies along the line.
+    double hit_at(size_t target, long long index) { return through_at_ + hits_->position(target, index); }
+
+    // The holes of the line: walls that no material parts, told by the
+    // line's cast; one hole of all walls without a cast.
+    std::vector<hole_walls> holes();
+
+    // What lies between the hole's `i`th wall and the next: one body's
+    // shoulder, air, or another body.
+    between boundary(hole_walls& hole, size_t i);
+
+    // The most holes the walls may be when what parts them cannot be read:
+    // each pair of neighbours not known to meet in a shoulder of one body
+    // may be parted. The walls in order; a read that fails counts as a
+    // parting.
+    size_t holes_at_most();
+
+private:
+    std::vector<wall> walls_;
+    line_frame frame_;
+    const host_kinds& kinds_;
+    std::optional<line_hits> hits_;
+    double through_at_ = 0;
+};
+
+// One segment of a hole as a walk from an end keeps it: its wall, then the
+// further faces of its diameter (the lower of two stacked plates, the other
+// half of a split face, the far lug of a clevis), which every operation
+// that makes the segment works on.
+struct segment_read {
+    std::vector<size_t> walls;  // line wall numbers, the kept face first
+    double diameter_cm = 0;
+    // Whether the drill may pass the segment's bottom: the last segment's
+    // always; an upper one's where its bottom opens into air or onto
+    // another body (the tip lands in the hole below), never at a step of
+    // one body (a counterbore's seat).
+    bool through = false;
+};
+
+// A hole walked from one end: the segments kept, narrower and narrower,
+// until a wider face stops the walk (a groove, a relief, an undercut).
+struct side_walk {
+    std::vector<segment_read> segments;
+    std::vector<double> diameters_cm;  // of the segments, the walk's own list
+    size_t reached = 0;                // the hole's walls passed from the end
+    std::vector<double> along_cm;      // every wall's diameter from the end, as far as walked
+    bool goes_on() const { return reached < along_cm.size(); }
+    // The walk reached the hole's far end: what lies beyond it is its own.
+    bool to_far_end = false;
+};
+
+// The hole's walls from end `s` (+1 the high end), walked; only the first
+// `limit` of them when given (those beyond are another end's).
+side_walk walk_from(hole_line& line, hole_walls& hole, end_sign s, std::optional<size_t> limit = std::nullopt);
+
+// The hole's wall numbers from end `s`.
+std::vector<size_t> walls_from(const hole_walls& hole, end_sign s);
+
+// Whether a face meeting rim `r` faces along `toward` (a host vector): its
+// normal at the rim makes a dot product above `limit` with it. Walls
+// (cylinders) are passed over; the rounds and cones met are added to
+// `curved` when given: a round meets a wall square to its axis, and tells
+// nothing there.
+bool faces_toward(hole_line& line, rim& r, handle toward, double limit, std::vector<object>* curved);
+
+// The far rims of a round or cone that meets a wall of `wall_cm`: its full
+// circles wider than the wall, where it meets the face the hole opens in.
+std::vector<rim> far_rims(hole_line& line, handle face, double wall_cm);
+
+// A drawn countersink or chamfer at a mouth: the cone faces from the wall
+// out, the diameter where the outermost meets the part's surface, and the
+// included angle of the one at the wall. None when the mouth has no cone.
+struct drawn_cone {
+    std::vector<object> faces;
+    double diameter_cm;
+    double angle_deg;
+};
+std::optional<drawn_cone> drawn_cone_at(hole_line& line, rim& mouth, const wall& w);
+
+// Whether a face stands on the line in front of the hole's mouth at end
+// `s`: beyond its rim there by more than the line of approach starts off
+// it. A face met inside the mouth's wall (a cross hole's) stands nowhere
+// in front. Errors of the host reach the caller.
+bool stands_in_front(hole_line& line, const hole_walls& hole, end_sign s);
+
+// Whether a face closes the hole at end `s`: a floor, flat or a drill's
+// point, met on the line at the end's rim or within a point's depth past
+// it. Errors of the host reach the caller.
+bool capped_at(hole_line& line, const hole_walls& hole, end_sign s);
+
+// What lies beyond a hole's far end, walked from end `s` to its far end:
+// the first face met there on the line (its own floor, flat or pointed, or
+// what a through exit rests on), how far past the far end it lies, whether
+// it is a fixture's, and how much material lies behind it along the line.
+struct beyond_end {
+    bool fixture = false;
+    bool pointed = false;
+    double gap_cm = 0;
+    double behind_cm = 0;
+};
+// None when nothing lies within `reach_cm` of the far end that a fixture
+// could be or the drill's tip could break out of: every face met farther,
+// and every body face with more than `reach_cm` of material behind it, is
+// left unread.
+std::optional<beyond_end> beyond_far_end(hole_line& line, const hole_walls& hole, end_sign s, double reach_cm);
+
+// A point's coordinates from the host.
+vec3 xyz_of(handle point_or_vector);
+
+// The placement a host Matrix3D gives, read cell by cell.
+placement placement_of(handle matrix);
+
+}  // namespace camsteps

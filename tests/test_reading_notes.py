@@ -1,0 +1,144 @@
+"""What the reading of a hole tells the builders beyond its record, by the
+record's very faces, in both analyses: a drawn countersink or chamfer at
+its mouth; the floor of a blind hole and the material behind it, or the
+body a through hole's exit rests on; a fixture a drill's tip would enter
+below an exit. A note is written only where it can matter: no floor note
+behind a floor a drill cannot break out of."""
+
+import pytest
+from simhost import parts
+
+import adsk.core
+
+
+def analyse(addin, mode, models, obstacles=None):
+    """The records and notes of one analysis along +z."""
+    import iso_threads
+    notes = []
+    z = adsk.core.Vector3D.create(0, 0, 1)
+    ui = adsk.core.Application.get().userInterface
+    if mode == "axis":
+        records = addin._helper_analyze_all_holes(None, models, z, adsk.core.Matrix3D.create(), ui,
+                                                  obstacles=obstacles, notes=notes)
+    else:
+        if addin.hole_3x2 is None:
+            pytest.skip("multi_axis is not built")
+        records = addin.hole_3x2.analyze_all_holes_3x2(None, models, z, adsk.core.Matrix3D.create(), ui,
+                                                       iso_threads.ISO_THREAD_RANGES, obstacles=obstacles,
+                                                       notes=notes)
+    return records or [], notes
+
+
+def kinds(notes, kind):
+    return [note[1:] for note in notes if note[0] == kind]
+
+
+def token(face):
+    return face.entityToken
+
+
+@pytest.fixture(params=["axis", "3+2"])
+def mode(request, session):
+    session.new_document()
+    return request.param
+
+
+def plate(thickness, *holes):
+    """A plate of `thickness` (cm) with holes from its top, each (at,
+    segments, bottom, options); gives the body and the Holes."""
+    body = parts.Design().root.box(0, 0, 0, 10, 6, thickness, name="Plate")
+    return body, [body.hole(at=at, face="top", segments=segments, bottom=bottom, **options)
+                  for at, segments, bottom, options in holes]
+
+
+@pytest.mark.parametrize("segments, countersink, first_cm", [
+    ([(0.66, None)], (1.3, 90), 0.66),                 # a flat-head screw's 13 x 90 countersink over 6.6
+    ([(0.68, None)], (0.9, 90), 0.68),                 # a chamfer over M8
+    ([(1.1, 0.6), (0.66, None)], (1.3, 90), 1.1),      # a counterbore with its edge chamfered
+    ([(0.66, None)], (1.0, 60), 0.66),                 # a 60 degree countersink
+])
+def test_a_drawn_countersink_or_chamfer_is_told_by_its_size_and_angle(addin, mode, segments, countersink, first_cm):
+    body, [hole] = plate(2.0, ((3, 3), segments, "through", dict(countersink=countersink)))
+    [record], notes = analyse(addin, mode, [body.brep])
+    [(face, cones, diameter_cm, angle_deg)] = kinds(notes, "drawn_mouth")
+    assert face is record["all_faces"][0] and record["actual_diameters_cm"][0] == first_cm
+    [cone] = cones
+    assert cone.geometry.surfaceType == adsk.core.SurfaceTypes.ConeSurfaceType
+    assert diameter_cm == pytest.approx(countersink[0]) and angle_deg == pytest.approx(countersink[1])
+
+
+def test_a_flat_rounded_or_plain_mouth_tells_nothing(addin, mode):
+    body, _ = plate(2.0, ((3, 3), [(0.66, None)], "through", {}), ((7, 3), [(0.66, None)], "through",
+                                                                   dict(fillet=0.1)))
+    records, notes = analyse(addin, mode, [body.brep])
+    assert len(records) == 2 and kinds(notes, "drawn_mouth") == []
+
+
+# plate thickness, segments, bottom, the material behind the floor (None: no note), pointed
+FLOORS = [
+    (1.0, [(0.66, 0.9)], "flat", 0.1, False),           # 6.6 mm 9 mm deep in a 10 mm plate
+    (1.4, [(0.68, 1.2)], "flat", 0.2, False),           # M8 12 mm deep in a 14 mm plate
+    (1.4, [(1.1, 0.6), (0.66, 0.7)], "flat", 0.1, False),
+    (1.5, [(0.66, 1.0)], "flat", None, False),          # 5 mm behind: no drill breaks out
+    (1.25, [(0.66, 1.0)], "cone", 0.05175, True),       # a drawn point, 0.5 mm behind its tip
+]
+
+
+@pytest.mark.parametrize("thickness, segments, bottom, behind_cm, pointed", FLOORS)
+def test_the_floor_of_a_blind_hole_and_the_material_behind_it(addin, mode, thickness, segments, bottom, behind_cm,
+                                                             pointed):
+    body, _ = plate(thickness, ((3, 3), segments, bottom, {}))
+    [record], notes = analyse(addin, mode, [body.brep])
+    floors = kinds(notes, "floor")
+    if behind_cm is None:
+        assert floors == []
+        return
+    [(faces, behind, is_pointed)] = floors
+    assert [token(f) for f in faces] == [token(f) for f in record["all_faces"]]
+    assert all(f is g for f, g in zip(faces, record["all_faces"]))
+    assert behind == pytest.approx(behind_cm, abs=1e-4) and is_pointed is pointed
+
+
+@pytest.mark.parametrize("base_cm, behind_cm", [(0.3, 0.3), (3.0, None)])
+def test_a_through_exit_resting_on_another_body_is_a_floor(addin, mode, base_cm, behind_cm):
+    design = parts.Design()
+    base = design.root.box(0, 0, -base_cm, 10, 6, 0, name="Base")
+    top = design.root.box(0, 0, 0, 10, 6, 1, name="Plate")
+    top.hole(at=(3, 3), face="top", segments=[(0.66, None)])
+    [record], notes = analyse(addin, mode, [top.brep, base.brep])
+    floors = kinds(notes, "floor")
+    if behind_cm is None:
+        assert floors == []
+    else:
+        [(faces, behind, pointed)] = floors
+        assert faces[0] is record["all_faces"][0] and behind == pytest.approx(behind_cm) and pointed is False
+
+
+def clamp_below(z_top):
+    clamp = parts.Part("Clamp")
+    clamp.box(-1, -1, -1, 1, 1, 0)
+    return parts.Part("Fixtures").occurrence(clamp, parts.translation(3, 3, z_top))
+
+
+@pytest.mark.parametrize("gap_cm, told", [(0.0, True), (0.1, True), (1.0, False)])
+def test_a_fixture_under_a_through_exit_is_told_when_the_tip_would_enter_it(addin, mode, gap_cm, told):
+    body, _ = plate(1.0, ((3, 3), [(0.66, None)], "through", {}))
+    [record], notes = analyse(addin, mode, [body.brep], obstacles=[clamp_below(-gap_cm)])
+    if told:
+        [(face, diameter_cm)] = kinds(notes, "exit_fixture")
+        assert face is record["all_faces"][-1] and diameter_cm == 0.66
+    else:
+        assert kinds(notes, "exit_fixture") == []
+    assert kinds(notes, "floor") == []
+
+
+def test_a_cross_hole_is_no_floor(addin, mode):
+    # a blind hole crossed by a side hole near its bottom: the side hole's wall is no floor
+    body = parts.Design().root.box(0, 0, 0, 10, 6, 2, name="Block")
+    body.hole(at=(3, 3), face="top", segments=[(0.66, 1.6)], bottom="flat")
+    body.hole(at=(3, 1.2), face="front", segments=[(0.5, 4.0)], bottom="flat")
+    records, notes = analyse(addin, mode, [body.brep])
+    assert sorted(r["actual_diameters_cm"] for r in records if r.get("entry_direction", (0, 0, 1))[2] > 0.5) == \
+        [[0.66]]
+    [(faces, behind, pointed)] = kinds(notes, "floor")
+    assert behind == pytest.approx(0.4) and pointed is False
