@@ -49,7 +49,8 @@ def test_a_blind_hole_over_a_thin_floor_is_drilled_short_of_breaking_out(worksho
     body = plate(1.0, ((3, 3), [(0.66, 0.9)], FLAT), ((8, 3), [(0.66, 0.5)], FLAT), ((13, 3), [(0.66, None)], {}))
     axis = both_modes(workshop, families=("drilling",), models=[body.brep])
     assert drills(axis) == [("Drill ⌀6.60mm", "false", "0.0 mm"), ("Drill ⌀6.60mm", "true", "0 mm")]
-    short = [op for op in axis.work if op.name == "Drill ⌀6.60mm" and op.parameters["drillTipThroughBottom"] == "false"]
+    short = [op for op in axis.work
+             if op.name == "Drill ⌀6.60mm" and op.parameters["drillTipThroughBottom"] == "false"]
     assert [len(op.parameters["holeFaces"]) for op in short] == [1]
     assert ends_lines(axis) == ["⌀6.60mm blind hole drilled short of its floor: 1.00mm of material behind it."]
 
