@@ -14,6 +14,10 @@ hole with a clamp over its front mouth is drilled from the back. The
 counterbores over tapped holes (an M16 thread-milled on the plate, an M6
 tapped on the block's +Y side) are drilled, and bored where the bore window
 takes them, to their own diameters beside the tap drill and the thread.
+Last, both modes on an assembly: a bracket placed turned 244 deg whose
+upper arm hangs over one of its holes, and two plates stacked as two placed
+copies of one part; each operation is printed with its faces by the placed
+part they lie in, both plates' faces in every operation through the stack.
 
     BORVANE_BUILD=build/release python3 scripts/sample_run.py
 """
@@ -134,6 +138,39 @@ def run_in_every_direction(session, command_id):
             print("    %s  <%s>  tool axis %s" % (operation.name, operation.tool, tool_axis(operation)))
 
 
+def where(face):
+    """The body a face of an operation lies in, named by its placed part."""
+    body = face.body
+    context = body.assemblyContext
+    return "%s in %s" % (body.name, context.name) if context else body.name
+
+
+def run_on_the_assembly(session, command_id):
+    """Both modes on the assembly sample: a turned bracket whose arm hangs
+    over one of its holes, and two stacked plates drilled through as one."""
+    for three_plus_two in (False, True):
+        doc = session.new_document(name="Sample assembly")
+        _, models, fixtures = sample.build_assembly()
+        setup = session.add_setup(doc, "Setup assembly", models=models, fixtures=fixtures)
+        dialog = session.click(command_id)
+        dialog.choose("toolLibrary", LIBRARY)
+        for box in FAMILIES + (["enable3plus2"] if three_plus_two else []):
+            dialog.tick(box)
+        dialog.type("chamferSpotDrillDia", CHAMFER_SPOT_MM)
+        before = len(session.message_boxes)
+        dialog.ok()
+        print("\n\nThe assembly sample (a bracket placed turned 244 deg, its upper arm over one of its holes; "
+              "two stacked plates), %s" % ("in 3+2 mode" if three_plus_two else "along the setup's axis"))
+        for text, _ in session.message_boxes[before:]:
+            print("\nmessage:\n  %s" % text.replace("\n", "\n  "))
+        print("\nSetup assembly after the run (the faces of each operation, by body):")
+        for node in session.operation_tree(setup):
+            for operation in getattr(node, "children", [node]):
+                faces = operation.parameters.get("holeFaces") or []
+                bodies = sorted({where(face) for face in faces})
+                print("  %s  <%s>  %d face(s): %s" % (operation.name, operation.tool, len(faces), "; ".join(bodies)))
+
+
 def main():
     session = simhost.new_session()
     import addin_main
@@ -151,6 +188,7 @@ def main():
     print_tree(session.operation_tree(setup))
     if addin_main.hole_3x2 is not None:
         run_in_every_direction(session, addin_main.COMMAND_ID_DRILL)
+        run_on_the_assembly(session, addin_main.COMMAND_ID_DRILL)
     addin_main.stop_addin(None)
     return 1 if session.handler_errors else 0
 

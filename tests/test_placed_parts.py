@@ -8,7 +8,7 @@ import pytest
 from both_ways import modes_agree, run, same_work
 from borvane_user import SEARCH
 from generated_parts import BodySpec, HoleSpec, Recipe, build
-from simhost import parts
+from simhost import parts, sample
 
 DRILLED = "Drill \u23006.60mm"
 
@@ -118,3 +118,12 @@ def test_a_placed_part_makes_the_same_work_in_both_modes(workshop):
     # the hole under the arm opens at the bottom too: 3+2 tells it for the part turned over, the run
     # along the setup's axis does not tell holes that open only from below
     assert [d for d in differences if "opens only from below" not in d] == []
+
+
+def test_the_assembly_sample_makes_the_same_work_in_both_modes(workshop):
+    _, models, _ = sample.build_assembly()
+    axis, differences = modes_agree(workshop, models=models)
+    assert [d for d in differences if "opens only from below" not in d] == []
+    # the bracket's free hole and both plates' faces of each hole through the stack
+    assert drilled(axis) == 3
+    assert [len(op.parameters["holeFaces"]) for op in axis.work if op.name.startswith("Tap ")] == [2]

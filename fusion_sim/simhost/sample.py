@@ -128,3 +128,36 @@ def build_multi_axis():
     fixtures = [clamps.root.occurrence(clamp, parts.translation(14, -3, 4)),
                 clamps.root.occurrence(clamp, parts.translation(17, -2, 5))]
     return design, [block.brep] + [w.brep for w in wedges], fixtures
+
+
+# The assembly sample: (x along the lower arm, y) of the bracket's holes.
+BRACKET_UNDER_ARM = (2.2, 1.0)   # under the upper arm: no straight way in from the top
+BRACKET_FREE = (5.8, 1.0)
+
+
+def build_assembly():
+    """The assembly sample. Returns (design, models, fixtures): a bracket (a
+    C on its side, its upper arm overhanging the first of two 6.6 mm holes
+    in its lower arm) placed turned 244 deg about z, and two 10 mm plates,
+    two occurrences of one part stacked touching, with an M8 through both
+    and a 6.6 mm hole through both; no fixtures."""
+    design = parts.Design("Sample assembly")
+    bracket = parts.Part("Bracket")
+    lower_t, gap, upper_t, upper_len = 1.0, 1.5, 1.0, 4.9
+    top = lower_t + gap + upper_t
+    body = bracket.prism([(0, 0), (8, 0), (8, lower_t), (1, lower_t), (1, lower_t + gap),
+                          (upper_len, lower_t + gap), (upper_len, top), (0, top)], 0, 3.8, name="Bracket",
+                         side_names=["bottom", "low end", "low top", "inner", "under arm", "high end", "top",
+                                     "back"])
+    for at in (BRACKET_UNDER_ARM, BRACKET_FREE):
+        body.hole(at=at, face="low top", segments=[(0.66, None)])
+
+    plate = parts.Part("Plate 10mm")
+    slab = plate.box(0, 0, 0, 8, 5, 1.0, name="Plate")
+    slab.hole(at=(2.5, 2.5), face="top", segments=[(0.68, None)])
+    slab.hole(at=(5.5, 2.5), face="top", segments=[(0.66, None)])
+
+    models = [design.root.occurrence(bracket, parts.placement(parts.rotation(244), parts.translation(40, 10, 0))),
+              design.root.occurrence(plate, parts.translation(10, 30, 0)),
+              design.root.occurrence(plate, parts.translation(10, 30, 1.0))]
+    return design, models, []
