@@ -1,5 +1,6 @@
 // Chamfering hole mouths with a spot drill: one counter-boring cycle with a
 // dwell, down to a small chamfer width, over every hole the drill covers.
+#include "ends_told.hpp"
 #include "kit.hpp"
 
 #include <string>
@@ -43,6 +44,41 @@ void tell_wider_than_tool(const builder& b, long long wider, double spot_cm) {
 
 std::vector<object> chamfered_mouths(handle holes, double spot_mm) { return mouths_for(holes, spot_mm).chamfered; }
 
+std::optional<chamfer_input> begin_chamfer(const builder& b, handle spot_drill, double spot_cm) {
+    chamfer_input chamfer{b.traits().chamfer + b.diameter(spot_cm), object(), object()};
+    chamfer.input = b.input("drill", spot_drill, chamfer.name);
+    if (!chamfer.input) return std::nullopt;
+    chamfer.params = chamfer.input.attr("parameters");
+    if (!b.define(chamfer.params, chamfer.name, defining::cycle, "cycleType", "'counter-boring'")) return std::nullopt;
+    write(chamfer.params, "dwellingPeriod", "2 s");
+    write(chamfer.params, "holeMode", "'selection-faces'");
+    return chamfer;
+}
+
+namespace {
+
+// The edge break at the mouths of holes without a drawn cone.
+void add_edge_breaks(const builder& b, handle holes, handle spot_drill, double spot_cm) {
+    const mouths_by_width sorted = mouths_for(holes, spot_cm * 10.0);
+    tell_wider_than_tool(b, sorted.wider, spot_cm);
+    const std::vector<object>& mouths = sorted.chamfered;
+    if (mouths.empty()) return;
+
+    const std::optional<chamfer_input> chamfer = begin_chamfer(b, spot_drill, spot_cm);
+    if (!chamfer) return;
+    const auto& [name, input, params] = *chamfer;
+    if (!b.orient(input, name)) return;
+    if (!b.select(params, name, "holeFaces", list_of(mouths), builder::faces_taken::as_given)) return;
+    write(params, "bottomHeight_mode", "'to chamfer width'");
+    write(params, "toChamferWidth", "0.1 mm");
+    write(params, "topHeight_mode", "'from hole top'");
+    write(params, "topHeight_offset", "0 mm");
+    b.feeds(input, spot_drill, "Drilling");
+    b.add(input);
+}
+
+}  // namespace
+
 object chamfer_ops(const builder& b, handle holes, handle spot_drill) {
     if (length(holes) == 0 || spot_drill.is_none()) return b.result();
     b.begin(holes);
@@ -52,28 +88,12 @@ object chamfer_ops(const builder& b, handle holes, handle spot_drill) {
         return b.result();
     }
     const double spot_cm = to_double(diameter.attr("value").attr("value"));
-    const double spot_mm = spot_cm * 10.0;
-
-    const mouths_by_width sorted = mouths_for(holes, spot_mm);
-    tell_wider_than_tool(b, sorted.wider, spot_cm);
-    const std::vector<object>& mouths = sorted.chamfered;
-    if (mouths.empty()) return b.result();
-
-    const std::string name = b.traits().chamfer + b.diameter(spot_cm);
-    const object input = b.input("drill", spot_drill, name);
-    if (!input) return b.result();
-    const object params = input.attr("parameters");
-    if (!b.define(params, name, defining::cycle, "cycleType", "'counter-boring'")) return b.result();
-    write(params, "dwellingPeriod", "2 s");
-    write(params, "holeMode", "'selection-faces'");
-    if (!b.orient(input, name)) return b.result();
-    if (!b.select(params, name, "holeFaces", list_of(mouths), builder::faces_taken::as_given)) return b.result();
-    write(params, "bottomHeight_mode", "'to chamfer width'");
-    write(params, "toChamferWidth", "0.1 mm");
-    write(params, "topHeight_mode", "'from hole top'");
-    write(params, "topHeight_offset", "0 mm");
-    b.feeds(input, spot_drill, "Drilling");
-    b.add(input);
+    // A drawn countersink or chamfer belongs to its hole: it is cut to its
+    // drawn size, never broken again at the edge below it.
+    const ends_told told(b.notes(), ends_told::mouths);
+    const drawn_and_plain parted = part_drawn_mouths(holes, told);
+    add_edge_breaks(b, parted.plain, spot_drill, spot_cm);
+    cut_drawn_mouths(b, parted.drawn, spot_drill, spot_cm);
     return b.result();
 }
 

@@ -1,5 +1,6 @@
 // Centre drilling and deep drilling of plain holes, and the core holes of
 // tapped holes.
+#include "drill_stops.hpp"
 #include "face_set.hpp"
 #include "kit.hpp"
 
@@ -71,9 +72,10 @@ void write_peck_depth(handle params, double hole_cm) {
     }, [](const python_error&) {});
 }
 
-// `peck_cm`: the diameter the machine's peck is asked for.
+// `peck_cm`: the diameter the machine's peck is asked for; `through`: the
+// tip through the bottom, unless the run's holes are stopped short.
 object add_deep_drilling(const builder& b, handle drill, const std::string& name, double peck_cm, bool through,
-                         const std::vector<object>& faces) {
+                         const drill_run& run) {
     const object input = b.input("drill", drill, name);
     if (!input) return object();
     const object params = input.attr("parameters");
@@ -82,12 +84,14 @@ object add_deep_drilling(const builder& b, handle drill, const std::string& name
     write(params, "holeMode", "'selection-faces'");
     write(params, "autoMergeHoleSegments", "true");
     write(params, "bottomHeight_mode", "'from hole bottom'");
-    write(params, "drillTipThroughBottom", through ? "true" : "false");
+    if (!write_drill_end(b, params, name, through, run.end)) return object();
     write(params, "breakThroughDepth", "0 mm");
     if (!b.orient(input, name)) return object();
-    if (!b.select(params, name, "holeFaces", list_of(faces))) return object();
+    if (!b.select(params, name, "holeFaces", list_of(run.faces))) return object();
     b.feeds(input, drill, "Drilling");
-    return b.add(input);
+    const object op = b.add(input);
+    if (op) tell_stopped(b, run);
+    return op;
 }
 
 // A segment face to drill, and what stands below it.
@@ -163,6 +167,27 @@ std::vector<object> centred_faces(handle holes, const drill_group_map& groups, c
     return faces;
 }
 
+// The holes of one thread whose core holes one drill makes.
+struct tap_drill_group {
+    object row;  // the first hole's, as a designation names one row
+    std::vector<drilled_hole> holes;
+};
+
+// A tapped hole's core hole: all its faces, down to the tap face, whose
+// diameter the report names when the hole's far end was told.
+drilled_hole tap_drilled(const hole_record& record, const ends_told& told) {
+    drilled_hole hole{{}, object(), 0.0};
+    for (const object& face : iterate(record.all_faces())) hole.faces.push_back(face);
+    if (hole.faces.empty()) return hole;
+    hole.deepest = hole.faces.back();
+    if (told.floor_of(hole.deepest) || told.fixture_below(hole.deepest)) {
+        const object diameters = record.diameters_cm();
+        const Py_ssize_t count = length(diameters);
+        if (count > 0) hole.hole_cm = to_double(get_index(diameters, count - 1));
+    }
+    return hole;
+}
+
 }  // namespace
 
 object drilling_ops(const builder& b, handle holes) {
@@ -172,6 +197,7 @@ object drilling_ops(const builder& b, handle holes) {
     const drill_group_map groups = drill_groups(holes);
     const std::vector<tool_choice> drills = drills_of(b, groups);
     add_centre_drill(b, spot, centred_faces(holes, groups, drills), b.traits().centre_drill_plain);
+    const ends_told told(b.notes(), ends_told::far_ends);
 
     // Smallest diameter first; at one diameter the blind segments first.
     size_t at = 0;
@@ -184,24 +210,27 @@ object drilling_ops(const builder& b, handle holes) {
             continue;
         }
         const double tool_cm = to_double(drill.diameter_cm);
-        std::vector<object> faces, uncut;
+        std::vector<drilled_hole> drilled;
+        std::vector<object> uncut;
         for (const drilled_face& f : group) {
             if (!runs_down_the_hole_below(f, tool_cm))
-                faces.push_back(f.face);
+                drilled.push_back({{f.face}, f.face, hole_cm});
             else if (!f.over_thread)
                 uncut.push_back(f.face);
         }
         if (!uncut.empty())
             b.notes().add(left_short{short_of_size::counterbore_uncut, hole_cm, tool_cm, list_of(uncut)});
-        if (faces.empty()) continue;
+        if (drilled.empty()) continue;
         const bool to_size = std::abs(hole_cm - tool_cm) < same_diameter_cm;
         if (!to_size) name += " (Tool " + b.diameter(tool_cm) + ")";
-        const object op = add_deep_drilling(b, drill.tool, name, hole_cm, through, faces);
-        if (!op) continue;
-        if (to_size)
-            b.made(made_role::wall, op, name, list_of(faces));
-        else
-            b.notes().add(left_short{short_of_size::drilled_smaller, hole_cm, tool_cm, list_of(faces)});
+        for (const drill_run& run : runs_by_end(b, told, drill.tool, tool_cm, drilled, name)) {
+            const object op = add_deep_drilling(b, drill.tool, name, hole_cm, through, run);
+            if (!op) continue;
+            if (to_size)
+                b.made(made_role::wall, op, name, list_of(run.faces));
+            else
+                b.notes().add(left_short{short_of_size::drilled_smaller, hole_cm, tool_cm, list_of(run.faces)});
+        }
     }
     return b.result();
 }
@@ -211,16 +240,17 @@ object tap_drill_ops(const builder& b, handle holes) {
     b.begin(holes);
     add_centre_drill(b, find_spot_drill(b), all_faces_of(holes), b.traits().centre_drill_tapped);
 
-    groups_by<std::pair<double, std::string>, thread_group> groups;
+    const ends_told told(b.notes(), ends_told::far_ends);
+    groups_by<std::pair<double, std::string>, tap_drill_group> groups;
     for (const object& hole : iterate(holes)) {
         const hole_record record(hole);
         object row = record.thread_row();
         if (!row.truthy()) continue;
         const std::optional<double> tap_drill_cm = thread_row(row).tap_drill_cm();
         if (!tap_drill_cm) continue;
-        thread_group& group = groups[{*tap_drill_cm, record.designation()}];
-        group.join(std::move(row));
-        for (const object& face : iterate(record.all_faces())) group.faces.push_back(face);
+        tap_drill_group& group = groups[{*tap_drill_cm, record.designation()}];
+        if (!group.row) group.row = std::move(row);
+        group.holes.push_back(tap_drilled(record, told));
     }
     std::set<std::string> refused;
     for (const auto& [key, group] : groups) {
@@ -236,8 +266,10 @@ object tap_drill_ops(const builder& b, handle holes) {
         // The peck of the drill that goes in: the table's size, unless the
         // drill came from the band, which may be wider than the table's.
         const double peck_cm = hole.from_band ? hole.drill_cm() : tap_drill_cm;
-        const object drilling = add_deep_drilling(b, hole.drill.tool, name, peck_cm, true, group.faces);
-        if (drilling) b.made(made_role::tap_drill, drilling, name, list_of(group.faces));
+        for (const drill_run& run : runs_by_end(b, told, hole.drill.tool, hole.drill_cm(), group.holes, name)) {
+            const object drilling = add_deep_drilling(b, hole.drill.tool, name, peck_cm, true, run);
+            if (drilling) b.made(made_role::tap_drill, drilling, name, list_of(run.faces));
+        }
     }
     return b.result();
 }

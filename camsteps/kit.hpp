@@ -239,6 +239,29 @@ object chamfer_ops(const builder& b, handle holes, handle spot_drill);
 // The mouths of `holes` a spot drill of `spot_mm` chamfers.
 std::vector<object> chamfered_mouths(handle holes, double spot_mm);
 
+// A chamfer operation's input, named after the spot drill, with its
+// dwelling counter-boring cycle and face selection mode; none, the
+// operation left out and told, when its tool, name or cycle did not take.
+struct chamfer_input {
+    std::string name;
+    object input, params;
+};
+std::optional<chamfer_input> begin_chamfer(const builder& b, handle spot_drill, double spot_cm);
+
+class ends_told;
+// The holes with a countersink or chamfer drawn at their mouth, and a list
+// of the others (`holes` itself when none has one).
+struct drawn_and_plain {
+    std::vector<const drawn_mouth*> drawn;  // into `told`
+    object plain;
+};
+drawn_and_plain part_drawn_mouths(handle holes, const ends_told& told);
+// Cuts each drawn cone to its drawn diameter, with a spot drill (`spot_cm`
+// wide) wide enough whose point fits the cone; the others are told left
+// uncut.
+void cut_drawn_mouths(const builder& b, const std::vector<const drawn_mouth*>& drawn, handle spot_drill,
+                      double spot_cm);
+
 // Runs a recipe with a builder of `args`; with a heading, an error of any
 // kind shows it with the traceback and gives the operations the builder
 // added before it: they stand in their folder, so the run generates and

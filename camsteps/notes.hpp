@@ -49,9 +49,11 @@ constexpr std::array<const char*, 4> names_of(hole_left_out) {
 // tap at the template's pitch, a tilted hole drilled along the setup's
 // axis, a drill over none of its holes): such an operation is left out,
 // and the run's report names it.
-enum class defining { tool, cycle, thread_pitch, tool_axis, name, faces };
-constexpr std::array<const char*, 6> names_of(defining) {
-    return {"tool", "cycle", "thread_pitch", "tool_axis", "name", "faces"};
+// `depth`: where its tool stops at the hole's far end, which keeps a tip
+// out of a thin floor or a fixture.
+enum class defining { tool, cycle, thread_pitch, tool_axis, name, faces, depth };
+constexpr std::array<const char*, 7> names_of(defining) {
+    return {"tool", "cycle", "thread_pitch", "tool_axis", "name", "faces", "depth"};
 }
 
 // What an operation a builder made does, for the run's last look at which
@@ -69,6 +71,13 @@ enum class short_of_size {
     drilled_smaller,    // drilled by a smaller drill, none of their size in the library
 };
 constexpr std::array<const char*, 2> names_of(short_of_size) { return {"counterbore_uncut", "drilled_smaller"}; }
+
+// Why a countersink or chamfer drawn at a hole's mouth was not cut.
+enum class mouth_uncut {
+    tool_too_small,  // the chamfer tool is narrower than the drawn diameter
+    point_unlike,    // the chamfer tool's point is not the cone's angle
+};
+constexpr std::array<const char*, 2> names_of(mouth_uncut) { return {"tool_too_small", "point_unlike"}; }
 
 // Why a tap or thread mill was taken out: its core hole is not drilled.
 enum class thread_loss {
@@ -174,6 +183,47 @@ struct left_short {
     double tool_cm;  // the drill that went in; 0 when none did
     object faces;
     auto fields() const { return std::tie(what, hole_cm, tool_cm, faces); }
+};
+
+// A hole of `hole_cm` whose drill's full diameter stops `short_cm` above
+// its floor, which has `behind_cm` of material behind it: the tip would
+// otherwise break out. `faces`: the hole's faces the drill was given, by
+// which a tap or thread mill that follows stops as short; `place` the
+// builders' (" for direction -Y"), empty along the setup's axis.
+struct short_of_floor {
+    static constexpr const char* kind = "short_of_floor";
+    double hole_cm;
+    double behind_cm;
+    double short_cm;
+    object faces;
+    std::string place;
+    auto fields() const { return std::tie(hole_cm, behind_cm, short_cm, faces, place); }
+};
+
+// A through hole of `hole_cm` whose drill stops with its tip at the exit,
+// over a fixture: its full diameter stops `short_cm` above the exit.
+// `faces` and `place` as for short_of_floor.
+struct stopped_over_fixture {
+    static constexpr const char* kind = "stopped_over_fixture";
+    double hole_cm;
+    double short_cm;
+    object faces;
+    std::string place;
+    auto fields() const { return std::tie(hole_cm, short_cm, faces, place); }
+};
+
+// A countersink or chamfer drawn to `diameter_cm` at `angle_deg` that the
+// chamfer tool (`tool_cm`, its point `tool_point_deg`) could not cut;
+// `place` as for short_of_floor.
+struct drawn_mouth_uncut {
+    static constexpr const char* kind = "drawn_mouth_uncut";
+    mouth_uncut why;
+    double diameter_cm;
+    double angle_deg;
+    double tool_cm;
+    double tool_point_deg;
+    std::string place;
+    auto fields() const { return std::tie(why, diameter_cm, angle_deg, tool_cm, tool_point_deg, place); }
 };
 
 // The operation `name` (its place included) left out for want of `what`.

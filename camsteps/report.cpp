@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <tuple>
@@ -69,7 +70,8 @@ constexpr std::array<counted_words, 4> LEFT_OUT{{
 constexpr int AFTER_THE_ANALYSIS = static_cast<int>(LEFT_OUT.size());
 
 // By `defining`: what an operation was left out for.
-constexpr std::array<const char*, 6> DEFINING_WORDS{"tool", "cycle", "thread pitch", "tool axis", "name", "faces"};
+constexpr std::array<const char*, 7> DEFINING_WORDS{"tool",      "cycle", "thread pitch", "tool axis",
+                                                    "name",      "faces", "depth"};
 
 std::string its(defining what) { return std::string("its ") + DEFINING_WORDS[static_cast<size_t>(what)]; }
 
@@ -86,6 +88,18 @@ constexpr std::array<const char*, 3> GENERATION_FAULT_WORDS{
 };
 
 std::string diameter(const size_spelling& sizes, double cm) { return DIAMETER_SIGN + sizes.length(cm); }
+
+// "⌀6.60mm " + `one`, or "N ⌀6.60mm " + `many`.
+std::string sized(const size_spelling& sizes, double cm, long long count, const std::string& one,
+                  const std::string& many) {
+    return count == 1 ? diameter(sizes, cm) + " " + one : std::to_string(count) + " " + diameter(sizes, cm) + " " + many;
+}
+
+// An angle in whole degrees, or to a tenth where it has one: "82°", "82.5°".
+std::string degrees(double deg) {
+    const bool whole = std::abs(deg - std::round(deg)) < 0.05;
+    return fixed_text(deg, whole ? 0 : 1) + "\u00b0";
+}
 
 // A fact as a box says it, its place before its full stop.
 std::string placed(const std::string& fact, const std::string& place) {
@@ -181,6 +195,35 @@ const std::vector<spelling>& spellings() {
                                                              ") and could not be removed: delete it before "
                                                              "machining.";
                                   }),
+        spelled<short_of_floor>(section::as_told,
+                                [](const short_of_floor& n, long long count, const size_spelling& sizes) {
+                                    return sized(sizes, n.hole_cm, count, "blind hole" + n.place,
+                                                 "blind holes" + n.place) +
+                                           (count == 1 ? " drilled short of its floor: "
+                                                       : " drilled short of their floors: ") +
+                                           sizes.length(n.behind_cm) + " of material behind " +
+                                           (count == 1 ? "it." : "each.");
+                                }),
+        spelled<stopped_over_fixture>(
+            section::as_told,
+            [](const stopped_over_fixture& n, long long count, const size_spelling& sizes) {
+                return sized(sizes, n.hole_cm, count, "through hole" + n.place, "through holes" + n.place) +
+                       (count == 1 ? " drilled with its tip stopping at the fixture below it: its last "
+                                   : " drilled with their tips stopping at the fixture below them: their last ") +
+                       sizes.length(n.short_cm) + " is left under size.";
+            }),
+        spelled<drawn_mouth_uncut>(
+            section::as_told,
+            [](const drawn_mouth_uncut& n, long long count, const size_spelling& sizes) {
+                const std::string drawn = (count == 1 ? std::string("1 drawn countersink ")
+                                                      : std::to_string(count) + " drawn countersinks ") +
+                                          diameter(sizes, n.diameter_cm);
+                if (n.why == mouth_uncut::tool_too_small)
+                    return drawn + n.place + " left uncut: the chamfer tool is " + LETTER_O_SLASH +
+                           sizes.length(n.tool_cm) + ".";
+                return drawn + " x " + degrees(n.angle_deg) + n.place + " left uncut: the chamfer tool's point is " +
+                       degrees(n.tool_point_deg) + ".";
+            }),
         spelled<generation_left>(section::as_told,
                                  [](const generation_left& n, long long, const size_spelling&) {
                                      return std::string(GENERATION_FAULT_WORDS[static_cast<size_t>(n.why)]);

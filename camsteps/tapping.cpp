@@ -1,5 +1,6 @@
 // Right-hand tapping, one operation per thread, with a tap of exactly the
 // thread's nominal diameter and pitch.
+#include "ends_told.hpp"
 #include "kit.hpp"
 
 #include <map>
@@ -66,25 +67,31 @@ bool refused_by_feed_limit(const builder& b, const std::string& designation, dou
     return true;
 }
 
-// Whether the tap was made.
-bool add_tapping(const builder& b, const std::string& designation, double nominal_cm, double pitch_cm,
-                 double pitch_mm, const std::vector<object>& faces) {
-    const std::string name = "Tap " + designation;
+// The tap of the thread; an empty object, told, when the library has none
+// or the search could not read one.
+object find_tap(const builder& b, const std::string& designation, double nominal_cm, double pitch_cm) {
     const auto [tap, unread] = tool_query(b.library(), {{"tool_type", "tap right hand"},
                                                         {"tool_diameter", nominal_cm},
                                                         {"tool_threadPitch", pitch_cm}})
                                    .find_first();
-    if (!tap) {
-        // The library may well hold the tap the search could not read.
-        if (unread) {
-            b.not_made(name, defining::tool);
-            return false;
-        }
-        const std::string fact = "Tool for " + designation + " (" + LETTER_O_SLASH + fixed_text(nominal_cm * 10, 2) +
-                                 ", P" + fixed_text(pitch_cm * 10, 2) + ") not found in selected library";
-        b.no_tool("Warning: " + fact + ". Skipping Tapping.", fact, "Tapping");
-        return false;
+    if (tap) return tap;
+    // The library may well hold the tap the search could not read.
+    if (unread) {
+        b.not_made("Tap " + designation, defining::tool);
+        return object();
     }
+    const std::string fact = "Tool for " + designation + " (" + LETTER_O_SLASH + fixed_text(nominal_cm * 10, 2) +
+                             ", P" + fixed_text(pitch_cm * 10, 2) + ") not found in selected library";
+    b.no_tool("Warning: " + fact + ". Skipping Tapping.", fact, "Tapping");
+    return object();
+}
+
+// Whether the tap was made. `short_cm`: how far above the holes' bottom
+// their drill stopped, which the tap stops as short of: further on it would
+// meet the drill's point.
+bool add_tapping(const builder& b, handle tap, const std::string& designation, double pitch_cm, double pitch_mm,
+                 double short_cm, const std::vector<object>& faces) {
+    const std::string name = "Tap " + designation;
     const object input = b.input("drill", tap, name);
     if (!input) return false;
     const object params = input.attr("parameters");
@@ -93,7 +100,11 @@ bool add_tapping(const builder& b, const std::string& designation, double nomina
     if (!b.orient(input, name)) return false;
     if (!b.select(params, name, "holeFaces", list_of(faces))) return false;
     write(params, "bottomHeight_mode", "'from hole bottom'");
-    write(params, "bottomHeight_offset", "0 mm");
+    if (short_cm > 0) {
+        if (!b.define(params, name, defining::depth, "bottomHeight_offset", raised_text(short_cm))) return false;
+    } else {
+        write(params, "bottomHeight_offset", "0 mm");
+    }
     write(params, "breakThroughDepth", "0 mm");
     b.feeds(input, tap, "Tapping", pitch_mm);
     const object operation = b.create(input);
@@ -121,13 +132,19 @@ bool add_tapping(const builder& b, const std::string& designation, double nomina
 object tapping_ops(const builder& b, handle holes) {
     if (length(holes) == 0) return b.result();
     b.begin(holes);
+    const ends_told told(b.notes(), ends_told::drill_stops);
     for (const auto& [key, group] : group_by_thread(b, holes)) {
         const auto& [designation, nominal_cm, pitch_cm] = key;
         const std::optional<core_hole> hole = core_hole_tapped(b, designation, group);
         if (hole && !hole->takes_thread) continue;
         const double pitch_mm = thread_row(group.row).pitch_mm();
         if (refused_by_feed_limit(b, designation, pitch_mm)) continue;
-        if (add_tapping(b, designation, nominal_cm, pitch_cm, pitch_mm, group.faces) && hole && hole->under_minor)
+        const object tap = find_tap(b, designation, nominal_cm, pitch_cm);
+        if (!tap) continue;
+        bool made = false;
+        for (const auto& [short_cm, faces] : told.by_drill_stop(group.faces))
+            made = add_tapping(b, tap, designation, pitch_cm, pitch_mm, short_cm, faces) || made;
+        if (made && hole && hole->under_minor)
             b.notes().add(heavy_tap_cut{designation, hole->drill_cm(), hole->smallest_minor_cm});
     }
     return b.result();

@@ -1,5 +1,6 @@
 // Thread milling, one operation per thread, with the widest thread mill of
 // the pitch that fits the tapped hole.
+#include "ends_told.hpp"
 #include "kit.hpp"
 
 #include <map>
@@ -112,39 +113,52 @@ bool write_pitch(const builder& b, handle params, const thread_group_key& key, c
     return true;
 }
 
-void add_thread_milling(const builder& b, const thread_group_key& key, const thread_group& group) {
-    // A thread whose core hole the tap-drill builder refused (and told of)
-    // is not milled.
+// `short_cm`: how far above the holes' bottom their drill stopped, which
+// the mill stops as short of: further on it would meet the drill's point.
+void add_thread_milling(const builder& b, const thread_group_key& key, const sized_tool& mill, double short_cm,
+                        const std::vector<object>& faces) {
     const std::string& designation = key.size.designation;
     const std::string name = "Thread (Mill) " + designation;
-    const core_hole hole = choose_core_hole(b, thread_row(group.row));
-    if (hole.drill.unread()) tell_left_out_over_its_drill(b, name, group.faces);
-    if (!hole.takes_thread) return;
-    const std::optional<sized_tool> mill = choose_thread_mill(b, key, hole.drill_cm(), name);
-    if (!mill) return;
-    const object input = b.input("thread", mill->tool, name);
+    const object input = b.input("thread", mill.tool, name);
     if (!input) return;
     const object params = input.attr("parameters");
     write(params, "holeMode", "'selection-faces'");
     if (!b.orient(input, name)) return;
-    if (!b.select(params, name, "circularFaces", list_of(group.faces))) return;
+    if (!b.select(params, name, "circularFaces", list_of(faces))) return;
     if (!write_pitch(b, params, key, name)) return;
     write(params, "threadingHand", "'right'");
     write(params, "bottomHeight_mode", "'from hole bottom'");
-    write(params, "bottomHeight_offset", "0 mm");
+    if (short_cm > 0) {
+        if (!b.define(params, name, defining::depth, "bottomHeight_offset", raised_text(short_cm))) return;
+    } else {
+        write(params, "bottomHeight_offset", "0 mm");
+    }
     write(params, "topHeight_mode", "'from hole top'");
     write(params, "topHeight_offset", "0 mm");
     write(params, "doMultiplePasses", "true");
     write(params, "stepover", "0.5 mm");
-    b.feeds(input, mill->tool, "Milling");
+    b.feeds(input, mill.tool, "Milling");
     const object operation = b.create(input);
     if (!operation) {
         b.report("Failed to create Thread Milling op for " + designation);
         return;
     }
     // Noted before it joins the result, as a tap is.
-    b.made(made_role::thread, operation, name, list_of(group.faces));
+    b.made(made_role::thread, operation, name, list_of(faces));
     b.keep(operation);
+}
+
+void mill_thread(const builder& b, const ends_told& told, const thread_group_key& key, const thread_group& group) {
+    // A thread whose core hole the tap-drill builder refused (and told of)
+    // is not milled.
+    const std::string name = "Thread (Mill) " + key.size.designation;
+    const core_hole hole = choose_core_hole(b, thread_row(group.row));
+    if (hole.drill.unread()) tell_left_out_over_its_drill(b, name, group.faces);
+    if (!hole.takes_thread) return;
+    const std::optional<sized_tool> mill = choose_thread_mill(b, key, hole.drill_cm(), name);
+    if (!mill) return;
+    for (const auto& [short_cm, faces] : told.by_drill_stop(group.faces))
+        add_thread_milling(b, key, *mill, short_cm, faces);
 }
 
 }  // namespace
@@ -152,7 +166,8 @@ void add_thread_milling(const builder& b, const thread_group_key& key, const thr
 object thread_milling_ops(const builder& b, handle holes) {
     if (length(holes) == 0) return b.result();
     b.begin(holes);
-    for (const auto& [key, group] : group_by_thread(b, holes)) add_thread_milling(b, key, group);
+    const ends_told told(b.notes(), ends_told::drill_stops);
+    for (const auto& [key, group] : group_by_thread(b, holes)) mill_thread(b, told, key, group);
     return b.result();
 }
 

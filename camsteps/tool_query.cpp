@@ -102,6 +102,11 @@ object diameter_given(handle tool) {
     return params ? value_given(params, "tool_diameter") : object();
 }
 
+object point_angle_given(handle tool) {
+    const object params = parameters_given(tool);
+    return params ? value_given(params, "tool_tipAngle") : object();
+}
+
 std::optional<double> usable_diameter_cm(handle diameter) {
     if (!is_real(diameter)) return std::nullopt;
     const double cm = to_double(diameter);

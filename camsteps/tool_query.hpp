@@ -147,6 +147,9 @@ private:
 // tool, its parameters or its diameter come back as nothing, which a search
 // takes as a tool it could not read.
 object diameter_given(handle tool);
+// A tool's point angle (radians) as the tool gives it; an empty object
+// when it gives none. The host's errors reach the caller.
+object point_angle_given(handle tool);
 // A diameter given as one a tool can have: a finite number above 0 (cm).
 // A tool with any other takes part in no choice; it is no unread tool, for
 // what was read is known not to fit.

@@ -12,15 +12,18 @@ EVERY_FAMILY = ("drilling", "thread_cut", "tapping", "bore", "chamfer")
 FILL = dict(chamfer="10")
 
 
-def run(workshop, mode, build="root", families=EVERY_FAMILY, **options):
+def run(workshop, mode, build="root", families=EVERY_FAMILY, fill=None, **options):
     """One run of a workshop made by `workshop(**options)`: `families`
-    ticked (the chamfer tool typed with it), in 3+2 when `mode` is "3+2"."""
+    ticked (the chamfer tool typed with it), the dialog's values `fill`
+    typed (FILL by default), in 3+2 when `mode` is "3+2"."""
     shop = workshop(**options)
     if mode == "3+2" and shop.addin.hole_3x2 is None:
         import pytest
         pytest.skip("multi_axis is not built")
     shown = len(shop.session.message_boxes)
-    shop.run(*families, every_direction=mode == "3+2", **(FILL if "chamfer" in families else {}))
+    if fill is None:
+        fill = FILL if "chamfer" in families else {}
+    shop.run(*families, every_direction=mode == "3+2", **fill)
     lines = tuple(line for text, _ in shop.session.message_boxes[shown:] for line in text.split("\n"))
     assert shop.session.handler_errors == []
     return Run(mode, build, tuple(shop.session.work(shop.doc, selected=face_place)), lines)

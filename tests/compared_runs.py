@@ -15,6 +15,9 @@ from dataclasses import dataclass
 # A 3+2 folder of a tilted direction ("Drilling Dir.2 [-Y]"); everything
 # else is work along the setup's axis, which both modes make alike.
 TILTED_FOLDER = re.compile(r" Dir\.\d+ \[")
+# What a tilted direction's builders add where the report names their work
+# ("⌀6.60mm blind hole for direction -Y drilled short of its floor: ...").
+TILTED_LINE = re.compile(r" for direction ")
 MACHINED = ("holeFaces", "circularFaces")
 # Which face of a direction gives the tool its axis is the builder's
 # choice: the axis itself (WorkInfo.tool_axis) is compared instead.
@@ -70,8 +73,9 @@ def machined(op):
 
 def along_setup_axis(run):
     """The run as the setup's axis alone sees it: its tilted operations
-    left out."""
-    return Run(run.mode, run.build, tuple(op for op in run.work if not is_tilted(op)), run.lines)
+    left out, and the lines that name a tilted direction."""
+    return Run(run.mode, run.build, tuple(op for op in run.work if not is_tilted(op)),
+               tuple(line for line in run.lines if not TILTED_LINE.search(line)))
 
 
 def counted(line):

@@ -154,3 +154,32 @@ def workshop(session, addin_folder, appdata):
     def make(omit=(), extra=None, **options):
         return Workshop(session, addin_folder.load(omit, extra), appdata, **options)
     return make
+
+
+def unreadable_tool_parameter(monkeypatch, parameter):
+    """From now on the host raises where the add-in looks `parameter` up."""
+    from adsk._cam_params import CAMParameters
+    look_up = CAMParameters.itemByName
+
+    def item_by_name(self, name):
+        if name == parameter:
+            raise RuntimeError("3 : the host could not read it")
+        return look_up(self, name)
+    monkeypatch.setattr(CAMParameters, "itemByName", item_by_name)
+
+
+class BuilderReport:
+    """What a builder harness's run says: the report lines of its `notes`
+    (through its `addin`), and the lines a test expects, each "{place}" in
+    them the place the builders name, a tilted direction's (+Z) when
+    `every_direction`, none along the setup's axis."""
+
+    @property
+    def place(self):
+        return " for direction +Z" if self.every_direction else ""
+
+    def report(self):
+        return self.addin._notes_report(self.notes)
+
+    def told(self, *lines):
+        return [line.format(place=self.place) for line in lines]

@@ -1,0 +1,73 @@
+#include "drill_stops.hpp"
+
+#include "holes.hpp"
+
+#include <utility>
+
+namespace camsteps {
+
+using namespace pyglue;
+
+std::vector<drill_run> runs_by_end(const builder& b, const ends_told& told, handle tool, double tool_cm,
+                                   const std::vector<drilled_hole>& holes, const std::string& name) {
+    drill_run as_they_go;
+    groups_by<double, drill_run> stopped;  // by how far the tip is raised
+    // Read once, at the first hole with a told end.
+    std::optional<double> point_mm;
+    bool point_read = false, left_out = false;
+    for (const drilled_hole& hole : holes) {
+        const hole_floor* floor = told.floor_of(hole.deepest);
+        const exit_fixture* fixture = floor ? nullptr : told.fixture_below(hole.deepest);
+        std::optional<drill_end> end;
+        if (floor || fixture) {
+            if (!point_read) {
+                point_read = true;
+                guard(catches::ordinary_errors, [&] {
+                    point_mm = point_length_mm(tool_cm * 10.0, point_deg_of(tool, standard_drill_point_deg));
+                }, [](const python_error&) {});
+            }
+            if (!point_mm) {
+                left_out = true;
+                continue;
+            }
+            end = floor ? end_over_floor(floor->behind_cm * 10.0, *point_mm) : end_at_fixture(*point_mm);
+        }
+        drill_run& run = end && !end->tip_through ? stopped[end->raised_mm] : as_they_go;
+        if (&run != &as_they_go) {
+            run.end = end;
+            run.stopped.push_back({&hole, floor});
+        }
+        run.faces.insert(run.faces.end(), hole.faces.begin(), hole.faces.end());
+    }
+    if (left_out) b.not_made(name, defining::depth);
+    std::vector<drill_run> runs;
+    if (!as_they_go.faces.empty()) runs.push_back(std::move(as_they_go));
+    for (auto& [raised_mm, run] : stopped) runs.push_back(std::move(run));
+    return runs;
+}
+
+bool write_drill_end(const builder& b, handle params, const std::string& name, bool through,
+                     const std::optional<drill_end>& end) {
+    if (!end) {
+        write(params, "drillTipThroughBottom", through ? "true" : "false");
+        return true;
+    }
+    // The offset is written even at the floor: a template's own would move
+    // the tip.
+    return b.define(params, name, defining::depth, "drillTipThroughBottom", end->tip_through ? "true" : "false") &&
+           b.define(params, name, defining::depth, "bottomHeight_offset", float_text(end->raised_mm) + " mm");
+}
+
+void tell_stopped(const builder& b, const drill_run& run) {
+    if (!run.end) return;
+    const double short_cm = run.end->short_mm / 10.0;
+    for (const stopped_hole& s : run.stopped) {
+        const object faces = list_of(s.hole->faces);
+        if (s.floor)
+            b.notes().add(short_of_floor{s.hole->hole_cm, s.floor->behind_cm, short_cm, faces, b.place()});
+        else
+            b.notes().add(stopped_over_fixture{s.hole->hole_cm, short_cm, faces, b.place()});
+    }
+}
+
+}  // namespace camsteps
