@@ -20,6 +20,14 @@ namespace {
 constexpr double drawn_size_tolerance_mm = 1e-06;
 // A point within this of a cone's angle fits it.
 constexpr double point_fit_deg = 0.5;
+// A point sunk this much past the room the hole gives it still leaves it whole.
+constexpr double room_tolerance_mm = 1e-03;
+
+// How deep a point of `point_deg` sinks below the part's surface to be
+// as wide as a drawn diameter of `diameter_cm`, to the thousandth of a mm.
+double sunk_mm(double diameter_cm, double point_deg) {
+    return python_round(point_length_mm(diameter_cm * 10.0, point_deg), 3);
+}
 
 // One operation's holes, of one drawn diameter: their cones and first
 // faces, hole by hole. `depth_mm`: the point's below the part's surface, to
@@ -78,12 +86,14 @@ void cut_drawn_mouths(const builder& b, const std::vector<const drawn_mouth*>& d
     groups_by<double, std::vector<object>> by_diameter;
     for (const drawn_mouth* mouth : drawn) {
         const double drawn_mm = mouth->diameter_cm * 10.0;
-        // Written so that a size or angle that is no number is never cut.
+        // Written so that a size, angle or room that is no number is never cut.
         std::optional<mouth_uncut> why;
         if (!(drawn_mm <= spot_mm + drawn_size_tolerance_mm))
             why = mouth_uncut::tool_too_small;
         else if (!(std::abs(mouth->angle_deg - *point_deg) <= point_fit_deg))
             why = mouth_uncut::point_unlike;
+        else if (!(sunk_mm(mouth->diameter_cm, *point_deg) <= mouth->room_cm * 10.0 + room_tolerance_mm))
+            why = mouth_uncut::too_shallow;
         if (why) {
             b.notes().add(
                 drawn_mouth_uncut{*why, mouth->diameter_cm, mouth->angle_deg, spot_cm, *point_deg, b.place()});
@@ -94,8 +104,7 @@ void cut_drawn_mouths(const builder& b, const std::vector<const drawn_mouth*>& d
         faces.push_back(mouth->face);
     }
     for (const auto& [diameter_cm, faces] : by_diameter)
-        add_drawn_mouths(b, spot_drill, spot_cm, python_round(point_length_mm(diameter_cm * 10.0, *point_deg), 3),
-                         faces);
+        add_drawn_mouths(b, spot_drill, spot_cm, sunk_mm(diameter_cm, *point_deg), faces);
 }
 
 }  // namespace camsteps

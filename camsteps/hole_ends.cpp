@@ -4,6 +4,7 @@
 
 #include "host_reads.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -70,6 +71,7 @@ std::optional<drawn_cone> drawn_cone_at(hole_line& line, rim& mouth, const wall&
         if (rims.empty()) throw std::runtime_error("a cone at a hole's mouth has no wider rim");
         rim& outer = rims.front();
         reached_cm = 2 * radius_cm(outer.circle);
+        drawn->surface_at = outer.at;
         const std::vector<object>& there = line.faces_at(outer);
         for (size_t i = 0; i < there.size(); ++i) {
             if (!equal(line.kind_at(outer, i), kinds.cone)) continue;
@@ -176,6 +178,35 @@ bool capped_at(hole_line& line, const hole_walls& hole, end_sign s) {
     if (!met || line.hits()->fixture(met->target)) return false;
     const wall& end = line.at(s > 0 ? hole.walls.front() : hole.walls.back());
     return met->gap_cm <= point_depth_cm(end.diameter_cm);
+}
+
+double point_room_cm(hole_line& line, const hole_walls& hole, const side_walk& side, end_sign s,
+                     const drawn_cone& cone) {
+    // The point's radius grows by this for each centimetre above its tip.
+    const double widening = std::tan(cone.angle_deg / 2 * std::numbers::pi / 180.0);
+    // A cone of no angle, or a flat one, takes no point.
+    if (!(widening > 0) || !std::isfinite(widening)) return 0;
+    const auto depth_of = [&](double at) { return s * (cone.surface_at - at); };
+    double room_cm = std::numeric_limits<double>::infinity();
+    // The first segment's walls are as wide as the cone's narrow end, where
+    // the point, cut to the drawn size, is as wide as they are; below that,
+    // the point must be no wider than a wall where the wall starts, or it
+    // cuts the seat over it.
+    const std::vector<size_t> order = walls_from(hole, s);
+    for (size_t i = side.segments.front().walls.size(); i < order.size(); ++i) {
+        wall& w = line.at(order[i]);
+        room_cm = std::min(room_cm, depth_of(line.rim_position(w, s, true)) + w.diameter_cm / 2 / widening);
+    }
+    const std::optional<met_beyond> met = first_beyond(line, hole, -s);
+    if (!met) return room_cm;
+    const wall& end = line.at(s > 0 ? hole.walls.back() : hole.walls.front());
+    // A body's face met a little past the end may be a drawn point, which
+    // a sharper point would fit into: held where the cylinder ends, as a
+    // flat floor is. A floor, what an exit rests on, and any fixture, where
+    // the line meets them.
+    const bool maybe_pointed = !line.hits()->fixture(met->target) && met->gap_cm >= at_the_end_cm &&
+                               met->gap_cm <= point_depth_cm(end.diameter_cm);
+    return std::min(room_cm, depth_of(maybe_pointed ? met->at + s * met->gap_cm : met->at));
 }
 
 std::optional<beyond_end> beyond_far_end(hole_line& line, const hole_walls& hole, end_sign s, double reach_cm) {

@@ -44,7 +44,8 @@ void tell_of_hole(const run_notes& notes, hole_line& line, hole_walls& hole, con
     wall& first = line.at(side.segments.front().walls.front());
     if (rim* mouth = line.rim_at(first, s)) {
         if (const std::optional<drawn_cone> cone = drawn_cone_at(line, *mouth, first))
-            notes.add(drawn_mouth{faces.front(), list_of(cone->faces), cone->diameter_cm, cone->angle_deg});
+            notes.add(drawn_mouth{faces.front(), list_of(cone->faces), cone->diameter_cm, cone->angle_deg,
+                                  point_room_cm(line, hole, side, s, *cone)});
     }
 }
 

@@ -233,14 +233,25 @@ bool faces_toward(hole_line& line, rim& r, handle toward, end_sign s, double lim
 std::vector<rim> far_rims(hole_line& line, handle face, double wall_cm);
 
 // A drawn countersink or chamfer at a mouth: the cone faces from the wall
-// out, the diameter where the outermost meets the part's surface, and the
-// included angle of the one at the wall. None when the mouth has no cone.
+// out, the diameter where the outermost meets the part's surface and where
+// that lies along the line, and the included angle of the one at the wall.
+// None when the mouth has no cone.
 struct drawn_cone {
     std::vector<object> faces;
     double diameter_cm;
     double angle_deg;
+    double surface_at = 0;
 };
 std::optional<drawn_cone> drawn_cone_at(hole_line& line, rim& mouth, const wall& w);
+
+// How far below the part's surface the point of a tool of the cone's angle
+// may sink into the hole walked from end `s` without cutting past it: the
+// least of the depth at which the point is as wide as each wall below the
+// first segment, and of the floor's depth, or what lies below the exit;
+// infinite when nothing limits it. A drawn pointed bottom counts as flat
+// where its cylinder ends. Errors of the host reach the caller.
+double point_room_cm(hole_line& line, const hole_walls& hole, const side_walk& side, end_sign s,
+                     const drawn_cone& cone);
 
 // Whether a face stands on the line in front of the hole's mouth at end
 // `s`: beyond its rim there by more than the line of approach starts off

@@ -76,8 +76,11 @@ constexpr std::array<const char*, 2> names_of(short_of_size) { return {"counterb
 enum class mouth_uncut {
     tool_too_small,  // the chamfer tool is narrower than the drawn diameter
     point_unlike,    // the chamfer tool's point is not the cone's angle
+    too_shallow,     // the point, sunk to the drawn diameter, would cut past the hole below the cone
 };
-constexpr std::array<const char*, 2> names_of(mouth_uncut) { return {"tool_too_small", "point_unlike"}; }
+constexpr std::array<const char*, 3> names_of(mouth_uncut) {
+    return {"tool_too_small", "point_unlike", "too_shallow"};
+}
 
 // Why a tap or thread mill was taken out: its core hole is not drilled.
 enum class thread_loss {
@@ -133,13 +136,18 @@ struct exit_fixture {
 // A countersink or chamfer drawn at a hole's mouth: `face` the hole's first
 // face, `mouth_faces` the cone's faces (a list), `diameter_cm` the drawn
 // diameter at the part's surface and `angle_deg` the cone's included angle.
+// `room_cm`: how far below the part's surface a point of that angle may
+// sink without cutting past the hole drawn below the cone (its floor, the
+// seat of a narrower segment, the material or fixture below its exit);
+// infinite where nothing below limits it.
 struct drawn_mouth {
     static constexpr const char* kind = "drawn_mouth";
     object face;
     object mouth_faces;
     double diameter_cm;
     double angle_deg;
-    auto fields() const { return std::tie(face, mouth_faces, diameter_cm, angle_deg); }
+    double room_cm;
+    auto fields() const { return std::tie(face, mouth_faces, diameter_cm, angle_deg, room_cm); }
 };
 
 // Every face of one segment of a record: its face in the record first,

@@ -221,6 +221,9 @@ const std::vector<spelling>& spellings() {
                 if (n.why == mouth_uncut::tool_too_small)
                     return drawn + n.place + " left uncut: the chamfer tool is " + LETTER_O_SLASH +
                            sizes.length(n.tool_cm) + ".";
+                if (n.why == mouth_uncut::too_shallow)
+                    return drawn + n.place +
+                           " left uncut: the hole below it is too shallow for the chamfer tool's point.";
                 return drawn + " x " + degrees(n.angle_deg) + n.place + " left uncut: the chamfer tool's point is " +
                        degrees(n.tool_point_deg) + ".";
             }),

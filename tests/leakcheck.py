@@ -104,7 +104,8 @@ def a_run_on_the_sample(session, addin_main, op_cleanup):
     # threads after them as short, drawn cones cut or told uncut
     notes = [("floor", h["all_faces"], behind, False) for h, behind in zip(plain[:2] + tapped[:2], (0.3, 0.02) * 2)]
     notes += [("exit_fixture", plain[2]["all_faces"][-1], 0.66), ("floor", plain[3]["all_faces"], 0.01, True)]
-    notes += [("drawn_mouth", h["all_faces"][0], [], size, 90.0) for h, size in zip(holes[4:7], (0.9, 2.0, 0.9))]
+    notes += [("drawn_mouth", h["all_faces"][0], [], size, 90.0, room)
+              for h, size, room in zip(holes[4:7], (0.9, 2.0, 0.9), (float("inf"), float("inf"), 0.1))]
     for builder in ("_helper_create_drilling_ops", "_helper_create_tap_drills", "_helper_create_tapping_ops",
                     "_helper_create_thread_milling_ops"):
         getattr(addin_main, builder)(tapped if "tap" in builder or "thread" in builder else plain,

@@ -26,7 +26,7 @@ class Plate(BuilderReport):
     `every_direction`, one per cylinder as the analysis in every direction
     writes them."""
 
-    def __init__(self, session, addin, make_library, holes, library, every_direction):
+    def __init__(self, session, addin, make_library, holes, library, every_direction, room_cm=float("inf")):
         self.session, self.addin, self.every_direction = session, addin, every_direction
         self.doc = session.new_document(units="mm")
         plate = parts.Design().root.box(0, 0, 0, 9, 3, 1, name="Plate")
@@ -55,7 +55,7 @@ class Plate(BuilderReport):
             if countersink:
                 [record] = [r for r in self.records if r["all_faces"][0].entityToken == hole.faces[0].entityToken]
                 self.notes.append(("drawn_mouth", record["all_faces"][0], cones, countersink[0] / 10.0,
-                                   float(countersink[1])))
+                                   float(countersink[1]), room_cm))
 
     def record_3x2(self, face):
         diameter = round(face.geometry.radius * 2, 6)
@@ -86,11 +86,11 @@ class Plate(BuilderReport):
 
 @pytest.fixture(params=[False, True], ids=["setup axis", "3+2"])
 def plate(request, session, addin_folder, make_library):
-    def make(holes, library):
+    def make(holes, library, **room):
         addin = addin_folder.load(extra={"machine_settings": settings_module()})
         if request.param and addin.hole_3x2 is None:
             pytest.skip("multi_axis is not built")
-        return Plate(session, addin, make_library, holes, library, request.param)
+        return Plate(session, addin, make_library, holes, library, request.param, **room)
     return make
 
 
@@ -182,3 +182,22 @@ def test_an_unreadable_point_leaves_the_drawn_cones_out_and_tells(plate, monkeyp
     [edges] = p.operations()
     assert tokens(edges.parameters["holeFaces"]) == tokens(p.holes[1].faces)
     assert p.report() == p.told(p.name(10) + "{place} was left out: its depth could not be set.")
+
+
+@pytest.mark.parametrize("room_cm, cut", [
+    (0.65, True),               # the 13 x 90 point's tip on the floor
+    (0.65 - 0.00009, True),     # short of it by less than a micron
+    (0.65 - 0.0002, False),
+    (0.3, False),
+    (float("nan"), False),      # a room that is no number
+])
+def test_a_drawn_cone_is_cut_only_within_the_room_below_it(plate, room_cm, cut):
+    p = plate([(2, [(6.6, None)], (13.0, 90))], library=[tools.spot_drill(16)], room_cm=room_cm)
+    p.chamfer()
+    if cut:
+        [op] = p.operations()
+        assert depth(op) == sunk("-6.5 mm") and p.report() == p.told()
+    else:
+        assert p.operations() == []
+        assert p.report() == p.told("1 drawn countersink ⌀13.00mm{place} left uncut: the hole below it is too "
+                                    "shallow for the chamfer tool's point.")

@@ -166,3 +166,54 @@ def test_one_drawn_countersink_too_wide_for_the_tool_is_named(workshop):
     axis = both_modes(workshop, families=("chamfer",), models=[body.brep])
     assert chamfer_work(axis, 10) == ([], [])
     assert ends_lines(axis) == ["1 drawn countersink ⌀13.00mm left uncut: the chamfer tool is ø10.00mm."]
+
+
+NO_ROOM = "1 drawn countersink ⌀{}mm left uncut: the hole below it is too shallow for the chamfer tool's point."
+
+
+# the segments under the cone, the drawn cone, and the cut cone's bottom offset (None: told)
+@pytest.mark.parametrize("segments, options, countersink, offset", [
+    # 11 x 90 on a 10 mm hole: the point sinks 5.5 mm below the surface
+    ([(1.0, 0.4)], FLAT, (1.1, 90), None),          # 1.5 mm into the floor
+    ([(1.0, 0.54)], FLAT, (1.1, 90), None),
+    ([(1.0, 0.55)], FLAT, (1.1, 90), "-5.5 mm"),    # its tip on the floor
+    ([(1.0, 0.8)], FLAT, (1.1, 90), "-5.5 mm"),
+    # a drawn pointed bottom holds the point from where its cylinder ends
+    ([(1.0, 0.55)], dict(bottom="cone"), (1.1, 90), "-5.5 mm"),
+    ([(1.0, 0.5)], dict(bottom="cone"), (1.1, 90), None),
+    # 10 x 90 on a 9 mm spot face over 6.6: the point, 5 mm down, is 6.6 wide 1.7 mm down
+    ([(0.9, 0.1), (0.66, None)], {}, (1.0, 90), None),    # it cuts the seat
+    ([(0.9, 0.16), (0.66, None)], {}, (1.0, 90), None),
+    ([(0.9, 0.17), (0.66, None)], {}, (1.0, 90), "-5.0 mm"),
+    ([(0.66, None)], {}, (1.3, 90), "-6.5 mm"),           # through: nothing below it
+], ids=["blind-4", "blind-5.4", "blind-5.5", "blind-8", "pointed-5.5", "pointed-5", "spot-face-1",
+        "spot-face-1.6", "spot-face-1.7", "through"])
+def test_a_drawn_cone_is_cut_only_where_the_point_stays_in_the_hole(workshop, segments, options, countersink,
+                                                                     offset):
+    body = plate(2.0, ((3, 3), segments, dict(options, countersink=countersink)))
+    axis = both_modes(workshop, families=("chamfer",), models=[body.brep], library=SHOP + [tools.spot_drill(16)],
+                      fill=dict(chamfer="16"))
+    edges, cut = chamfer_work(axis, 16)
+    assert edges == []
+    if offset is None:
+        assert cut == [] and ends_lines(axis) == [NO_ROOM.format("%.2f" % (countersink[0] * 10))]
+    else:
+        assert cut == [("'from hole top'", offset, "'from hole top'", 2)] and ends_lines(axis) == []
+
+
+@pytest.mark.parametrize("cover_cm, offset", [(0.2, None), (0.3, "-6.0 mm")], ids=["2 mm", "3 mm"])
+def test_a_drawn_cone_over_a_narrower_hole_in_the_body_below(workshop, cover_cm, offset):
+    # 12 x 90 on an 11 mm hole in a cover over 6.6 in the base: the point, 6 mm down, is 6.6 wide 2.7 mm down
+    design = parts.Design()
+    cover = design.root.box(0, 0, 1, 10, 6, 1 + cover_cm, name="Cover")
+    cover.hole(at=(3, 3), face="top", segments=[(1.1, None)], countersink=(1.2, 90))
+    base = design.root.box(0, 0, 0, 10, 6, 1, name="Base")
+    base.hole(at=(3, 3), face="top", segments=[(0.66, None)])
+    axis = both_modes(workshop, families=("chamfer",), models=[cover.brep, base.brep],
+                      library=SHOP + [tools.spot_drill(16)], fill=dict(chamfer="16"))
+    edges, cut = chamfer_work(axis, 16)
+    assert edges == []
+    if offset is None:
+        assert cut == [] and ends_lines(axis) == [NO_ROOM.format("12.00")]
+    else:
+        assert cut == [("'from hole top'", offset, "'from hole top'", 2)] and ends_lines(axis) == []

@@ -51,20 +51,60 @@ def plate(thickness, *holes):
                   for at, segments, bottom, options in holes]
 
 
-@pytest.mark.parametrize("segments, countersink, first_cm", [
-    ([(0.66, None)], (1.3, 90), 0.66),                 # a flat-head screw's 13 x 90 countersink over 6.6
-    ([(0.68, None)], (0.9, 90), 0.68),                 # a chamfer over M8
-    ([(1.1, 0.6), (0.66, None)], (1.3, 90), 1.1),      # a counterbore with its edge chamfered
-    ([(0.66, None)], (1.0, 60), 0.66),                 # a 60 degree countersink
+INF = float("inf")
+
+
+# the last: how deep a point of the cone's angle may sink below the surface
+@pytest.mark.parametrize("segments, countersink, first_cm, room_cm", [
+    ([(0.66, None)], (1.3, 90), 0.66, INF),            # a flat-head screw's 13 x 90 countersink over 6.6
+    ([(0.68, None)], (0.9, 90), 0.68, INF),            # a chamfer over M8
+    ([(1.1, 0.6), (0.66, None)], (1.3, 90), 1.1, 0.93),  # a counterbore with its edge chamfered
+    ([(0.66, None)], (1.0, 60), 0.66, INF),            # a 60 degree countersink
 ])
-def test_a_drawn_countersink_or_chamfer_is_told_by_its_size_and_angle(addin, mode, segments, countersink, first_cm):
+def test_a_drawn_countersink_or_chamfer_is_told_by_its_size_and_angle(addin, mode, segments, countersink, first_cm,
+                                                                      room_cm):
     body, [hole] = plate(2.0, ((3, 3), segments, "through", dict(countersink=countersink)))
     [record], notes = analyse(addin, mode, [body.brep])
-    [(face, cones, diameter_cm, angle_deg)] = kinds(notes, "drawn_mouth")
+    [(face, cones, diameter_cm, angle_deg, room)] = kinds(notes, "drawn_mouth")
     assert face is record["all_faces"][0] and record["actual_diameters_cm"][0] == first_cm
     [cone] = cones
     assert cone.geometry.surfaceType == adsk.core.SurfaceTypes.ConeSurfaceType
     assert diameter_cm == pytest.approx(countersink[0]) and angle_deg == pytest.approx(countersink[1])
+    assert room == pytest.approx(room_cm)
+
+
+def plate_over(below, segments, bottom, countersink):
+    """A 1 cm plate with a hole from its top, and under it a base body or a
+    fixture whose top lies `gap_cm` below the plate's underside: the models
+    and the fixtures."""
+    design = parts.Design()
+    body = design.root.box(0, 0, 0, 10, 6, 1.0, name="Plate")
+    body.hole(at=(3, 3), face="top", segments=segments, bottom=bottom, countersink=countersink)
+    if below is None:
+        return [body.brep], None
+    what, gap_cm = below
+    if what == "base":
+        return [body.brep, design.root.box(0, 0, -gap_cm - 1, 10, 6, -gap_cm, name="Base").brep], None
+    return [body.brep], [clamp_below(-gap_cm)]
+
+
+# segments under the cone, its bottom, the cone, what lies under the plate, the room
+@pytest.mark.parametrize("segments, bottom, countersink, below, room_cm", [
+    ([(1.0, 0.4)], "flat", (1.1, 90), None, 0.4),               # a blind hole's floor
+    ([(1.0, 0.55)], "cone", (1.1, 90), None, 0.55),             # a drawn point: where its cylinder ends
+    ([(0.9, 0.1), (0.66, None)], "through", (1.0, 90), None, 0.43),  # a spot face's seat, 6.6 wide 4.3 down
+    ([(0.9, 0.1), (0.66, 0.5)], "flat", (1.0, 90), None, 0.43),
+    ([(0.9, 0.1), (0.66, 0.2)], "flat", (1.0, 90), None, 0.3),
+    ([(0.66, None)], "through", (1.3, 90), ("base", 0.0), 1.0),  # the exit on a base
+    ([(0.66, None)], "through", (1.3, 90), ("base", 0.5), 1.5),
+    ([(0.66, None)], "through", (1.3, 90), ("base", 0.2), 1.0),  # as near as a drawn point: held at the exit
+    ([(0.66, None)], "through", (1.3, 90), ("fixture", 0.2), 1.2),
+])
+def test_the_room_a_drawn_cone_leaves_for_the_point(addin, mode, segments, bottom, countersink, below, room_cm):
+    models, fixtures = plate_over(below, segments, bottom, countersink)
+    _, notes = analyse(addin, mode, models, obstacles=fixtures)
+    [(_, _, _, _, room)] = kinds(notes, "drawn_mouth")
+    assert room == pytest.approx(room_cm)
 
 
 def test_a_flat_rounded_or_plain_mouth_tells_nothing(addin, mode):
