@@ -192,11 +192,12 @@ def m8_and_m12_shop(workshop, every_direction):
 def every_reading(sub_assembly=True):
     """(models, fixtures) on which every answer of a hole's reading is asked
     for: two touching plates with an M8 through both; in the upper one a
-    rounded mouth over the lower plate, a countersunk one, a blind hole with
-    1 mm of floor and a blind hole past two grooves; a bracket placed 30 cm
-    along x whose arm overhangs one of its holes, and with `sub_assembly`
-    the same bracket turned in a sub-assembly. The fixtures: a clamp under a
-    hole of the lower plate alone."""
+    rounded mouth over the lower plate, a countersunk one, a spot face under
+    a drawn chamfer, a blind hole with 1 mm of floor and a blind hole past
+    two grooves; a bracket placed 30 cm along x whose arm overhangs one of
+    its holes, and with `sub_assembly` the same bracket turned in a
+    sub-assembly. The fixtures: a clamp under a hole of the lower plate
+    alone."""
     design = parts.Design()
     lower = design.root.box(0, 0, 0, 12, 6, 1, name="Lower")
     upper = design.root.box(0, 0, 1, 9, 6, 2, name="Upper")
@@ -205,6 +206,9 @@ def every_reading(sub_assembly=True):
     upper.hole(at=(4.5, 3), face="top", segments=[(0.66, None)], fillet=0.1)
     upper.hole(at=(7, 3), face="top", segments=[(0.66, 0.9)], bottom="flat")
     upper.hole(at=(7, 1.2), face="top", segments=[(0.66, None)], countersink=(1.3, 90))
+    # its walls list their lower rims first: the seat's depth is read anew
+    upper.hole(at=(2, 1.2), face="top", segments=[(0.9, 0.3), (0.66, None)], countersink=(1.0, 90),
+               edge_order="bottom_first")
     upper.hole(at=(4.5, 1.2), face="top", segments=[(0.66, 0.3), (1.0, 0.3), (1.2, 0.2), (0.66, 0.1)], bottom="flat")
     lower.hole(at=(10.5, 3), face="top", segments=[(0.66, None)])
     bracket = parts.Part("Bracket")
