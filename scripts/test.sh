@@ -26,7 +26,10 @@ build build/windows "$python" -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_
 
 # The sanitized suite and the debug interpreter's each run in one process
 # for minutes: both builds are made first, then the two run side by side,
-# each into its own log, shown in turn once both are done.
+# each into its own log, shown in turn once both are done. The fault sweep,
+# most of the suite's time, is shared between them: each makes half of its
+# faulted runs, so that every one meets one of the two instrumented builds
+# (the plain suite makes them all).
 build build/asan "$python" -DBORVANE_SANITIZE=ON
 build build/debug /usr/bin/python3-dbg
 asan_runtime=$(g++ -print-file-name=libasan.so)
@@ -37,10 +40,10 @@ sanitized() {
   # interpreter's reference totals below cover leaks.
   LD_PRELOAD="$asan_runtime $ubsan_runtime" PYTHONMALLOC=malloc \
     ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    suite build/asan "$python" --basetemp="$repo/build/asan-tmp"
+    BORVANE_SWEEP_SHARD=0/2 suite build/asan "$python" --basetemp="$repo/build/asan-tmp"
 }
 debug() {
-  suite build/debug /usr/bin/python3-dbg --basetemp="$repo/build/debug-tmp" &&
+  BORVANE_SWEEP_SHARD=1/2 suite build/debug /usr/bin/python3-dbg --basetemp="$repo/build/debug-tmp" &&
     BORVANE_BUILD=build/debug /usr/bin/python3-dbg "$repo/tests/leakcheck.py"
 }
 sanitized >build/asan-suite.log 2>&1 & asan_pid=$!

@@ -16,6 +16,7 @@ the user a message box, or a line of its report, that the fault-free run
 does not: the count of operations does not say what is missing. A run that
 makes nothing at all is seen as it is."""
 
+import os
 import re
 import sys
 from collections import Counter, namedtuple
@@ -313,6 +314,19 @@ def faults(uses, every_use=None, end_only=False):
     return found
 
 
+def shard(runs):
+    """The faulted runs this process makes: all of them, or with
+    BORVANE_SWEEP_SHARD=k/n the k-th of n shares. The instrumented suites
+    (sanitizers, debug interpreter) each take one share, so that between
+    them every faulted run meets both; each fault's raising and falsy runs
+    fall in different shares, and each share holds both kinds."""
+    spec = os.environ.get("BORVANE_SWEEP_SHARD")
+    if not spec:
+        return runs
+    k, n = map(int, spec.split("/"))
+    return [fault for at, fault in enumerate(runs) if (at // 2 + at) % n == k]
+
+
 def problems(session, shop, fault):
     found = []
     if session.handler_errors and not (fault.member in REACH_THE_HOST and fault.nth == 1):
@@ -446,7 +460,7 @@ def sweep(addin_folder, appdata, phase):
     if bare:
         different["no fault"] = [d.text for d in bare]
     scenario = SCENARIOS.get(phase, SCENARIOS["ok"])
-    runs = faults(uses, scenario.every_use, scenario.end_only)
+    runs = shard(faults(uses, scenario.every_use, scenario.end_only))
     for fault in runs:
         session, shop = representative(addin_folder, appdata, phase, fault)
         found = problems(session, shop, fault)
