@@ -9,6 +9,7 @@
 
 #include "pyglue/pyglue.hpp"
 
+#include <string>
 #include <vector>
 
 namespace camsteps {
@@ -23,9 +24,11 @@ double drill_point_cm(double diameter_cm);
 // Writes the notes of one hole made from end `s`, whose record faces are
 // `faces` (the walk's kept faces, in the record's order): the further faces
 // of its segments, what lies beyond its far end when the walk reached it,
-// and a drawn cone at its mouth. Nothing without a list of notes. Errors
-// of the host reach the caller.
+// a drawn cone at its mouth and a countersink drawn at its far mouth, which
+// the hole's work leaves uncut (`place` names the direction in the report,
+// as the builders do). Nothing without a list of notes. Errors of the host
+// reach the caller.
 void tell_of_hole(const run_notes& notes, hole_line& line, hole_walls& hole, const side_walk& side, end_sign s,
-                  const std::vector<object>& faces);
+                  const std::vector<object>& faces, const std::string& place = {});
 
 }  // namespace camsteps
