@@ -231,32 +231,40 @@ object axis_face(hole_line& line, hole_walls& hole, const side& s) {
     camsteps::wall& w = line.at(s.s > 0 ? hole.walls.front() : hole.walls.back());
     const vec3 out = axis_out_of(w, e.direction);
     if (e.planar && lies_along(e.normal, out)) return e.face;
+    camsteps::rim* mouth = line.rim_at(w, s.s);
+    if (!mouth) return e.face;
     const camsteps::host_kinds& kinds = line.kinds();
-    object face = e.face;
+    // Out from the mouth's rim: at each rim a plane square to the hole
+    // gives the axis; else the round or cone met there leads on to its far
+    // rim.
+    std::optional<camsteps::rim> further_rim;
+    camsteps::rim* at = mouth;
+    object came_from = w.token;
     double reached_cm = w.diameter_cm;
     for (int layer = 0; layer < mouth_layers; ++layer) {
-        std::vector<camsteps::rim> rims = camsteps::far_rims(line, face, reached_cm);
-        if (rims.empty()) break;
-        camsteps::rim& outer = *std::max_element(rims.begin(), rims.end(), [](const auto& a, const auto& b) {
-            return to_double(a.circle.attr("radius")) < to_double(b.circle.attr("radius"));
-        });
-        reached_cm = 2 * to_double(outer.circle.attr("radius"));
-        const object token = face.attr("entityToken");
-        const std::vector<object>& faces = line.faces_at(outer);
+        const std::vector<object>& faces = line.faces_at(*at);
         object further;
         for (size_t i = 0; i < faces.size(); ++i) {
-            if (equal(line.tokens_at(outer)[i], token)) continue;
-            const handle kind = line.kind_at(outer, i);
+            if (layer == 0 ? line.is_own(*at, i, w) : equal(line.tokens_at(*at)[i], came_from)) continue;
+            const handle kind = line.kind_at(*at, i);
             if (equal(kind, kinds.plane)) {
                 const object normal =
-                    get_index(faces[i].attr("evaluator").call_method("getNormalAtPoint", line.point_on(outer)), 1);
+                    get_index(faces[i].attr("evaluator").call_method("getNormalAtPoint", line.point_on(*at)), 1);
                 if (!normal.is_none() && lies_along(xyz_of(normal), out)) return faces[i];
             } else if (!further && (equal(kind, kinds.cone) || equal(kind, kinds.torus))) {
                 further = faces[i];
             }
         }
         if (!further) break;
-        face = std::move(further);
+        std::vector<camsteps::rim> rims = camsteps::far_rims(line, further, reached_cm);
+        if (rims.empty()) break;
+        camsteps::rim& widest = *std::max_element(rims.begin(), rims.end(), [](const auto& a, const auto& b) {
+            return to_double(a.circle.attr("radius")) < to_double(b.circle.attr("radius"));
+        });
+        reached_cm = 2 * to_double(widest.circle.attr("radius"));
+        came_from = further.attr("entityToken");
+        further_rim = std::move(widest);
+        at = &*further_rim;
     }
     return e.face;
 }
