@@ -88,6 +88,8 @@ std::optional<drawn_cone> drawn_cone_at(hole_line& line, rim& mouth, const wall&
 std::optional<drawn_cone> countersink_at(hole_line& line, const hole_walls& hole, end_sign s) {
     wall& w = line.at(s > 0 ? hole.walls.front() : hole.walls.back());
     if (!w.cones_in_body) return std::nullopt;
+    // A floor or a drill's point closes the end: no rim there need be read.
+    if (line.hits() && capped_at(line, hole, s)) return std::nullopt;
     rim* mouth = line.rim_at(w, s);
     if (!mouth) return std::nullopt;
     const std::vector<object>& faces = line.faces_at(*mouth);

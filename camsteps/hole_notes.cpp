@@ -21,7 +21,7 @@ double drill_point_cm(double diameter_cm) {
 }
 
 void tell_of_hole(const run_notes& notes, hole_line& line, hole_walls& hole, const side_walk& side, end_sign s,
-                  const std::vector<object>& faces, const std::string& place) {
+                  const std::vector<object>& faces, const std::optional<std::string>& far_place) {
     if (!notes.list() || faces.empty()) return;
     for (size_t k = 0; k < side.segments.size(); ++k) {
         const segment_read& segment = side.segments[k];
@@ -49,9 +49,9 @@ void tell_of_hole(const run_notes& notes, hole_line& line, hole_walls& hole, con
     }
     // No tool entering at this end reaches the countersink of the other:
     // the part turned over does.
-    if (side.to_far_end)
+    if (side.to_far_end && far_place)
         if (const std::optional<drawn_cone> far = countersink_at(line, hole, -s))
-            notes.add(far_mouth_uncut{far->diameter_cm, place});
+            notes.add(far_mouth_uncut{far->diameter_cm, *far_place});
 }
 
 }  // namespace camsteps

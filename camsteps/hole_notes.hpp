@@ -9,6 +9,7 @@
 
 #include "pyglue/pyglue.hpp"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,10 +26,11 @@ double drill_point_cm(double diameter_cm);
 // `faces` (the walk's kept faces, in the record's order): the further faces
 // of its segments, what lies beyond its far end when the walk reached it,
 // a drawn cone at its mouth and a countersink drawn at its far mouth, which
-// the hole's work leaves uncut (`place` names the direction in the report,
-// as the builders do). Nothing without a list of notes. Errors of the host
-// reach the caller.
+// the hole's work leaves uncut: `far_place` names the direction in the
+// report, as the builders do; none for a hole the run does not make from
+// `s` (it waits for the part turned over), whose far mouth is no loss.
+// Nothing without a list of notes. Errors of the host reach the caller.
 void tell_of_hole(const run_notes& notes, hole_line& line, hole_walls& hole, const side_walk& side, end_sign s,
-                  const std::vector<object>& faces, const std::string& place = {});
+                  const std::vector<object>& faces, const std::optional<std::string>& far_place = std::string());
 
 }  // namespace camsteps

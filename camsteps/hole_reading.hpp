@@ -249,7 +249,8 @@ struct drawn_cone {
 std::optional<drawn_cone> drawn_cone_at(hole_line& line, rim& mouth, const wall& w);
 // The countersink drawn at the hole's end `s`: a cone at the end wall's
 // rim there that widens to the part's surface (a drill's point narrows).
-// None when there is none, or the wall's body has no cone at all.
+// None when there is none, the wall's body has no cone at all, or the
+// line's cast finds the end closed.
 std::optional<drawn_cone> countersink_at(hole_line& line, const hole_walls& hole, end_sign s);
 
 // How far below the part's surface the point of a tool of the cone's angle

@@ -115,10 +115,14 @@ private:
     }
 
     // Where the report names a hole entered this way: a tilted direction as
-    // the builders name it, nothing along the setup's axis.
-    std::string place_of(const vec3& direction) const {
-        if (setup_z_ && std::abs(dot(direction, *setup_z_)) > axis_merge_threshold(module_)) return {};
-        return " for direction " + axis_label(direction);
+    // the builders name it, nothing along the setup's axis; none from below
+    // the setup, which the run leaves for the part turned over.
+    std::optional<std::string> place_of(const vec3& direction) const {
+        if (!setup_z_) return " for direction " + axis_label(direction);
+        const double along = dot(direction, *setup_z_);
+        if (std::abs(along) <= axis_merge_threshold(module_)) return " for direction " + axis_label(direction);
+        if (along < 0) return std::nullopt;
+        return std::string();
     }
 
     side_fate side_of_grooved(hole_line& line, hole_walls& hole, const side& s, handle records) {
