@@ -230,3 +230,21 @@ def test_the_analysis_records_the_face_the_hole_opens_in(session, addin, segment
     [record] = found
     assert record["entry_direction"] == MINUS_Y
     assert record["orientation_face"].entityToken == plate.face("top").entityToken
+
+
+@pytest.mark.parametrize("every_direction", [False, True], ids=["setup axis", "3+2"])
+def test_a_hole_left_for_the_part_turned_over_names_no_far_countersink(workshop, every_direction):
+    """A through hole countersunk at its top, 5 mm under another plate: it
+    opens only from below and waits for the part turned over, whose run cuts
+    the countersink; this run names the hole, not the countersink."""
+    design = parts.Design()
+    lower = design.root.box(0, 0, 0, 8, 4, 1, name="Lower")
+    lower.hole(at=(2, 2), face="top", segments=[(0.66, None)], countersink=(1.3, 90))
+    lower.hole(at=(6, 2), face="top", segments=[(0.66, None)])
+    upper = design.root.box(0, 0, 1.5, 4, 4, 2.5, name="Upper")
+    shop = workshop(models=[lower.brep, upper.brep], library=LIBRARY)
+    if every_direction and shop.addin.hole_3x2 is None:
+        pytest.skip("multi_axis is not built")
+    shop.run("drilling", "chamfer", chamfer="16", every_direction=every_direction)
+    count = sum(len(names) for names in shop.tree().values())
+    assert shop.texts == [COMPLETED % count + "\n1 hole opens only from below the setup and needs the part turned over."]
