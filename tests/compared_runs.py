@@ -218,7 +218,7 @@ def told(difference, first, second, roles):
         return "{%s}" % ", ".join(sorted(str(roles.get(p, p)) for p in places)) if places else "none"
 
     what, key = difference.what, difference.key
-    name = "/".join((key[0],) + key[1] + (key[2],)) if what != "line" else None
+    name = "/".join((key[0],) + key[1] + (key[2],)) if what not in ("line", "order") else None
     if what == "operation":
         return "%s (tool %s): %s has %s, %s has %s" % (
             name, key[4], first, " and ".join(map(faces, difference.first)) or "none",

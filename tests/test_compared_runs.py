@@ -3,7 +3,7 @@ fault they are there to find is found, so that none passes for want of a
 check that cannot fail."""
 
 import pytest
-from compared_runs import Run, along_setup_axis, differences
+from compared_runs import Run, along_setup_axis, differences, told
 from simhost.session import ToolInfo, WorkInfo
 from test_generated_parts import MODES_CHECK, Seen, explained_by
 
@@ -29,7 +29,10 @@ def every_direction(*work, lines=("Borvane completed: 3 operation(s) created!",)
 
 
 def kinds(first, second):
-    return sorted(d.what for d in differences(first, second))
+    found = differences(first, second)
+    # each is told as a sentence, faces named
+    assert all(isinstance(told(d, first.name, second.name, {}), str) for d in found)
+    return sorted(d.what for d in found)
 
 
 def unexplained(first, second):
