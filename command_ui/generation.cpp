@@ -10,7 +10,6 @@
 #include "camsteps/report.hpp"
 
 #include <algorithm>
-#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -102,45 +101,46 @@ void tell_settings_not_used(handle module, const run_parameters& run) {
 }
 
 // The run's operations whose toolpath is done with an error, each with
-// its name as the report gives it; empty when the host would not say of
-// one of them whether it failed.
-std::optional<std::vector<std::string>> failed_toolpaths(const run_parameters& run, const to_generate& operations) {
+// its name as the report gives it, and whether the host said of each one
+// whether it failed.
+struct failures {
+    std::vector<std::string> names;
+    bool all_read = true;
+};
+
+failures failed_toolpaths(const run_parameters& run, const to_generate& operations) {
     std::unordered_map<const void*, std::string> names;
     for (const camsteps::kept_operation& kept : camsteps::notes_of<camsteps::kept_operation>(run.notes))
         names.emplace(kept.operation.ptr(), kept.name);
-    std::vector<std::string> failed;
-    bool read = true;
+    failures found;
     for (const object& operation : operations.operations) {
         guard(catches::ordinary_errors, [&] {
             if (!operation.attr("hasError").truthy()) return;
             const auto named = names.find(operation.ptr());
-            failed.push_back(named != names.end() && !named->second.empty() ? named->second
-                                                                            : to_string(operation.attr("name")));
-        }, [&](const python_error&) { read = false; });
+            found.names.push_back(named != names.end() && !named->second.empty() ? named->second
+                                                                                 : to_string(operation.attr("name")));
+        }, [&](const python_error&) { found.all_read = false; });
     }
-    if (!read) return std::nullopt;
-    return failed;
+    return found;
 }
 
 // The first line after a cancel: the generation goes on in the host or
 // stops there, and what it made of the request stands. A toolpath done
 // with an error is no toolpath generated: it is counted apart, and each
-// failed operation, left standing, is named in the report.
+// failed operation, left standing, is named in the report. One the host
+// would not say of whether it failed leaves every toolpath to be checked.
 std::string cancelled_line(handle future, const run_parameters& run, const to_generate& operations) {
     long long done = -1;
     guard(catches::ordinary_errors, [&] { done = to_long(future.attr("numberOfCompleted")); },
           [](const python_error&) {});
+    const failures failed = failed_toolpaths(run, operations);
+    const camsteps::run_notes notes(run.notes);
+    for (const std::string& name : failed.names) notes.add(camsteps::toolpath_failed{name});
+    if (!failed.all_read) notes.add(camsteps::generation_left{camsteps::generation_fault::not_followed});
     const std::string line = "Borvane: toolpath generation was cancelled";
     const std::string all = std::to_string(operations.count());
-    const std::optional<std::vector<std::string>> failed = done < 0 ? std::nullopt : failed_toolpaths(run, operations);
-    const camsteps::run_notes notes(run.notes);
-    if (!failed) {
-        // Which toolpaths failed is not known: none was removed either.
-        if (done >= 0) notes.add(camsteps::generation_left{camsteps::generation_fault::not_followed});
-        return line + " before all " + all + " toolpaths were generated.";
-    }
-    for (const std::string& name : *failed) notes.add(camsteps::toolpath_failed{name});
-    const long long failures = static_cast<long long>(failed->size());
+    if (done < 0 || !failed.all_read) return line + " before all " + all + " toolpaths were generated.";
+    const long long failures = static_cast<long long>(failed.names.size());
     const std::string generated = std::to_string(std::max(0LL, done - failures));
     if (failures == 0) return line + ": " + generated + " of " + all + " toolpaths were generated.";
     return line + ": " + generated + " of " + all + " toolpaths were generated, " + std::to_string(failures) +

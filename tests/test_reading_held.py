@@ -13,13 +13,15 @@ from simhost import parts
 BENCH_KINDS = [[(0.8, None)], [(1.1, 0.6), (0.66, None)], [(0.5, None)]]
 
 
-def bench_plate(holes):
-    """The bench's plate (bench/analysis.py) of `holes` holes."""
+def bench_plate(holes, edge_order="top_first"):
+    """The bench's plate (bench/analysis.py) of `holes` holes, each face's
+    rims listed in `edge_order`."""
     per_row = max(1, int(holes ** 0.5))
     rows = -(-holes // per_row)
     body = parts.Design().root.box(0, 0, 0, 2.0 * per_row + 1, 2.0 * rows + 1, 2, name="Plate")
     for i in range(holes):
-        body.hole(at=(1.5 + 2.0 * (i % per_row), 1.5 + 2.0 * (i // per_row)), face="top", segments=BENCH_KINDS[i % 3])
+        body.hole(at=(1.5 + 2.0 * (i % per_row), 1.5 + 2.0 * (i // per_row)), face="top", segments=BENCH_KINDS[i % 3],
+                  edge_order=edge_order)
     return body
 
 
@@ -33,10 +35,12 @@ def calls_of(session, analyse):
 # the same records (a rim read where the wall's length places it) shows
 # here, whatever it found. A change meant to cost more or less: measure it
 # with bench/compare.py and set the figures anew.
-@pytest.mark.parametrize("mode, holes, calls", [("axis", 30, 1555), ("3+2", 30, 1939)])
-def test_the_analysis_of_a_fixed_plate_makes_exactly_its_host_calls(session, addin, mode, holes, calls):
+@pytest.mark.parametrize("mode, edge_order, holes, calls", [
+    ("axis", "top_first", 30, 1555), ("3+2", "top_first", 30, 1939),
+    ("axis", "bottom_first", 30, 1935), ("3+2", "bottom_first", 30, 2369)])
+def test_the_analysis_of_a_fixed_plate_makes_exactly_its_host_calls(session, addin, mode, edge_order, holes, calls):
     session.new_document()
-    plate = bench_plate(holes)
+    plate = bench_plate(holes, edge_order)
     z = adsk.core.Vector3D.create(0, 0, 1)
     if mode == "axis":
         def analyse():

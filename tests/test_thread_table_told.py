@@ -56,3 +56,12 @@ def test_a_part_without_holes_needs_no_thread_table(workshop, monkeypatch):
     missing(sys.modules["iso_threads"], monkeypatch)
     dialog.ok()
     assert shop.texts == ["No accessible holes found."]
+
+
+@pytest.mark.parametrize("every_direction", [False, True], ids=["setup axis", "3+2"])
+def test_a_thread_range_to_mill_without_its_table_is_refused_naming_it(workshop, monkeypatch, every_direction):
+    shop = workshop(holes=[PLAIN, M8])
+    dialog = shop.fill("thread_cut", thread_range=("M8x1.25", "M12x1.75"), every_direction=every_direction)
+    missing(sys.modules["iso_threads"], monkeypatch)
+    dialog.ok()
+    assert shop.texts == [MISSING] and shop.session.handler_errors == [] and shop.operations() == []
