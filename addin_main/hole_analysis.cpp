@@ -228,7 +228,9 @@ public:
         if (!kept_) {
             unit_thread_table read;
             guard(catches::ordinary_errors, [&] { read = thread_table_by_unit(module_, none()); },
-                  [](const python_error&) { throw camsteps::unusable_thread_table(camsteps::missing_thread_table_text()); });
+                  [](const python_error&) {
+                      throw camsteps::unusable_thread_table(camsteps::missing_thread_table_text());
+                  });
             table_ = std::move(read.table);
             kept_ = read.unit_read;
         }

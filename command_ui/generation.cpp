@@ -140,10 +140,10 @@ std::string cancelled_line(handle future, const run_parameters& run, const to_ge
     const std::string line = "Borvane: toolpath generation was cancelled";
     const std::string all = std::to_string(operations.count());
     if (done < 0 || !failed.all_read) return line + " before all " + all + " toolpaths were generated.";
-    const long long failures = static_cast<long long>(failed.names.size());
-    const std::string generated = std::to_string(std::max(0LL, done - failures));
-    if (failures == 0) return line + ": " + generated + " of " + all + " toolpaths were generated.";
-    return line + ": " + generated + " of " + all + " toolpaths were generated, " + std::to_string(failures) +
+    const long long failed_count = static_cast<long long>(failed.names.size());
+    const std::string generated = std::to_string(std::max(0LL, done - failed_count));
+    if (failed_count == 0) return line + ": " + generated + " of " + all + " toolpaths were generated.";
+    return line + ": " + generated + " of " + all + " toolpaths were generated, " + std::to_string(failed_count) +
            " failed.";
 }
 
