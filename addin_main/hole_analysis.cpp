@@ -232,9 +232,14 @@ bool opens_at(hole_line& line, wall& end, handle setup_z, camsteps::end_sign s) 
 class thread_table_once {
 public:
     explicit thread_table_once(handle module) : module_(module) {}
+    // A metric table that cannot be read ends the analysis, naming it.
     handle get() {
         if (!kept_) {
-            unit_thread_table read = thread_table_by_unit(module_, none());
+            unit_thread_table read;
+            guard(catches::ordinary_errors, [&] { read = thread_table_by_unit(module_, none()); },
+                  [](const python_error&) {
+                      throw camsteps::unusable_thread_table(camsteps::missing_thread_table_text());
+                  });
             table_ = std::move(read.table);
             kept_ = read.unit_read;
         }
@@ -346,13 +351,15 @@ private:
         std::vector<object> faces;
         std::vector<bool> through;
         object record;
+        // The table is the user's file, not the host's: a table that cannot
+        // serve the match ends the analysis, never this hole alone.
+        const std::optional<camsteps::thread_match> thread =
+            camsteps::match_thread(analysis_.threads.get(), side.diameters_cm.back() * 10.0);
         const bool whole = camsteps::read_whole([&] {
             for (const camsteps::segment_read& segment : side.segments) {
                 faces.push_back(line_.at(segment.walls.front()).face);
                 through.push_back(segment.through);
             }
-            const std::optional<camsteps::thread_match> thread =
-                camsteps::match_thread(analysis_.threads.get(), side.diameters_cm.back() * 10.0);
             const std::string designation = thread ? str_of(thread->designation) : std::string();
             const std::string report_type = holes::report_type(faces.size(), designation);
             camsteps::tell_of_hole(notes_, line_, hole, side, +1, faces);
@@ -447,9 +454,17 @@ object analyze(handle module, const arguments<7>& args) {
 object analyze_all_holes(handle module, const arguments<7>& args) {
     object result = borrow(none());
     const handle ui = args[4];
-    guard(catches::everything, [&] { result = analyze(module, args); }, [&](const python_error& error) {
+    std::string unusable_table;
+    guard(catches::everything, [&] {
+        try {
+            result = analyze(module, args);
+        } catch (const camsteps::unusable_thread_table& table) {
+            unusable_table = table.what();
+        }
+    }, [&](const python_error& error) {
         ui.call_method("messageBox", "Hole Analysis Failed:\n" + error.traceback_text());
     });
+    if (!unusable_table.empty()) ui.call_method("messageBox", "Hole Analysis Failed:\n" + unusable_table);
     return result;
 }
 

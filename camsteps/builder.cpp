@@ -25,6 +25,7 @@ object builder::input(const char* strategy, handle tool, const std::string& name
         not_made(name, defining::name);
         return object();
     }
+    input_names_[input.ptr()] = name;
     return input;
 }
 
@@ -79,8 +80,11 @@ void builder::feeds(handle input, handle tool, const char* operation_type,
 }
 
 object builder::add(handle input) const {
+    const auto named = input_names_.find(input.ptr());
+    const std::string name = named != input_names_.end() ? named->second : std::string();
+    if (named != input_names_.end()) input_names_.erase(named);
     object operation = create_operation(folder_ops_, input);
-    if (operation) keep(operation);
+    if (operation) keep(operation, name);
     return operation;
 }
 
@@ -88,8 +92,8 @@ object builder::create(handle input) const { return create_operation(folder_ops_
 
 // Noted first: an operation the result would not take still stands, and
 // the run counts and generates it by its note.
-void builder::keep(handle operation) const {
-    notes_.add(kept_operation{borrow(operation)});
+void builder::keep(handle operation, const std::string& name) const {
+    notes_.add(kept_operation{borrow(operation), name + policy_.place()});
     gather(result_, operation);
 }
 

@@ -139,9 +139,9 @@ public:
     // operation has: created with its heights, then kept or discarded
     // (deleted from the document and named in the report).
     object create(handle input) const;
-    // Notes the operation kept in the run's notes and adds it to the
+    // Notes the operation `name` kept in the run's notes and adds it to the
     // result, which a host may refuse: the run reads the note.
-    void keep(handle operation) const;
+    void keep(handle operation, const std::string& name) const;
     void discard(handle operation, const std::string& name, defining what) const;
     // The operation `name` not made for want of `what`, named in the report.
     void not_made(const std::string& name, defining what) const;
@@ -176,6 +176,8 @@ private:
     handle setup_, library_, material_db_, ui_, folder_ops_;
     run_notes notes_;
     mutable object setup_operations_;  // read once, at the first input
+    // The name each input was given, until it is added.
+    mutable std::unordered_map<const void*, std::string> input_names_;
     object result_;
     // The further faces of each segment face the run's notes give, read at
     // the first selection.

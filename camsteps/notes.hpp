@@ -193,10 +193,12 @@ struct made_operation {
 // generates and counts what its builders kept by these, not by listing
 // their results: a host collection may refuse to take an operation, or to
 // give it back.
+// `name` as the report names it, its place included.
 struct kept_operation {
     static constexpr const char* kind = "kept";
     object operation;
-    auto fields() const { return std::tie(operation); }
+    std::string name;
+    auto fields() const { return std::tie(operation, name); }
 };
 
 // Faces left short of their own diameter, which the run names unless one
@@ -386,6 +388,15 @@ struct generation_left {
     static constexpr const char* kind = "generation_left";
     generation_fault why;
     auto fields() const { return std::tie(why); }
+};
+
+// An operation of the run whose toolpath failed while the run did not
+// delete it: the user cancelled the generation, which may still go on.
+// `name` as the report names it.
+struct toolpath_failed {
+    static constexpr const char* kind = "toolpath_failed";
+    std::string name;
+    auto fields() const { return std::tie(name); }
 };
 
 // The machine settings file could not be used: the line its module gives.

@@ -109,17 +109,55 @@ std::optional<object> write_counterbore_record(handle tapped_record) {
     return record;
 }
 
+namespace {
+
+// Where the user finds each table.
+constexpr const char* METRIC_TABLE = "ISO_THREAD_RANGES in iso_threads.py";
+constexpr const char* INCH_TABLE = "UN_THREAD_RANGES in un_threads.py";
+constexpr const char* TABLE_MENDED = "mend or restore that file in the add-in's folder.";
+
+// The inch table only when it is that very object; every other table
+// stands where the metric one does.
+std::string table_name(handle table) {
+    bool inch = false;
+    guard(catches::ordinary_errors, [&] {
+        const object loaded = import("sys").attr("modules").call_method("get", "un_threads");
+        inch = !loaded.is_none() && loaded.attr("UN_THREAD_RANGES").ptr() == table.ptr();
+    }, [](const python_error&) {});
+    return inch ? INCH_TABLE : METRIC_TABLE;
+}
+
+}  // namespace
+
+std::string missing_thread_table_text() {
+    return std::string("The thread table ") + METRIC_TABLE + " could not be read: " + TABLE_MENDED;
+}
+
 std::optional<thread_match> match_thread(handle table, double diameter_mm) {
+    if (table.is_none()) throw unusable_thread_table(missing_thread_table_text());
     std::optional<thread_match> match;
-    any_item(table, [&](handle designation, handle row) {
-        const thread_row thread(row);
-        if (thread.band_low_mm() - thread_band_slack_mm <= diameter_mm &&
-            diameter_mm <= thread.band_high_mm() + thread_band_slack_mm) {
-            match = thread_match{borrow(row), borrow(designation)};
-            return true;
-        }
-        return false;
+    std::string fault;
+    guard(catches::ordinary_errors, [&] {
+        any_item(table, [&](handle designation, handle row) {
+            // A row is read as far as the match reads it, and no further.
+            guard(catches::ordinary_errors, [&] {
+                const thread_row thread(row);
+                if (thread.band_low_mm() - thread_band_slack_mm <= diameter_mm &&
+                    diameter_mm <= thread.band_high_mm() + thread_band_slack_mm)
+                    match = thread_match{borrow(row), borrow(designation)};
+            }, [&](const python_error&) {
+                std::string named;
+                guard(catches::ordinary_errors, [&] { named = str_of(designation); }, [](const python_error&) {});
+                fault = "its row for " + named + " has no tap-hole band of two numbers";
+            });
+            return match.has_value() || !fault.empty();
+        });
+    }, [&](const python_error&) {
+        if (fault.empty()) fault = "it is no table of thread designations and their rows";
     });
+    if (!fault.empty())
+        throw unusable_thread_table("The thread table " + table_name(table) + " cannot be used: " + fault + "; " +
+                                    TABLE_MENDED);
     return match;
 }
 

@@ -7,6 +7,7 @@
 #include "pyglue/pyglue.hpp"
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -103,7 +104,21 @@ struct thread_match {
     object row;
     object designation;
 };
+// Throws unusable_thread_table when the table, or a row it reads, cannot
+// serve the match; a table of None is one that could not be read.
 std::optional<thread_match> match_thread(handle table, double diameter_mm);
+
+// The thread table is a file of the add-in's folder, which the user can
+// mend or restore: a table missing or unusable ends an analysis with its
+// failure box naming the table and what is wrong with it, never as a
+// fault of a hole nor as a traceback. `what()` is that text.
+class unusable_thread_table : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+// The text for a table that could not be read at all: the metric one, the
+// table every other falls back to.
+std::string missing_thread_table_text();
 
 // What an analysis found of one hole, as its record states it.
 struct hole_found {

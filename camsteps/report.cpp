@@ -254,6 +254,11 @@ const std::vector<spelling>& spellings() {
                                  [](const generation_left& n, long long, const size_spelling&) {
                                      return std::string(GENERATION_FAULT_WORDS[static_cast<size_t>(n.why)]);
                                  }),
+        spelled<toolpath_failed>(section::as_told,
+                                 [](const toolpath_failed& n, long long, const size_spelling&) {
+                                     return n.name + " has a failed toolpath and was not removed: delete it before "
+                                                     "machining.";
+                                 }),
         spelled<settings_unused>(section::as_told,
                                  [](const settings_unused& n, long long, const size_spelling&) { return n.line; }),
     };

@@ -123,7 +123,7 @@ bool add_tapping(const builder& b, handle tap, const std::string& designation, d
     // Noted before it joins the result: a run that fails on the way still
     // knows the tap it must take out if its core hole was never drilled.
     b.made(made_role::thread, operation, name, list_of(faces));
-    b.keep(operation);
+    b.keep(operation, name);
     return true;
 }
 

@@ -145,7 +145,7 @@ void add_thread_milling(const builder& b, const thread_group_key& key, const siz
     }
     // Noted before it joins the result, as a tap is.
     b.made(made_role::thread, operation, name, list_of(faces));
-    b.keep(operation);
+    b.keep(operation, name);
 }
 
 void mill_thread(const builder& b, const ends_told& told, const thread_group_key& key, const thread_group& group) {

@@ -107,7 +107,11 @@ void read_options(const dialog_reader& in, run_parameters& run) {
 }
 
 double nominal_dia_mm(const dialog_reader& in, handle designation) {
-    return camsteps::thread_row(get_item(addin_calls(in.module()).get_thread_db(), designation)).nominal_mm();
+    object table;
+    // The user's file, gone since the dialog opened: named, never a traceback.
+    guard(catches::ordinary_errors, [&] { table = addin_calls(in.module()).get_thread_db(); },
+          [&](const python_error&) { in.refuse(camsteps::missing_thread_table_text()); });
+    return camsteps::thread_row(get_item(table, designation)).nominal_mm();
 }
 
 void read_thread_range(const dialog_reader& in, run_parameters& run) {

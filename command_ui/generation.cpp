@@ -9,7 +9,9 @@
 
 #include "camsteps/report.hpp"
 
+#include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace command_ui {
@@ -98,16 +100,51 @@ void tell_settings_not_used(handle module, const run_parameters& run) {
     }, [](const python_error&) {});
 }
 
+// The run's operations whose toolpath is done with an error, each with
+// its name as the report gives it, and whether the host said of each one
+// whether it failed.
+struct failures {
+    std::vector<std::string> names;
+    bool all_read = true;
+};
+
+failures failed_toolpaths(const run_parameters& run, const to_generate& operations) {
+    std::unordered_map<const void*, std::string> names;
+    for (const camsteps::kept_operation& kept : camsteps::notes_of<camsteps::kept_operation>(run.notes))
+        names.emplace(kept.operation.ptr(), kept.name);
+    failures found;
+    for (const object& operation : operations.operations) {
+        guard(catches::ordinary_errors, [&] {
+            if (!operation.attr("hasError").truthy()) return;
+            const auto named = names.find(operation.ptr());
+            found.names.push_back(named != names.end() && !named->second.empty() ? named->second
+                                                                                 : to_string(operation.attr("name")));
+        }, [&](const python_error&) { found.all_read = false; });
+    }
+    return found;
+}
+
 // The first line after a cancel: the generation goes on in the host or
-// stops there, and what it made of the request stands.
-std::string cancelled_line(handle future, long long count) {
-    std::string done;
-    guard(catches::ordinary_errors, [&] { done = str_of(future.attr("numberOfCompleted")); },
+// stops there, and what it made of the request stands. A toolpath done
+// with an error is no toolpath generated: it is counted apart, and each
+// failed operation, left standing, is named in the report. One the host
+// would not say of whether it failed leaves every toolpath to be checked.
+std::string cancelled_line(handle future, const run_parameters& run, const to_generate& operations) {
+    long long done = -1;
+    guard(catches::ordinary_errors, [&] { done = to_long(future.attr("numberOfCompleted")); },
           [](const python_error&) {});
+    const failures failed = failed_toolpaths(run, operations);
+    const camsteps::run_notes notes(run.notes);
+    for (const std::string& name : failed.names) notes.add(camsteps::toolpath_failed{name});
+    if (!failed.all_read) notes.add(camsteps::generation_left{camsteps::generation_fault::not_followed});
     const std::string line = "Borvane: toolpath generation was cancelled";
-    const std::string all = std::to_string(count);
-    if (done.empty()) return line + " before all " + all + " toolpaths were generated.";
-    return line + ": " + done + " of " + all + " toolpaths were generated.";
+    const std::string all = std::to_string(operations.count());
+    if (done < 0 || !failed.all_read) return line + " before all " + all + " toolpaths were generated.";
+    const long long failed_count = static_cast<long long>(failed.names.size());
+    const std::string generated = std::to_string(std::max(0LL, done - failed_count));
+    if (failed_count == 0) return line + ": " + generated + " of " + all + " toolpaths were generated.";
+    return line + ": " + generated + " of " + all + " toolpaths were generated, " + std::to_string(failed_count) +
+           " failed.";
 }
 
 }  // namespace
@@ -136,7 +173,9 @@ void generate_and_report(handle module, const run_parameters& run, const run_res
     // generation: the host may still be generating, and an operation
     // without its toolpath yet is no failed one.
     if (seen == generation::cancelled) {
-        show(run.ui, cancelled_line(future, count) + report_text(module, run));
+        // Its lines name the failed operations in the report: told first.
+        const std::string first = cancelled_line(future, run, operations);
+        show(run.ui, first + report_text(module, run));
         return;
     }
     if (seen != generation::completed) {

@@ -179,11 +179,15 @@ run_result run_in_every_direction(handle module, const run_parameters& run) {
     const object all_bodies = hole_3x2.attr("get_all_bodies_from_models")(context.models());
 
     const object obstacles = context.obstacles();
+    // A table that cannot be read is the analysis' to tell, by name, when
+    // a hole needs it: None stands for it.
+    object threads = borrow(none());
+    guard(catches::ordinary_errors, [&] { threads = addin.get_thread_db(); }, [](const python_error&) {});
     const object holes = call_by_keyword(
         hole_3x2.attr(multi_axis::analyze_sig.name),
         {{param::setup, run.setup}, {param::models, context.models()}, {param::setup_z_axis, context.setup_z_axis()},
          {param::model_to_wcs, context.model_to_wcs()}, {param::ui, context.ui()},
-         {param::thread_ranges, addin.get_thread_db()}, {param::obstacles, obstacles}, {param::notes, run.notes}});
+         {param::thread_ranges, threads}, {param::obstacles, obstacles}, {param::notes, run.notes}});
     if (!holes.truthy()) {
         show(run.ui, "No accessible holes found (3+2 mode)." + report_text(module, run));
         return {};

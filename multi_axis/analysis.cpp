@@ -197,11 +197,17 @@ object analyze(handle module, handle models, handle setup_z_axis, handle thread_
 object analyze_all_holes_3x2(handle module, const arguments<8>& args) {
     const auto [setup, models, setup_z_axis, modelToWcsTransform, ui, thread_ranges, obstacles, notes] = args;
     object result = borrow(none());
-    guard(catches::everything,
-          [&] { result = analyze(module, models, setup_z_axis, thread_ranges, obstacles, notes); },
-          [&](const python_error& error) {
-              ui.call_method("messageBox", "3+2 Hole Analysis Failed:\n" + error.traceback_text());
-          });
+    std::string unusable_table;
+    guard(catches::everything, [&] {
+        try {
+            result = analyze(module, models, setup_z_axis, thread_ranges, obstacles, notes);
+        } catch (const camsteps::unusable_thread_table& table) {
+            unusable_table = table.what();
+        }
+    }, [&](const python_error& error) {
+        ui.call_method("messageBox", "3+2 Hole Analysis Failed:\n" + error.traceback_text());
+    });
+    if (!unusable_table.empty()) ui.call_method("messageBox", "3+2 Hole Analysis Failed:\n" + unusable_table);
     return result;
 }
 

@@ -188,13 +188,15 @@ def test_a_line_left_out_is_told_for_each_hole_it_may_hold(ma, session, holes, m
     assert analyse(ma, [body.brep], notes=notes) is None and notes == told and session.message_boxes == []
 
 
-@pytest.mark.parametrize("threads, reason", [({"M1": (1.0,)}, "IndexError"), (object(), "AttributeError")])
+@pytest.mark.parametrize("threads, reason", [({"M1": (1.0,)}, "its row for M1 has no tap-hole band of two numbers"),
+                                             (object(), "it is no table of thread designations and their rows")])
 def test_a_broken_thread_table_ends_the_analysis(ma, session, threads, reason):
     _, body = plate()
     body.hole(at=(3, 3), face="top", segments=[(0.6, 1.0)], bottom="flat")
     assert analyse(ma, [body.brep], threads=threads) is None
     [(text, title)] = session.message_boxes
-    assert text.startswith("3+2 Hole Analysis Failed:\n") and reason in text and title is None
+    assert text.startswith("3+2 Hole Analysis Failed:\nThe thread table ") and reason in text and title is None
+    assert "Traceback" not in text
 
 
 def test_thread_bands_are_widened_and_the_first_row_wins(ma):

@@ -372,7 +372,20 @@ USERS_OWN = ("My drill", "My contour")
 # How much a run made: no more a line of its own than the run's count.
 COUNT_LINE = re.compile(r"Borvane completed: \d+ operation\(s\) created!|\(\d+ error operation\(s\) removed "
                         r"automatically\)")
+REMOVED_COUNT = re.compile(r"\(\d+ error operation\(s\) removed automatically\)")
 REPORTS = ("Borvane completed: ", "No operations created.", "Borvane: toolpath generation was cancelled")
+# A failed toolpath a cancelled run names; and the lines by which a run
+# says it did not see its toolpaths generated through, which leave every
+# toolpath, a failed one too, to be checked. A run not cancelled (a
+# progress dialog without its Cancel button) removes the failed operation
+# instead, and counts it.
+FAILED_TOOLPATH = re.compile(r".+ has a failed toolpath and was not removed: delete it before machining\.")
+GENERATION_UNSEEN = ("No toolpath was generated: the host would not gather the operations for it. Generate them "
+                     "before machining.",
+                     "No toolpath was generated: the host would not start generating them. Generate them before "
+                     "machining.",
+                     "Toolpath generation could not be followed to its end, and no failed toolpath was removed: "
+                     "check every toolpath before machining.")
 # A thread the host would not let the run delete, which the report names.
 TOLD_TO_DELETE = re.compile(r"(.+?)(?: for direction \S+)? has no tap drill before it .* delete it before machining\.")
 # The OK handler's box for a failure that ends the run.
@@ -488,7 +501,9 @@ def sweep(addin_folder, appdata, phase):
         # Once the run's operations are made, what its report says of them holds.
         if fault.at >= end and fault.member not in REPORT_CHANGED:
             lines = {line for text in shop.texts for line in text.split("\n")}
-            lost = [line for line in fault_free_report if line not in lines]
+            lost = [line for line in fault_free_report if line not in lines
+                    and not (FAILED_TOOLPATH.fullmatch(line) and (lines.intersection(GENERATION_UNSEEN) or any(
+                        REMOVED_COUNT.fullmatch(said) for said in lines)))]
             if lost:
                 unreported[describe(fault)] = lost
     return Sweep({use.member for use in uses}, len(runs), bad, different, excused, untold, unreported, uses, ended)

@@ -14,20 +14,28 @@ report's lines are compared as they read, counts and all, save the line
 that counts the operations, which the operations themselves stand for.
 A failure names each part by its seed and recipe (generated_parts).
 
-Differences known today, and why, stand in DECLARED; any other fails.
-BORVANE_STRICT_DIFF=1 sets DECLARED aside and shows every difference;
+The operations are compared in the order the machinist runs them, within
+each folder and on each face; in the modes check, work the 3+2 run puts
+in a tilted folder may not machine a face the setup's axis machines.
+
+Differences known today, and why, stand in DECLARED; any other fails,
+whatever the environment: an entry excuses a difference only where it
+names itself for each face the difference concerns, or for the setting
+or line (none today). BORVANE_STRICT_DIFF=1 sets DECLARED aside as well
+and shows every difference;
 BORVANE_DIFF_PARTS=n runs n parts from the seed BORVANE_DIFF_SEED (1):
 `BORVANE_DIFF_SEED=55 BORVANE_DIFF_PARTS=1 BORVANE_STRICT_DIFF=1` shows
 what one part does."""
 
 import os
+import re
 from collections import Counter, namedtuple
 from dataclasses import dataclass
 
 import pytest
 import simhost
 from borvane_user import DRILL, FAMILIES, LIBRARY_PATH, SHOP
-from compared_runs import Run, along_setup_axis, differences, told
+from compared_runs import NO_HOLES_FOUND, NOTHING_MADE, Run, along_setup_axis, differences, told
 from conftest import AddinFolder, purge_addin_modules
 from generated_parts import build, face_place, recipe
 from simhost import tools
@@ -71,9 +79,32 @@ class Declared:
     other: object = None
 
 
-# None today: the two modes make the same work on every part generated,
-# and a placed part the work of its geometry in the root.
-DECLARED = []
+def _nothing_but_holes_from_below(seen):
+    """Neither run made anything, both tell holes that open only from
+    below, the run along the axis says it found no hole and the 3+2 run
+    that it made nothing: each line of the pair, once."""
+    first, second, difference = seen.first, seen.second, seen.difference
+    if difference.what != "line" or first.work or second.work or first.mode != "axis":
+        return False
+    if not any(FROM_BELOW.search(line) for line in first.lines) or not any(
+            FROM_BELOW.search(line) for line in second.lines):
+        return False
+    return (difference.key[0], difference.first, difference.second) in (
+        (NO_HOLES_FOUND, 1, 0), (NOTHING_MADE, 0, 1))
+
+
+FROM_BELOW = re.compile(r"^\d+ holes? opens? only from below the setup")
+
+# The two modes make the same work on every part generated, and a placed
+# part the work of its geometry in the root.
+DECLARED = [
+    Declared("holes from below, found in 3+2 alone", (MODES_CHECK,),
+             "The 3+2 analysis finds a hole entered from the setup's bottom, which the run then tells as opening "
+             "only from below; the analysis along the axis leaves it unfound and tells it alike. Where that is all "
+             "a part has, the run along the axis says \"No accessible holes found.\", the 3+2 run \"No "
+             "operations created. ...\": both true of their own analysis.",
+             other=_nothing_but_holes_from_below),
+]
 
 
 def run_part(session, built, every_direction):
@@ -142,10 +173,11 @@ def sides(difference):
 
 def explained_by(seen):
     """The names of the DECLARED entries that explain a difference, or
-    None when it is not explained whole. A face difference is explained
-    when each face one run alone machines is; operations grouped
-    otherwise, when they group alike once the explained faces are left
-    out of both runs."""
+    None when it is not explained whole: never an empty set. A face
+    difference is explained when each face one run alone machines is;
+    operations grouped otherwise, when they group alike once the explained
+    faces are left out of both runs, an operation that machines no face
+    counting as one no entry explains."""
     difference = seen.difference
     placed = sides(difference)
     declared = [d for d in DECLARED if seen.check in d.checks]
@@ -163,13 +195,14 @@ def explained_by(seen):
         elif side != "both":
             return None
     if difference.what == "operation":
-        left = [sorted(sorted(faces - covered) for faces in run if faces - covered)
+        # an operation is left out only when every face it machines is explained
+        left = [sorted(sorted(faces - covered) for faces in run if not faces or not faces <= covered)
                 for run in (difference.first, difference.second)]
         if left[0] != left[1]:
             return None
     elif len(covered) < len(placed):
         return None
-    return names
+    return names or None
 
 
 def undeclared(check, part, pairs, baselines):

@@ -3,7 +3,7 @@ and classification, folders, generation under the progress dialog, cancel,
 the cleanup of the run's failed operations, and the catch-all."""
 
 import pytest
-from borvane_user import M6, M8, M12, M16, PLAIN, COUNTERBORE, BORE_20, m8_and_m12_shop
+from borvane_user import M6, M8, M12, M16, PLAIN, COUNTERBORE, BORE_20, block_in_every_direction, m8_and_m12_shop
 
 ALL = ("drilling", "thread_cut", "tapping", "bore", "chamfer")
 COMPLETED = "Borvane completed: %d operation(s) created!"
@@ -222,6 +222,47 @@ def test_a_cancel_ends_the_run_with_its_report(workshop, turns, generated):
     assert shop.texts == [CANCELLED % (generated, 3) + "\n" + FROM_BELOW] and shop.session.handler_errors == []
     # the operations, the failed one included, remain
     assert shop.operations() == ["Center Drill (Normal Holes)", "Drill \u23006.60mm", "Drill \u230011.00mm"]
+
+
+FAILED_STANDS = "%s has a failed toolpath and was not removed: delete it before machining."
+
+
+@pytest.mark.parametrize("every_direction", [False, True])
+def test_a_cancel_counts_a_failed_toolpath_apart_and_names_its_operation(workshop, every_direction):
+    """The failed toolpath is no toolpath generated; the operation stands,
+    as nothing is deleted after a cancel, and the report names it as it
+    names operations, its direction with it."""
+    if every_direction:
+        shop = workshop(models=block_in_every_direction({"left": [(0.66, 1.5)], "right": [(1.1, 1.5)]},
+                                                        bevel_hole=None))
+        if shop.addin.hole_3x2 is None:
+            pytest.skip("multi_axis is not built")
+    else:
+        shop = workshop(holes=[PLAIN, COUNTERBORE, RELIEF])
+    shop.session.set_generation_pace(shop.doc, 2)
+    shop.session.fail_toolpath(shop.doc, "Drill \u23006.60mm")
+    # the centre drill done, then the failed drill
+    shop.session.cancel_progress_after(4)
+    shop.run("drilling", every_direction=every_direction)
+    place = " for direction -X" if every_direction else ""
+    told = [(CANCELLED % (1, len(shop.operations())))[:-1] + ", 1 failed."]
+    if not every_direction:
+        told.append(FROM_BELOW)
+    told.append(FAILED_STANDS % ("Drill \u23006.60mm" + place))
+    assert shop.texts == ["\n".join(told)] and shop.session.handler_errors == []
+    assert "Drill \u23006.60mm" in shop.operations()
+
+
+def test_a_cancel_whose_failures_cannot_be_read_claims_no_count(workshop):
+    shop = workshop(holes=[PLAIN, COUNTERBORE])
+    shop.session.set_generation_pace(shop.doc, 2)
+    shop.session.cancel_progress_after(4)
+    shop.session.fail("Operation.hasError", nth=shop.session.uses("Operation.hasError") + 2)
+    shop.run("drilling")
+    assert shop.texts == ["Borvane: toolpath generation was cancelled before all 3 toolpaths were generated.\n"
+                          "Toolpath generation could not be followed to its end, and no failed toolpath was removed: "
+                          "check every toolpath before machining."]
+    assert len(shop.operations()) == 3
 
 
 def test_failed_operations_are_removed_and_counted(workshop):
