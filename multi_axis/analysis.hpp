@@ -61,6 +61,7 @@ struct registry {
     std::vector<candidate> walls;
     std::unordered_map<std::string, size_t> index_of;
     std::unordered_set<std::string> tokens;
+    size_t bodies = 0;  // the models' bodies
 
     void add(candidate c);
 };

@@ -1,0 +1,88 @@
+"""A drill's point enters no body but the one whose floor it drills, in both
+modes, for root bodies and placed parts: a segment whose bottom opens onto
+another body (touching, or across a gap shorter than the point) over no hole
+wide enough to take the point is drilled with its tip stopping at the
+bottom, and the report names the hole once with what is left under size; a
+tap or thread mill after such a drill stops as short. Where the body below
+has a hole as wide as the drill over the point's length, or the gap is
+longer than the point, the tip goes through."""
+
+import pytest
+from borvane_user import SHOP
+from both_ways import run, same_work
+from generated_parts import BodySpec, HoleSpec, Recipe, build
+from simhost import tools
+
+LIBRARY = SHOP + [tools.drill(17.5)]
+
+
+def hole(diameter_cm, depth_cm=None, kind="", segments=None):
+    segments = segments or ((diameter_cm, depth_cm),)
+    return HoleSpec("top", (3.0, 1.9), segments, "through" if segments[-1][1] is None else "flat", kind=kind)
+
+
+def stack(upper, lower, gap=0.0, lower_thick=1.0, upper_thick=1.0):
+    """A plate `upper_thick` thick `gap` above a lower one (a box with the
+    hole spec `lower`, or solid when None), the upper one's hole `upper`."""
+    return (BodySpec("Lower", "box", (0, 0, 0, 8, 3.8, lower_thick), (lower,) if lower else ()),
+            BodySpec("Upper", "box", (0, 0, lower_thick + gap, 8, 3.8, lower_thick + gap + upper_thick),
+                     (upper,)))
+
+
+def stopped(diameter, short):
+    return ("\u2300%s hole drilled with its point stopping at the body below it: its last %s is left under size."
+            % (diameter, short))
+
+
+THROUGH = hole(1.1, kind="upper")
+# name, bodies, families, the upper hole's drill, (its tip through, its bottom offset), the line told (None: none)
+CASES = [
+    ("11 over the M6 tapped plate below", stack(THROUGH, hole(0.5)), ("drilling", "tapping"), "Drill \u230011.00mm",
+     ("false", "0.0 mm"), stopped("11.00mm", "3.30mm")),
+    ("11 over a 6.6 blind 3 mm deep", stack(THROUGH, hole(0.66, 0.3)), ("drilling",), "Drill \u230011.00mm",
+     ("false", "0.0 mm"), stopped("11.00mm", "3.30mm")),
+    ("18 (17.5 drill) over a 14 mm counterbore", stack(hole(1.8, kind="upper"),
+                                                       hole(None, segments=((1.4, 0.6), (0.9, None)))),
+     ("drilling",), "Drill \u230018.00mm (Tool 17.50mm)", ("false", "0.0 mm"), stopped("18.00mm", "5.26mm")),
+    ("18 (17.5 drill) over a grooved plate's 8.5", stack(hole(1.8, kind="upper"), hole(
+        None, segments=((0.85, 0.3), (1.0, 0.2), (0.85, None)))), ("drilling",),
+     "Drill \u230018.00mm (Tool 17.50mm)", ("false", "0.0 mm"), stopped("18.00mm", "5.26mm")),
+    ("11 through on a solid base", stack(THROUGH, None, lower_thick=2.0), ("drilling",), "Drill \u230011.00mm",
+     ("false", "0.0 mm"), stopped("11.00mm", "3.30mm")),
+    ("15 (14 drill) 2 mm over 5.5", stack(hole(1.5, kind="upper"), hole(0.55), gap=0.2), ("drilling",),
+     "Drill \u230015.00mm (Tool 14.00mm)", ("false", "0.0 mm"), stopped("15.00mm", "4.21mm")),
+    ("18 (17.5 drill) 2 mm over 5", stack(hole(1.8, kind="upper"), hole(0.5), gap=0.2), ("drilling",),
+     "Drill \u230018.00mm (Tool 17.50mm)", ("false", "0.0 mm"), stopped("18.00mm", "5.26mm")),
+    ("6.6 through 1 mm above a 1 mm body", stack(hole(0.66, kind="upper"), None, gap=0.1, lower_thick=0.1),
+     ("drilling",), "Drill \u23006.60mm", ("false", "0.0 mm"), stopped("6.60mm", "1.98mm")),
+    # the point has room: a gap longer than it and the margin, a hole below as wide as the drill
+    ("11 over 6.6 across 5 mm", stack(THROUGH, hole(0.66), gap=0.5), ("drilling",), "Drill \u230011.00mm",
+     ("true", None), None),
+    ("11 over a wider 12 in the plate below", stack(THROUGH, hole(1.2)), ("drilling",), "Drill \u230011.00mm",
+     ("true", None), None),
+    ("11 1 mm over a 10 in the plate below", stack(THROUGH, hole(1.0), gap=0.1), ("drilling",),
+     "Drill \u230011.00mm", ("true", None), None),
+]
+IDS = [case[0] for case in CASES]
+
+
+def ends(made, name):
+    return sorted((op.parameters.get("drillTipThroughBottom"), op.parameters.get("bottomHeight_offset"))
+                  for op in made.work if op.name == name)
+
+
+def told(made):
+    return [line for line in made.lines if "stopping at" in line or "short of its floor" in line]
+
+
+@pytest.mark.parametrize("mode", ["axis", "3+2"])
+@pytest.mark.parametrize("name, bodies, families, drill, end, line", CASES, ids=IDS)
+def test_a_point_stops_at_the_body_below_unless_it_has_room(workshop, mode, name, bodies, families, drill, end,
+                                                             line):
+    made = run(workshop, mode, families=families, models=build(Recipe(0, bodies), placed=False).models,
+               library=LIBRARY)
+    print(name, mode, ends(made, drill), told(made), [op.name for op in made.work])
+    tip, offset = end
+    [(got_tip, got_offset)] = ends(made, drill)
+    assert got_tip == tip and (offset is None or got_offset == offset)
+    assert told(made) == ([line] if line else [])
