@@ -57,7 +57,7 @@ point_meets what_the_point_meets(const room_below& room, double drill_mm, double
         // narrowing to nothing at its tip.
         const double point_radius_mm =
             point_mm > 0.0 ? radius_mm * std::min(1.0, (reach_mm - depth) / point_mm) : radius_mm;
-        if (!(w.diameter_mm / 2.0 + same_size_mm / 2.0 >= point_radius_mm)) return point_meets::body;
+        if (!(w.diameter_mm + same_size_mm + 1e-09 >= 2.0 * point_radius_mm)) return point_meets::body;
     }
     if (!(room.material_mm >= reach_mm)) return room.fixture ? point_meets::fixture : point_meets::body;
     return point_meets::nothing;
