@@ -81,8 +81,44 @@ def test_a_point_stops_at_the_body_below_unless_it_has_room(workshop, mode, name
                                                              line):
     made = run(workshop, mode, families=families, models=build(Recipe(0, bodies), placed=False).models,
                library=LIBRARY)
-    print(name, mode, ends(made, drill), told(made), [op.name for op in made.work])
     tip, offset = end
     [(got_tip, got_offset)] = ends(made, drill)
     assert got_tip == tip and (offset is None or got_offset == offset)
     assert told(made) == ([line] if line else [])
+
+
+PLACEMENTS = {
+    "placed": ((("move", 30.0, 0.0, 0.0),),),
+    "placed and turned": ((("turn", 244.0, (0.0, 0.0, 1.0)), ("move", 4.0, -3.0, 0.0)),),
+}
+PLACED_CASES = [CASES[0], CASES[4], CASES[5], CASES[7], CASES[8]]
+
+
+@pytest.mark.parametrize("mode", ["axis", "3+2"])
+@pytest.mark.parametrize("placement", sorted(PLACEMENTS))
+@pytest.mark.parametrize("name, bodies, families, drill, end, line", PLACED_CASES, ids=[c[0] for c in PLACED_CASES])
+def test_a_placed_part_stops_its_points_as_the_root_does(workshop, mode, placement, name, bodies, families, drill,
+                                                        end, line):
+    recipe = Recipe(0, bodies, PLACEMENTS[placement])
+    in_root = run(workshop, mode, "root", families, models=build(recipe, placed=False).models, library=LIBRARY)
+    as_placed = run(workshop, mode, "placed", families, models=build(recipe, placed=True).models, library=LIBRARY)
+    assert same_work(in_root, as_placed) == []
+    assert told(as_placed) == told(in_root) == ([line] if line else [])
+
+
+@pytest.mark.parametrize("mode", ["axis", "3+2"])
+@pytest.mark.parametrize("family, thread_op, selection", [
+    ("tapping", "Tap M8x1.25", "holeFaces"),
+    ("thread_cut", "Thread (Mill) M8x1.25", "circularFaces"),
+])
+def test_a_thread_over_the_body_below_stops_where_its_drill_did(workshop, mode, family, thread_op, selection):
+    # an M8 through a plate resting on a solid base: the 6.8 mm drill's point stops at the exit, and the thread
+    # where its full diameter reached
+    bodies = stack(hole(0.68, kind="upper"), None, lower_thick=2.0)
+    fill = dict(thread_range=("M8x1.25", "M8x1.25")) if family == "thread_cut" else {}
+    made = run(workshop, mode, families=(family,), fill=fill, models=build(Recipe(0, bodies), placed=False).models,
+               library=LIBRARY)
+    assert ends(made, "Drill For M8x1.25 (\u23006.80mm)") == [("false", "0.0 mm")]
+    [thread] = [op for op in made.work if op.name.startswith(thread_op)]
+    assert thread.parameters["bottomHeight_offset"] == "2.043 mm" and len(thread.parameters[selection]) == 1
+    assert told(made) == [stopped("6.80mm", "2.04mm")]
