@@ -55,6 +55,11 @@ CASES = [
      "Drill \u230018.00mm (Tool 17.50mm)", ("false", "0.0 mm"), stopped("18.00mm", "5.26mm")),
     ("6.6 through 1 mm above a 1 mm body", stack(hole(0.66, kind="upper"), None, gap=0.1, lower_thick=0.1),
      ("drilling",), "Drill \u23006.60mm", ("false", "0.0 mm"), stopped("6.60mm", "1.98mm")),
+    # a countersink at the lower mouth narrower than the drill: the point would cut it, however deep the hole's
+    # wall starts
+    ("11 over a 3 mm hole countersunk 9 x 90 below", stack(THROUGH, HoleSpec(
+        "top", (3.0, 1.9), ((0.3, None),), mouth=("countersink", 0.9, 90))), ("drilling",), "Drill \u230011.00mm",
+     ("false", "0.0 mm"), stopped("11.00mm", "3.30mm")),
     # the point has room: a gap longer than it and the margin, a hole below as wide as the drill
     ("11 over 6.6 across 5 mm", stack(THROUGH, hole(0.66), gap=0.5), ("drilling",), "Drill \u230011.00mm",
      ("true", None), None),
@@ -91,7 +96,9 @@ PLACEMENTS = {
     "placed": ((("move", 30.0, 0.0, 0.0),),),
     "placed and turned": ((("turn", 244.0, (0.0, 0.0, 1.0)), ("move", 4.0, -3.0, 0.0)),),
 }
-PLACED_CASES = [CASES[0], CASES[4], CASES[5], CASES[7], CASES[8]]
+PLACED_CASES = [case for case in CASES if case[0] in (
+    "11 over the M6 tapped plate below", "11 through on a solid base", "15 (14 drill) 2 mm over 5.5",
+    "6.6 through 1 mm above a 1 mm body", "11 over a 3 mm hole countersunk 9 x 90 below", "11 over 6.6 across 5 mm")]
 
 
 @pytest.mark.parametrize("mode", ["axis", "3+2"])
