@@ -184,8 +184,9 @@ struct segment_read {
     double diameter_cm = 0;
     // Whether the drill may pass the segment's bottom: the last segment's
     // always; an upper one's where its bottom opens into air or onto
-    // another body (the tip lands in the hole below), never at a step of
-    // one body (a counterbore's seat).
+    // another body (the tip lands in the hole below, where the reading
+    // tells the builders what lies there), never at a step of one body (a
+    // counterbore's seat).
     bool through = false;
 };
 

@@ -129,3 +129,13 @@ def test_a_thread_over_the_body_below_stops_where_its_drill_did(workshop, mode, 
     [thread] = [op for op in made.work if op.name.startswith(thread_op)]
     assert thread.parameters["bottomHeight_offset"] == "2.043 mm" and len(thread.parameters[selection]) == 1
     assert told(made) == [stopped("6.80mm", "2.04mm")]
+
+
+@pytest.mark.parametrize("placed", [False, True], ids=["root", "placed"])
+def test_a_tilted_direction_stops_its_point_at_the_body_below(workshop, placed):
+    # the stack turned onto its side: 11 over the M6 tap hole of the plate below, entered along -Y in 3+2
+    recipe = Recipe(0, stack(THROUGH, hole(0.5)), ((("turn", 90.0, (1.0, 0.0, 0.0)),),))
+    made = run(workshop, "3+2", families=("drilling",), models=build(recipe, placed=placed).models, library=LIBRARY)
+    assert ends(made, "Drill \u230011.00mm") == [("false", "0.0 mm")]
+    assert told(made) == ["\u230011.00mm hole for direction -Y drilled with its point stopping at the body below it: "
+                          "its last 3.30mm is left under size."]
