@@ -82,10 +82,14 @@ struct found_wall {
 
 // `at` is set as soon as the face's axis position is read: a fault after
 // it is laid to the hole at that position.
+// `cone` is set for a cone, which may be a countersink at a hole's far end.
 std::optional<found_wall> hole_wall(handle face, size_t body, const setup_axes& axes,
-                                    const camsteps::host_kinds& kinds, std::optional<holes::group_key>& at) {
+                                    const camsteps::host_kinds& kinds, std::optional<holes::group_key>& at,
+                                    bool& cone) {
     object cylinder = face.attr("geometry");
-    if (!camsteps::is_of_type(cylinder, "surfaceType", kinds.cylinder)) return std::nullopt;
+    const object kind = camsteps::type_given(cylinder, "surfaceType");
+    cone = equal(kind, kinds.cone);
+    if (!equal(kind, kinds.cylinder)) return std::nullopt;
     const double alignment = to_double(cylinder.attr("axis").call_method("dotProduct", axes.setup_z));
     if (std::abs(alignment) < axis_parallel_limit) return std::nullopt;
     wall w;
@@ -179,11 +183,14 @@ hole_groups group_hole_walls(const std::vector<object>& bodies, const setup_axes
                              const camsteps::host_kinds& kinds) {
     hole_groups groups;
     std::vector<std::pair<object, python_error>> unplaced;
+    std::vector<bool> cones_in(bodies.size(), false);
     for (size_t body = 0; body < bodies.size(); ++body) {
         for (const object& face : indexed(bodies[body].attr("faces"))) {
             std::optional<holes::group_key> at;
             guard(catches::ordinary_errors, [&] {
-                std::optional<found_wall> found = hole_wall(face, body, axes, kinds, at);
+                bool cone = false;
+                std::optional<found_wall> found = hole_wall(face, body, axes, kinds, at, cone);
+                if (cone) cones_in[body] = true;
                 if (found) groups.at(found->key).walls.push_back(std::move(found->w));
             }, [&](const python_error& fault) {
                 if (at) {
@@ -196,6 +203,8 @@ hole_groups group_hole_walls(const std::vector<object>& bodies, const setup_axes
     }
     // A position may be met first by a face after the one that failed.
     for (const auto& [face, fault] : unplaced) leave_out_around(groups, face, fault, axes, kinds);
+    for (hole_group& group : groups.all())
+        for (wall& w : group.walls) w.cones_in_body = cones_in[w.body];
     return groups;
 }
 

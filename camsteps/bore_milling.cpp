@@ -151,7 +151,7 @@ void add_bore_pair(const builder& b, double bore_mm, const bore_group& group, co
 
 object bore_milling_ops(const builder& b, handle holes, const bore_limits& limits) {
     if (length(holes) == 0) return b.result();
-    b.begin(holes);
+    if (!b.begin(holes)) return b.result();
     const double max_mm = limits.max_mm.is_none() ? std::numeric_limits<double>::infinity() : to_double(limits.max_mm);
     const auto groups = bores_in_window(holes, to_double(limits.min_mm), max_mm);
     if (groups.empty()) return b.result();

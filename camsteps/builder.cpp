@@ -67,8 +67,9 @@ bool builder::select(handle params, const std::string& name, const char* paramet
 }
 
 bool builder::orient(handle input, const std::string& name) const {
-    if (policy_.orient(input)) return true;
-    not_made(name, defining::tool_axis);
+    const policy::oriented done = policy_.orient(input);
+    if (done == policy::oriented::yes) return true;
+    if (done == policy::oriented::not_set) not_made(name, defining::tool_axis);
     return false;
 }
 

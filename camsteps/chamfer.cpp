@@ -81,7 +81,7 @@ void add_edge_breaks(const builder& b, handle holes, handle spot_drill, double s
 
 object chamfer_ops(const builder& b, handle holes, handle spot_drill) {
     if (length(holes) == 0 || spot_drill.is_none()) return b.result();
-    b.begin(holes);
+    if (!b.begin(holes)) return b.result();
     const object diameter = spot_drill.attr("parameters").call_method("itemByName", "tool_diameter");
     if (diameter.is_none()) {
         b.report("Error: Could not read tool_diameter from Chamfer tool '" + str_of(spot_drill.attr("name")) + "'.");

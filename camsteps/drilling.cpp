@@ -192,7 +192,7 @@ drilled_hole tap_drilled(const hole_record& record, const ends_told& told) {
 
 object drilling_ops(const builder& b, handle holes) {
     if (length(holes) == 0) return b.result();
-    b.begin(holes);
+    if (!b.begin(holes)) return b.result();
     const spot_drill_found spot = find_spot_drill(b);
     const drill_group_map groups = drill_groups(holes);
     const std::vector<tool_choice> drills = drills_of(b, groups);
@@ -237,7 +237,7 @@ object drilling_ops(const builder& b, handle holes) {
 
 object tap_drill_ops(const builder& b, handle holes) {
     if (length(holes) == 0) return b.result();
-    b.begin(holes);
+    if (!b.begin(holes)) return b.result();
     add_centre_drill(b, find_spot_drill(b), all_faces_of(holes), b.traits().centre_drill_tapped);
 
     const ends_told told(b.notes(), ends_told::far_ends);

@@ -85,6 +85,22 @@ std::optional<drawn_cone> drawn_cone_at(hole_line& line, rim& mouth, const wall&
     return drawn;
 }
 
+std::optional<drawn_cone> countersink_at(hole_line& line, const hole_walls& hole, end_sign s) {
+    wall& w = line.at(s > 0 ? hole.walls.front() : hole.walls.back());
+    if (!w.cones_in_body) return std::nullopt;
+    // A floor or a drill's point closes the end: no rim there need be read.
+    if (line.hits() && capped_at(line, hole, s)) return std::nullopt;
+    rim* mouth = line.rim_at(w, s);
+    if (!mouth) return std::nullopt;
+    const std::vector<object>& faces = line.faces_at(*mouth);
+    for (size_t i = 0; i < faces.size(); ++i) {
+        if (line.is_own(*mouth, i, w) || !equal(line.kind_at(*mouth, i), line.kinds().cone)) continue;
+        if (far_rims(line, faces[i], w.diameter_cm).empty()) return std::nullopt;
+        return drawn_cone_at(line, *mouth, w);
+    }
+    return std::nullopt;
+}
+
 reach reach_of_end(hole_line& line, const hole_walls& hole, end_sign s) {
     if (!line.hits()) return reach::untested;
     bool in_the_way = false;

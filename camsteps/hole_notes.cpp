@@ -56,7 +56,7 @@ void tell_below(const run_notes& notes, const object& face, const room_below& ro
 }  // namespace
 
 void tell_of_hole(const run_notes& notes, hole_line& line, hole_walls& hole, const side_walk& side, end_sign s,
-                  const std::vector<object>& faces) {
+                  const std::vector<object>& faces, const std::optional<std::string>& far_place) {
     if (!notes.list() || faces.empty()) return;
     for (size_t k = 0; k < side.segments.size(); ++k) {
         const segment_read& segment = side.segments[k];
@@ -95,6 +95,11 @@ void tell_of_hole(const run_notes& notes, hole_line& line, hole_walls& hole, con
             notes.add(drawn_mouth{faces.front(), list_of(cone->faces), cone->diameter_cm, cone->angle_deg,
                                   point_room_cm(line, hole, side, s, *cone)});
     }
+    // No tool entering at this end reaches the countersink of the other:
+    // the part turned over does.
+    if (side.to_far_end && far_place)
+        if (const std::optional<drawn_cone> far = countersink_at(line, hole, -s))
+            notes.add(far_mouth_uncut{far->diameter_cm, *far_place});
 }
 
 }  // namespace camsteps

@@ -10,6 +10,8 @@
 
 #include "pyglue/pyglue.hpp"
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace camsteps {
@@ -17,10 +19,14 @@ namespace camsteps {
 // Writes the notes of one hole made from end `s`, whose record faces are
 // `faces` (the walk's kept faces, in the record's order): the further faces
 // of its segments, what lies below each segment's bottom that opens and
-// beyond its far end when the walk reached it, and a drawn cone at its
-// mouth. Only what a drill of the segment's size could touch is told. Nothing without a list of notes. Errors
-// of the host reach the caller.
+// beyond its far end when the walk reached it (only what a drill of the
+// segment's size could touch), a drawn cone at its mouth and a countersink
+// drawn at its far mouth, which the hole's work leaves uncut: `far_place`
+// names the direction in the report, as the builders do; none for a hole
+// the run does not make from `s` (it waits for the part turned over), whose
+// far mouth is no loss. Nothing without a list of notes. Errors of the host
+// reach the caller.
 void tell_of_hole(const run_notes& notes, hole_line& line, hole_walls& hole, const side_walk& side, end_sign s,
-                  const std::vector<object>& faces);
+                  const std::vector<object>& faces, const std::optional<std::string>& far_place = std::string());
 
 }  // namespace camsteps

@@ -86,6 +86,10 @@ struct wall {
     vec3 inner_xyz{};
     bool inner_known = false;
     std::optional<double> length_cm;  // from its area, once asked
+    // Whether its body has a cone among its faces, as the analysis found
+    // while it read them: only then is a countersink sought at an end no
+    // question about the hole reads otherwise.
+    bool cones_in_body = true;
 };
 
 // What lies between two neighbouring walls of one hole.
@@ -249,6 +253,11 @@ struct drawn_cone {
     double surface_at = 0;
 };
 std::optional<drawn_cone> drawn_cone_at(hole_line& line, rim& mouth, const wall& w);
+// The countersink drawn at the hole's end `s`: a cone at the end wall's
+// rim there that widens to the part's surface (a drill's point narrows).
+// None when there is none, the wall's body has no cone at all, or the
+// line's cast finds the end closed.
+std::optional<drawn_cone> countersink_at(hole_line& line, const hole_walls& hole, end_sign s);
 
 // How far below the part's surface the point of a tool of the cone's angle
 // may sink into the hole walked from end `s` without cutting past it: the

@@ -76,12 +76,17 @@ public:
     // setup's axis.
     virtual std::string place() const { return {}; }
 
-    // Told the holes of the call once, before the first input is made.
-    virtual void begin(handle /*holes*/) {}
+    // Told the holes of the call once, before the first input is made;
+    // false when the call is to make nothing, the policy having told why.
+    virtual bool begin(handle /*holes*/) { return true; }
     // The step after an input's cycle parameters and before its faces: the
-    // tool axis; false when it could not be set. Along the setup's axis
-    // there is nothing to do.
-    virtual bool orient(handle /*input*/) const { return true; }
+    // tool axis. Along the setup's axis there is nothing to do.
+    enum class oriented {
+        yes,
+        not_set,  // it could not be set: the builder names the operation left out
+        told,     // the policy told why it was not, for all the operations it leaves out
+    };
+    virtual oriented orient(handle /*input*/) const { return oriented::yes; }
 
 private:
     const struct traits& traits_;
@@ -101,7 +106,8 @@ public:
     explicit builder(const builder_args& args);
 
     const struct traits& traits() const { return policy_.traits(); }
-    void begin(handle holes) const { policy_.begin(holes); }
+    // False when the call is to make nothing (told).
+    bool begin(handle holes) const { return policy_.begin(holes); }
 
     // An input made by the setup's own collection, whatever folder receives
     // it, holding `tool` and named `name`; an empty object, the operation
@@ -121,7 +127,8 @@ public:
     bool select(handle params, const std::string& name, const char* parameter, handle faces,
                 faces_taken taken = faces_taken::whole_segments) const;
     // The tool axis; false, the operation `name` left out, when it could
-    // not be set. An error that the policy does not take reaches the caller.
+    // not be set, and named unless the policy told why. An error that the
+    // policy does not take reaches the caller.
     bool orient(handle input, const std::string& name) const;
     void feeds(handle input, handle tool, const char* operation_type,
                std::optional<double> thread_pitch_mm = std::nullopt) const;

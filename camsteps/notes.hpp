@@ -82,6 +82,13 @@ constexpr std::array<const char*, 3> names_of(mouth_uncut) {
     return {"tool_too_small", "point_unlike", "too_shallow"};
 }
 
+// Why a tilted direction's operations were left out: the tool axis.
+enum class axis_fault {
+    no_square_face,  // no planar face of the setup's bodies lies square to the direction to give it
+    read_otherwise,  // what an operation read back gives an axis off the direction
+};
+constexpr std::array<const char*, 2> names_of(axis_fault) { return {"no_square_face", "read_otherwise"}; }
+
 // Why a tap or thread mill was taken out: its core hole is not drilled.
 enum class thread_loss {
     drill_never_made,  // its tap drill could not be made
@@ -165,6 +172,16 @@ struct segment_faces {
     static constexpr const char* kind = "segment_faces";
     object faces;
     auto fields() const { return std::tie(faces); }
+};
+
+// A countersink drawn to `diameter_cm` at the far mouth of a through hole
+// made from its other end: no tool that enters there cuts it. `place` as
+// for short_of_floor.
+struct far_mouth_uncut {
+    static constexpr const char* kind = "far_mouth_uncut";
+    double diameter_cm;
+    std::string place;
+    auto fields() const { return std::tie(diameter_cm, place); }
 };
 
 // --- what the builders note --------------------------------------------------------------------
@@ -310,6 +327,15 @@ struct wider_than_chamfer {
     double tool_cm;
     std::string place;
     auto fields() const { return std::tie(tool_cm, place); }
+};
+
+// The operations of the tilted direction `place` names (" for direction
+// -Y") left out for want of a tool axis along it.
+struct direction_left_out {
+    static constexpr const char* kind = "direction_left_out";
+    axis_fault why;
+    std::string place;
+    auto fields() const { return std::tie(why, place); }
 };
 
 // --- what the run notes once its builders are done ---------------------------------------------

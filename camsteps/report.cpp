@@ -87,6 +87,12 @@ constexpr std::array<const char*, 3> GENERATION_FAULT_WORDS{
     "toolpath before machining.",
 };
 
+// By `axis_fault`: why a direction was left out.
+constexpr std::array<const char*, 2> AXIS_FAULT_WORDS{
+    "no flat face of the part lies square to that direction to give the tool axis.",
+    "their tool axis did not read back along that direction.",
+};
+
 std::string diameter(const size_spelling& sizes, double cm) { return DIAMETER_SIGN + sizes.length(cm); }
 
 // "⌀6.60mm " + `one`, or "N ⌀6.60mm " + `many`.
@@ -132,6 +138,13 @@ const std::vector<spelling>& spellings() {
                        " chamfer tool " + (count == 1 ? "was" : "were") + " not chamfered" + n.place + ".";
             },
             [](const wider_than_chamfer&) { return AFTER_THE_ANALYSIS + 1; }),
+        spelled<direction_left_out>(
+            section::holes_left_out,
+            [](const direction_left_out& n, long long, const size_spelling&) {
+                return std::string(n.why == axis_fault::no_square_face ? "Holes" : "Operations") + n.place +
+                       " were left out: " + AXIS_FAULT_WORDS[static_cast<size_t>(n.why)];
+            },
+            [](const direction_left_out&) { return AFTER_THE_ANALYSIS + 2; }),
         spelled<groove>(section::grooves,
                         [](const groove& n, long long count, const size_spelling& sizes) {
                             const bool one = count == 1;
@@ -235,6 +248,16 @@ const std::vector<spelling>& spellings() {
                 return drawn + " x " + degrees(n.angle_deg) + n.place + " left uncut: the chamfer tool's point is " +
                        degrees(n.tool_point_deg) + ".";
             }),
+        spelled<far_mouth_uncut>(section::as_told,
+                                 [](const far_mouth_uncut& n, long long count, const size_spelling& sizes) {
+                                     const bool one = count == 1;
+                                     return (one ? std::string("1 drawn countersink ")
+                                                 : std::to_string(count) + " drawn countersinks ") +
+                                            diameter(sizes, n.diameter_cm) +
+                                            (one ? " at a hole's far mouth" : " at holes' far mouths") + n.place +
+                                            (one ? " left uncut: it needs the part turned over."
+                                                 : " left uncut: they need the part turned over.");
+                                 }),
         spelled<generation_left>(section::as_told,
                                  [](const generation_left& n, long long, const size_spelling&) {
                                      return std::string(GENERATION_FAULT_WORDS[static_cast<size_t>(n.why)]);

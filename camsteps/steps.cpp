@@ -36,12 +36,13 @@ checked_write write_checked(handle params, const char* name, std::string_view ex
                                                                                  : checked_write::dropped;
 }
 
-checked_write select_checked(handle params, const char* name, handle faces) {
+checked_write select_checked(handle params, const char* name, handle faces, object* read_back) {
     const object parameter = params.call_method("itemByName", name);
     if (!parameter.truthy()) return checked_write::missing;
     const object value = parameter.attr("value");
     value.set_attr("value", faces);
     const object selected = value.attr("value");
+    if (read_back) *read_back = selected;
     return selected.truthy() && holds_every(selected, faces) ? checked_write::taken : checked_write::dropped;
 }
 

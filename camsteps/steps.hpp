@@ -43,7 +43,8 @@ checked_write write_checked(handle params, const char* name, std::string_view ex
 // The same for a selection: taken when every face given is among the faces
 // read back, in whatever order, whatever faces the host added, and once for
 // a face given twice.
-checked_write select_checked(handle params, const char* name, handle faces);
+// `read_back`, when given, receives what the host gave back.
+checked_write select_checked(handle params, const char* name, handle faces, object* read_back = nullptr);
 // A checked write whose ordinary errors count as `refused`.
 template <class Write>
 checked_write refusing_errors(Write&& write) {

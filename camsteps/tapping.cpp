@@ -131,7 +131,7 @@ bool add_tapping(const builder& b, handle tap, const std::string& designation, d
 
 object tapping_ops(const builder& b, handle holes) {
     if (length(holes) == 0) return b.result();
-    b.begin(holes);
+    if (!b.begin(holes)) return b.result();
     const ends_told told(b.notes(), ends_told::drill_stops);
     for (const auto& [key, group] : group_by_thread(b, holes)) {
         const auto& [designation, nominal_cm, pitch_cm] = key;

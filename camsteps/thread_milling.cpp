@@ -165,7 +165,7 @@ void mill_thread(const builder& b, const ends_told& told, const thread_group_key
 
 object thread_milling_ops(const builder& b, handle holes) {
     if (length(holes) == 0) return b.result();
-    b.begin(holes);
+    if (!b.begin(holes)) return b.result();
     const ends_told told(b.notes(), ends_told::drill_stops);
     for (const auto& [key, group] : group_by_thread(b, holes)) mill_thread(b, told, key, group);
     return b.result();

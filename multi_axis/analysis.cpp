@@ -10,6 +10,8 @@
 #include "camsteps/line_rays.hpp"
 #include "camsteps/reach.hpp"
 
+#include <cmath>
+
 namespace multi_axis {
 
 using namespace pyglue;
@@ -81,8 +83,9 @@ private:
         // What the builders are told is read with the hole: a hole whose
         // floor or further faces could not be read is not made in part.
         if (!camsteps::read_whole([&] {
-                camsteps::tell_of_hole(notes_, line, hole, s.walk, s.s, faces);
-                made = write_record_with_entry(s, faces, thread, direction, stops_at_groove);
+                camsteps::tell_of_hole(notes_, line, hole, s.walk, s.s, faces, place_of(s.entry.direction));
+                made = write_record_with_entry(s, faces, thread, direction, axis_face(line, hole, s),
+                                               stops_at_groove);
             })) {
             notes_.add(camsteps::left_out{camsteps::hole_left_out::unreadable});
             return camsteps::reach::untested;
@@ -109,6 +112,17 @@ private:
                 for (const camsteps::segment_read& segment : (*s)->walk.segments)
                     made.push_back(line.at(segment.walls.front()).face);
         notes_.add(camsteps::groove{uncut->groove_cm, uncut->below_cm, list_of(made)});
+    }
+
+    // Where the report names a hole entered this way: a tilted direction as
+    // the builders name it, nothing along the setup's axis; none from below
+    // the setup, which the run leaves for the part turned over.
+    std::optional<std::string> place_of(const vec3& direction) const {
+        if (!setup_z_) return " for direction " + axis_label(direction);
+        const double along = dot(direction, *setup_z_);
+        if (std::abs(along) <= axis_merge_threshold(module_)) return " for direction " + axis_label(direction);
+        if (along < 0) return std::nullopt;
+        return std::string();
     }
 
     side_fate side_of_grooved(hole_line& line, hole_walls& hole, const side& s, handle records) {

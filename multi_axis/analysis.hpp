@@ -36,6 +36,7 @@ inline constexpr double same_diameter_cm = 1e-05;
 struct host_types {
     object cylinder_surface;
     object plane_surface;
+    object cone_surface;
     object circle_curve;
 
     explicit host_types(handle module);
@@ -62,6 +63,8 @@ struct registry {
     std::unordered_map<std::string, size_t> index_of;
     std::unordered_set<std::string> tokens;
     size_t bodies = 0;  // the models' bodies
+    // The numbers of the bodies that have a cone among their faces.
+    std::unordered_set<size_t> bodies_with_cones;
 
     void add(candidate c);
 };
@@ -153,12 +156,19 @@ std::optional<side> far_side(handle module, camsteps::hole_line& line, camsteps:
                              const hole_reading& reading, const registry& r);
 
 
+// The face that gives the tool axis of the hole entered from `s`: a plane
+// whose normal lies along the hole's axis, out of the mouth. The face that
+// told the side when it is one; else the face the hole opens in, met past
+// the round or cone of the mouth; else the face that told the side, which
+// the builders do not take. Errors of the host reach the caller.
+object axis_face(camsteps::hole_line& line, camsteps::hole_walls& hole, const side& s);
+
 // The record of the hole entered from `s`, its faces `faces` (the walk's
 // kept faces): the nine keys of every hole record, then the entry. A side of
 // a hole that goes on past a groove (`stops_at_groove`) says so: no tool may
 // reach it through the groove from the hole's other end.
 object write_record_with_entry(const side& s, const std::vector<object>& faces,
                                const std::optional<camsteps::thread_match>& thread, handle direction,
-                               bool stops_at_groove);
+                               handle orientation_face, bool stops_at_groove);
 
 }  // namespace multi_axis::analysis

@@ -158,6 +158,15 @@ std::optional<side> entered_straight(handle module, hole_line& line, hole_walls&
     if (!entry && hole.walls.size() > 1) entry = entry_of(module, line, line.at(hole.walls.back()), r);
     if (!entry) return std::nullopt;
     end_sign s = sign_of(*entry, line.frame().unit);
+    // A through hole countersunk at one end is entered there, where its
+    // countersink is cut with it; from its plain end no tool reaches it.
+    if (!camsteps::countersink_at(line, hole, s) && camsteps::countersink_at(line, hole, -s)) {
+        camsteps::wall& end = line.at(-s > 0 ? hole.walls.front() : hole.walls.back());
+        if (std::optional<entry_found> sunk = opening_at(module, line, end, -s, r)) {
+            entry = std::move(sunk);
+            s = -s;
+        }
+    }
     if (setup_z && dot(entry->direction, *setup_z) < -along_setup_axis) {
         const end_sign top = dot(line.frame().unit, *setup_z) > 0 ? 1 : -1;
         camsteps::wall& end = line.at(top > 0 ? hole.walls.front() : hole.walls.back());
@@ -201,6 +210,63 @@ hole_reading read_hole(handle module, hole_line& line, hole_walls& hole, const r
         return reading;
     }
     return {true, std::nullopt, std::nullopt};
+}
+
+namespace {
+
+// Rounds and cones met going out from a mouth before its plane: a chamfer
+// over a countersink, a round over a chamfer.
+constexpr int mouth_layers = 3;
+
+// The hole's axis, of unit length, pointing the way the side is entered.
+vec3 axis_out_of(const camsteps::wall& w, const vec3& direction) {
+    const vec3 unit = normalized(w.axis);
+    return dot(unit, direction) < 0 ? camsteps::opposite(unit) : unit;
+}
+
+}  // namespace
+
+object axis_face(hole_line& line, hole_walls& hole, const side& s) {
+    const entry_found& e = s.entry;
+    camsteps::wall& w = line.at(s.s > 0 ? hole.walls.front() : hole.walls.back());
+    const vec3 out = axis_out_of(w, e.direction);
+    if (e.planar && lies_along(e.normal, out)) return e.face;
+    camsteps::rim* mouth = line.rim_at(w, s.s);
+    if (!mouth) return e.face;
+    const camsteps::host_kinds& kinds = line.kinds();
+    // Out from the mouth's rim: at each rim a plane square to the hole
+    // gives the axis; else the round or cone met there leads on to its far
+    // rim.
+    std::optional<camsteps::rim> further_rim;
+    camsteps::rim* at = mouth;
+    object came_from = w.token;
+    double reached_cm = w.diameter_cm;
+    for (int layer = 0; layer < mouth_layers; ++layer) {
+        const std::vector<object>& faces = line.faces_at(*at);
+        object further;
+        for (size_t i = 0; i < faces.size(); ++i) {
+            if (layer == 0 ? line.is_own(*at, i, w) : equal(line.tokens_at(*at)[i], came_from)) continue;
+            const handle kind = line.kind_at(*at, i);
+            if (equal(kind, kinds.plane)) {
+                const object normal =
+                    get_index(faces[i].attr("evaluator").call_method("getNormalAtPoint", line.point_on(*at)), 1);
+                if (!normal.is_none() && lies_along(xyz_of(normal), out)) return faces[i];
+            } else if (!further && (equal(kind, kinds.cone) || equal(kind, kinds.torus))) {
+                further = faces[i];
+            }
+        }
+        if (!further) break;
+        std::vector<camsteps::rim> rims = camsteps::far_rims(line, further, reached_cm);
+        if (rims.empty()) break;
+        camsteps::rim& widest = *std::max_element(rims.begin(), rims.end(), [](const auto& a, const auto& b) {
+            return to_double(a.circle.attr("radius")) < to_double(b.circle.attr("radius"));
+        });
+        reached_cm = 2 * to_double(widest.circle.attr("radius"));
+        came_from = further.attr("entityToken");
+        further_rim = std::move(widest);
+        at = &*further_rim;
+    }
+    return e.face;
 }
 
 }  // namespace multi_axis::analysis

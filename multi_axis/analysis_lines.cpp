@@ -39,6 +39,7 @@ camsteps::hole_line line_of(const std::vector<size_t>& walls, const registry& r,
         w.diameter_cm = segment_diameter(to_double(c.cylinder.attr("radius")));
         w.body = c.body;
         w.token = c.token;
+        w.cones_in_body = r.bodies_with_cones.count(c.body) > 0;
         w.circles.assign(c.circles.begin() + 1, c.circles.end());
         camsteps::rim first{c.circles.front(), c.first_circle_geometry,
                             xyz_of(c.first_circle_geometry.attr("center")), 0, std::nullopt, {}, std::nullopt, object()};

@@ -14,6 +14,7 @@ host_types::host_types(handle module) {
     const object surfaces = global(module, "SurfaceTypes");
     cylinder_surface = surfaces.attr("CylinderSurfaceType");
     plane_surface = surfaces.attr("PlaneSurfaceType");
+    cone_surface = surfaces.attr("ConeSurfaceType");
     circle_curve = global(module, "Curve3DTypes").attr("Circle3DCurveType");
 }
 
@@ -35,9 +36,13 @@ using camsteps::is_of_type;
 
 // `line` is set as soon as the face is known to be a cylinder on that
 // line, so that a failure after it still tells where the face lies.
-std::optional<candidate> hole_wall(handle face, const host_types& types, std::optional<axis_line>& line) {
+// `cone` is set for a cone, which may be a countersink at a hole's end.
+std::optional<candidate> hole_wall(handle face, const host_types& types, std::optional<axis_line>& line,
+                                   bool& cone) {
     object geometry = face.attr("geometry");
-    if (!is_of_type(geometry, "surfaceType", types.cylinder_surface)) return std::nullopt;
+    const object kind = camsteps::type_given(geometry, "surfaceType");
+    cone = equal(kind, types.cone_surface);
+    if (!equal(kind, types.cylinder_surface)) return std::nullopt;
     candidate c;
     c.axis = xyz_of(geometry.attr("axis"));
     c.line = {xyz_of(geometry.attr("origin")), normalized(c.axis)};
@@ -107,8 +112,10 @@ registry read_walls(handle module, handle models, const host_types& types, unrea
             std::optional<candidate> wall;
             std::optional<axis_line> line;
             bool whole = true;
-            guard(catches::everything, [&] { wall = hole_wall(face, types, line); },
+            bool cone = false;
+            guard(catches::everything, [&] { wall = hole_wall(face, types, line, cone); },
                   [&](const python_error&) { whole = false; });
+            if (cone) r.bodies_with_cones.insert(body_number);
             if (!whole) {
                 note_unread_face(face, line, body_number, types, faults);
             } else if (wall) {

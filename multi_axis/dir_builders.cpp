@@ -41,8 +41,8 @@ struct callables {
 
 class direction_policy final : public camsteps::policy {
 public:
-    direction_policy(handle module, const direction& d, const callables& c)
-        : policy(direction_traits), module_(module), direction_(d), callables_(c) {}
+    direction_policy(handle module, const direction& d, const callables& c, handle notes)
+        : policy(direction_traits), module_(module), direction_(d), callables_(c), notes_(notes) {}
 
     tool_choice drill(handle library, double cm) const override {
         auto [tool, diameter_cm] = unpack<2>(callables_.find_best_drill(library, cm));
@@ -92,20 +92,51 @@ public:
         return " for direction " + axis_label(items_of(direction_.entry_direction));
     }
 
-    // One face for every input of the call: the first hole's, whether or
-    // not that hole gets an operation.
-    void begin(handle holes) override { face_ = camsteps::hole_record(get_index(holes, 0)).orientation_face(); }
+    // One tool axis for every input of the call: along the first hole
+    // (exactly: its direction is rounded), whether or not that hole gets an
+    // operation, given by its orientation
+    // face when that is a plane square to it, else by such a plane of the
+    // bodies. Without one the direction's operations are left out, told
+    // once: a cone or a round chosen as the Z axis tilts the tool off the
+    // hole, as far as its normal turns. A hole face that cannot be read
+    // fails the builder.
+    bool begin(handle holes) override {
+        tilted_ = !along_setup_axis(module_, direction_.entry_direction, direction_.setup_z_axis);
+        if (!tilted_) return true;
+        const camsteps::hole_record first(get_index(holes, 0));
+        const vec3 direction = items_of(direction_.entry_direction);
+        const vec3 hole_axis = normalized(xyz_of(get_index(first.all_faces(), 0).attr("geometry").attr("axis")));
+        const vec3 out = dot(hole_axis, direction) < 0 ? camsteps::opposite(hole_axis) : hole_axis;
+        // The direction names its first hole's axis: a record that says
+        // otherwise gives no axis to trust.
+        if (lies_along(out, direction, rounded_direction_tolerance_deg))
+            z_ = tool_axis_for(module_, direction_.all_bodies, first.orientation_face(), out);
+        if (z_) return true;
+        console("Warning: No face for direction " + str_of(direction_.entry_direction));
+        notes_.add(camsteps::direction_left_out{camsteps::axis_fault::no_square_face, place()});
+        return false;
+    }
 
-    bool orient(handle input) const override {
-        return set_tool_orientation(module_, input, direction_.all_bodies, direction_.entry_direction,
-                                    direction_.setup_z_axis, face_);
+    oriented orient(handle input) const override {
+        if (!tilted_) return oriented::yes;
+        switch (tilt_tool_axis(module_, input, [&] { return z_; })) {
+            case tilt::done: return oriented::yes;
+            case tilt::off_axis:
+                notes_.add(camsteps::direction_left_out{camsteps::axis_fault::read_otherwise, place()});
+                return notes_.list() ? oriented::told : oriented::not_set;
+            case tilt::not_set:
+            case tilt::no_face: break;
+        }
+        return oriented::not_set;
     }
 
 private:
     handle module_;
     direction direction_;
     callables callables_;
-    object face_ = borrow(none());
+    camsteps::run_notes notes_;
+    bool tilted_ = false;
+    std::optional<tool_axis> z_;
 };
 
 }  // namespace
@@ -114,7 +145,7 @@ object create_drilling_ops_for_dir(handle module, const arguments<12>& args) {
     const auto& [normal_holes, setup, mainLib, material_db, ui, folder_ops, all_bodies, setup_z_axis, entry_direction,
                  _find_best_drill_fn, _apply_feeds_fn, notes] = args;
     direction_policy policy(module, {all_bodies, setup_z_axis, entry_direction},
-                            {_find_best_drill_fn, none(), _apply_feeds_fn});
+                            {_find_best_drill_fn, none(), _apply_feeds_fn}, notes);
     const camsteps::builder_args call{policy, setup, mainLib, material_db, ui, folder_ops, notes};
     return camsteps::run_builder(direction_traits.drilling_failed, call, [&](const camsteps::builder& b) {
         return camsteps::drilling_ops(b, normal_holes);
@@ -125,7 +156,7 @@ object create_tap_drills_for_dir(handle module, const arguments<12>& args) {
     const auto& [tapped_holes, setup, mainLib, material_db, ui, folder_ops, all_bodies, setup_z_axis, entry_direction,
                  _find_best_drill_fn, _apply_feeds_fn, notes] = args;
     direction_policy policy(module, {all_bodies, setup_z_axis, entry_direction},
-                            {_find_best_drill_fn, none(), _apply_feeds_fn});
+                            {_find_best_drill_fn, none(), _apply_feeds_fn}, notes);
     const camsteps::builder_args call{policy, setup, mainLib, material_db, ui, folder_ops, notes};
     return camsteps::run_builder(direction_traits.tap_drill_failed, call, [&](const camsteps::builder& b) {
         return camsteps::tap_drill_ops(b, tapped_holes);
@@ -138,7 +169,7 @@ object create_tapping_ops_for_dir(handle module, const arguments<12>& args) {
     const auto& [tapped_holes, setup, mainLib, material_db, ui, folder_ops, all_bodies, setup_z_axis, entry_direction,
                  _find_best_drill_fn, _apply_feeds_fn, notes] = args;
     direction_policy policy(module, {all_bodies, setup_z_axis, entry_direction},
-                            {_find_best_drill_fn, none(), _apply_feeds_fn});
+                            {_find_best_drill_fn, none(), _apply_feeds_fn}, notes);
     const camsteps::builder_args call{policy, setup, mainLib, material_db, ui, folder_ops, notes};
     return camsteps::run_builder(direction_traits.tapping_failed, call, [&](const camsteps::builder& b) {
         return camsteps::tapping_ops(b, tapped_holes);
@@ -150,7 +181,7 @@ object create_thread_milling_ops_for_dir(handle module, const arguments<12>& arg
     const auto& [tapped_holes, setup, mainLib, material_db, ui, folder_ops, all_bodies, setup_z_axis, entry_direction,
                  _find_best_drill_fn, _apply_feeds_fn, notes] = args;
     direction_policy policy(module, {all_bodies, setup_z_axis, entry_direction},
-                            {_find_best_drill_fn, none(), _apply_feeds_fn});
+                            {_find_best_drill_fn, none(), _apply_feeds_fn}, notes);
     const camsteps::builder_args call{policy, setup, mainLib, material_db, ui, folder_ops, notes};
     return camsteps::run_builder(direction_traits.thread_milling_failed, call, [&](const camsteps::builder& b) {
         return camsteps::thread_milling_ops(b, tapped_holes);
@@ -162,7 +193,7 @@ object create_bore_milling_ops_for_dir(handle module, const arguments<17>& args)
                  bore_min_mm, bore_max_mm, rough_ratio, finish_ratio, stepover_ceiling, _find_best_endmill_fn,
                  _apply_feeds_fn, notes] = args;
     direction_policy policy(module, {all_bodies, setup_z_axis, entry_direction},
-                            {none(), _find_best_endmill_fn, _apply_feeds_fn});
+                            {none(), _find_best_endmill_fn, _apply_feeds_fn}, notes);
     const camsteps::bore_limits limits{borrow(bore_min_mm), borrow(bore_max_mm), borrow(rough_ratio),
                                        borrow(finish_ratio), borrow(stepover_ceiling)};
     const camsteps::builder_args call{policy, setup, mainLib, material_db, ui, folder_ops, notes};
@@ -175,7 +206,8 @@ object create_bore_milling_ops_for_dir(handle module, const arguments<17>& args)
 object create_chamfer_ops_for_dir(handle module, const arguments<11>& args) {
     const auto& [all_holes_in_dir, spot_drill_tool, setup, material_db, ui, folder_ops, all_bodies, setup_z_axis,
                  entry_direction, _apply_feeds_fn, notes] = args;
-    direction_policy policy(module, {all_bodies, setup_z_axis, entry_direction}, {none(), none(), _apply_feeds_fn});
+    direction_policy policy(module, {all_bodies, setup_z_axis, entry_direction}, {none(), none(), _apply_feeds_fn},
+                            notes);
     const camsteps::builder_args call{policy, setup, none(), material_db, ui, folder_ops, notes};
     return camsteps::run_builder(direction_traits.chamfer_failed, call, [&](const camsteps::builder& b) {
         return camsteps::chamfer_ops(b, all_holes_in_dir, spot_drill_tool);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace multi_axis {
 
@@ -112,6 +113,12 @@ split_plan plan_split(const std::vector<vec3>& entries, const vec3& setup_axis, 
         plan.group_of.push_back(match);
     }
     return plan;
+}
+
+bool lies_along(const vec3& v, const vec3& w, double tolerance_deg) {
+    const double lengths = length(v) * length(w);
+    if (!(lengths > 0)) return false;
+    return dot(v, w) / lengths >= std::cos(tolerance_deg * std::numbers::pi / 180.0);
 }
 
 }  // namespace multi_axis

@@ -47,6 +47,12 @@ vec3 entry_direction(const vec3& axis, bool along_axis);
 // decimals each, a component that reads as zero without its sign.
 std::string axis_label(const vec3& direction);
 
+// A tool axis lies along a hole's axis within this many degrees.
+inline constexpr double tool_axis_tolerance_deg = 0.01;
+// Whether `v` points the way `w` does within `tolerance_deg`; false when
+// either has no length.
+bool lies_along(const vec3& v, const vec3& w, double tolerance_deg = tool_axis_tolerance_deg);
+
 // The same direction for both senses of an axis (4 decimals).
 vec3 canonical_axis(const vec3& v);
 

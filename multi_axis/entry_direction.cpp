@@ -52,14 +52,16 @@ bool entry_search::examine_of_kind(handle edge, object& point_on_edge, handle fa
         if (strict_) throw std::runtime_error("the host gave no normal at a rim");
         return false;
     }
-    const double d = dot(xyz_of(normal), axis_);
+    const vec3 n = xyz_of(normal);
+    const double d = dot(n, axis_);
     if (std::abs(d) < deciding_dot) return false;
     if (side_ && (d > 0) != *side_) {
         other_way_ = true;
         return false;
     }
-    entry_found found{entry_direction(axis_, d > 0), borrow(face), borrow(edge)};
-    if (equal(surface_type, plane_type_)) {
+    const bool planar = equal(surface_type, plane_type_);
+    entry_found found{entry_direction(axis_, d > 0), borrow(face), borrow(edge), n, planar};
+    if (planar) {
         answer_ = std::move(found);
         decided_ = true;
     } else if (!answer_) {

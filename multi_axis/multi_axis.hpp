@@ -42,6 +42,8 @@ struct entry_found {
     vec3 direction;
     object face;
     object rim;
+    vec3 normal{};        // the face's at the rim, as the host gave it
+    bool planar = false;  // the face is a plane
 };
 
 // Decides a segment's entry direction from the faces at its circular rims,

@@ -144,10 +144,23 @@ def test_directions_along_the_setup_axis_keep_it(side, direction, tilted):
 def test_the_first_holes_face_serves_every_input(side):
     s = side([((5, 5), [(0.66, None)]), ((10, 5), [(0.55, None)])])
     front = s.block.face("front")
-    first = dict(s.record(0), orientation_face=front)
-    s.drilling([first, s.record(1)])
-    assert all(tokens(op.parameters["view_orientation_axisZ"]) == tokens([front])
-               for op in s.operations("Drilling 1 +X"))
+    s.drilling([s.record(0), dict(s.record(1), orientation_face=front)])
+    assert all(s.tilted_to_right(op) for op in s.operations("Drilling 1 +X"))
+
+
+@pytest.mark.parametrize("given", ["front", "wall"])
+def test_a_face_off_the_hole_gives_way_to_a_plane_square_to_it(side, given):
+    """A tool axis given by a face that is no plane square to the hole (a
+    side face, the hole's own wall) would tilt the tool off the hole: the
+    bodies' plane square to it gives the axis instead."""
+    s = side([((5, 5), [(0.66, None)])])
+    face = s.block.face("front") if given == "front" else s.holes[0].faces[0]
+    notes = []
+    s.ma.create_drilling_ops_for_dir([dict(s.record(0), orientation_face=face)], *s.common("Drilling 1 +X"),
+                                     s.addin._find_best_drill, s.addin._apply_feeds_and_speeds, notes)
+    ops = s.operations("Drilling 1 +X")
+    assert [op.name for op in ops] == ["Center Drill", "Drill ⌀6.60mm"]
+    assert all(s.tilted_to_right(op) for op in ops)
 
 
 def test_without_an_orientation_face_the_bodies_are_searched(side):
@@ -175,14 +188,21 @@ def test_no_face_for_the_direction(side, capsys):
     assert capsys.readouterr().out == "[hole_3x2] Warning: No face for direction (0.707, 0.0, 0.707)\n"
 
 
-def test_a_given_face_is_used_unsearched(side):
+def test_a_given_face_square_to_the_direction_is_used_unsearched(side):
     s = side([((5, 5), [(0.66, None)])])
-    wall = s.holes[0].faces[0]   # a cylinder: taken as it is
     opin = new_input(s)
     calls = s.session.uses("BRepBody.faces")
-    assert s.ma.set_tool_orientation(opin, s.bodies, PLUS_X, s.z_axis, s.session.ui, wall) is True
-    assert tokens(orientation_of(opin.parameters)[2]) == tokens([wall])
+    assert s.ma.set_tool_orientation(opin, s.bodies, PLUS_X, s.z_axis, s.session.ui, s.right) is True
+    assert tokens(orientation_of(opin.parameters)[2]) == tokens([s.right])
     assert s.session.uses("BRepBody.faces") == calls
+
+
+def test_a_given_face_off_the_direction_is_searched_past(side):
+    s = side([((5, 5), [(0.66, None)])])
+    wall = s.holes[0].faces[0]   # a cylinder: no one tool axis
+    opin = new_input(s)
+    assert s.ma.set_tool_orientation(opin, s.bodies, PLUS_X, s.z_axis, s.session.ui, wall) is True
+    assert tokens(orientation_of(opin.parameters)[2]) == tokens([s.right])
 
 
 def test_an_input_without_the_axis_parameter(side, capsys):
@@ -196,18 +216,19 @@ def test_an_input_without_the_axis_parameter(side, capsys):
 
 
 def test_an_input_without_a_face_for_its_direction_is_not_added(side, capsys):
-    """No face of the block faces (0.707, 0, 0.707): the operations would
-    drill along the setup's axis; they are not made, and the run's notes
-    name each."""
+    """No face of the block faces (0.707, 0, 0.707), nor does its hole: the
+    operations would drill along the setup's axis or off the hole; none is
+    made, and the run's notes tell the direction once."""
     s = side([((5, 5), [(0.66, None)])])
     notes = []
     created = s.ma.create_drilling_ops_for_dir([s.record(0, orientation=False)], *s.common("Drilling 1")[:-1],
                                                (0.707, 0.0, 0.707), s.addin._find_best_drill,
                                                s.addin._apply_feeds_and_speeds, notes)
     assert created.count == 0 and s.operations("Drilling 1") == []
-    assert notes == [("not_made", name + " for direction (0.71,0.00,0.71)", "tool_axis")
-                     for name in ("Center Drill", "Drill \u23006.60mm")]
-    assert capsys.readouterr().out.count("[hole_3x2] Warning: No face for direction (0.707, 0.0, 0.707)") == 2
+    assert notes == [("direction_left_out", "no_square_face", " for direction (0.71,0.00,0.71)")]
+    assert s.addin._notes_report(notes) == ["Holes for direction (0.71,0.00,0.71) were left out: no flat face of "
+                                            "the part lies square to that direction to give the tool axis."]
+    assert capsys.readouterr().out.count("[hole_3x2] Warning: No face for direction (0.707, 0.0, 0.707)") == 1
 
 
 @pytest.mark.parametrize("builder, strategy, designation, operation", [
