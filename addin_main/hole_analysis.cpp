@@ -261,6 +261,7 @@ struct per_analysis {
     camsteps::line_rays& rays;
     thread_table_once threads;
     camsteps::run_notes notes;
+    size_t bodies;  // the models' bodies
 };
 
 // No record: the hole is counted in the run's notes as left out for `why`.
@@ -417,6 +418,7 @@ void add_records_of(hole_group& group, per_analysis& analysis, handle records) {
     const camsteps::run_notes& notes = analysis.notes;
     if (group.unreadable) return leave_out(notes, camsteps::hole_left_out::unreadable);
     hole_line line(std::move(group.walls), analysis.axes.frame(), analysis.kinds);
+    line.set_bodies(analysis.bodies);
     bool top_opens = false;
     bool bottom_opens = false;
     if (!camsteps::read_whole([&] {
@@ -442,7 +444,7 @@ object analyze(handle module, const arguments<7>& args) {
     const camsteps::host_kinds kinds(adsk);
     const setup_axes axes(setup_z, to_wcs);
     camsteps::line_rays rays(adsk, models, obstacles);
-    per_analysis analysis{module, kinds, axes, rays, thread_table_once(module), camsteps::run_notes(notes)};
+    per_analysis analysis{module, kinds, axes, rays, thread_table_once(module), camsteps::run_notes(notes), bodies.size()};
     object records = new_list();
     hole_groups groups = group_hole_walls(bodies, axes, kinds);
     for (hole_group& group : groups.all()) add_records_of(group, analysis, records);

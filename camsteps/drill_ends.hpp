@@ -1,16 +1,20 @@
-// Where a pointed tool stops at the far end of a hole: a drill over a floor
-// with little material behind it, or over an exit that rests on a fixture;
-// and how deep a point sinks to be a given width. Plain numbers in mm and
-// degrees.
+// Where a pointed tool stops at the far end of a hole or segment: a drill
+// over a floor with little material behind it, or over a bottom that opens
+// onto another body, into a hole too narrow for its point or over a
+// fixture; and how deep a point sinks to be a given width. Plain numbers in
+// mm and degrees: the hole reading notes what lies there, the builders
+// decide with their drill's own point.
 #pragma once
 
 #include <optional>
 #include <tuple>
+#include <vector>
 
 namespace camsteps {
 
 // Material a drill's tip leaves between itself and the back of the part, at
-// the least: less and the floor may tear out under the point.
+// the least: less and the floor may tear out under the point. A tip over a
+// bottom that opens stays as far clear of what it must not touch.
 inline constexpr double breakout_margin_mm = 0.5;
 // The point of a drill whose library gives none.
 inline constexpr double standard_drill_point_deg = 118.0;
@@ -34,8 +38,13 @@ struct drill_end {
     bool tip_through;    // the full diameter reaches the bottom, the tip past it
     double raised_mm;    // the tip's stop above the bottom (0: at it), to the thousandth
     double short_mm;     // how far above the bottom the full diameter stops, to the thousandth
+    double left_mm;      // the same unrounded: what the report tells left under size
     auto tied() const { return std::make_tuple(tip_through, raised_mm); }
 };
+
+// A stop written to the thousandth of a millimetre, never less than `mm`:
+// what follows a drill stops no deeper than it did.
+double thousandths_up(double mm);
 
 // Over a floor with `behind_mm` of material behind it, for a drill whose
 // tip runs `point_mm` past its full diameter: the tip through when that
@@ -43,7 +52,35 @@ struct drill_end {
 // raised by the shortfall. A floor whose thickness is not a number is taken
 // as none at all.
 drill_end end_over_floor(double behind_mm, double point_mm);
-// Over an exit that rests on a fixture: the tip stops at the exit.
-drill_end end_at_fixture(double point_mm);
+// How far below a hole's bottom what lies there can matter to a drill of
+// `diameter_mm`: the point of one no sharper than 90 degrees and the
+// margin. The reading notes nothing farther, nor a floor with more
+// material behind it.
+double reach_below_mm(double diameter_mm);
+
+// A wall of the hole below a bottom that opens: where it starts below the
+// bottom, and how wide it is.
+struct wall_below {
+    double depth_mm;
+    double diameter_mm;
+};
+
+// What lies below a bottom that opens (into air, onto another body, over a
+// fixture), along the hole's axis line.
+struct room_below {
+    double material_mm;             // where the line first meets material (infinite: nowhere near)
+    bool fixture;                   // that material is a fixture's
+    std::vector<wall_below> walls;  // the walls of the hole below, nearest first
+};
+
+// What a drill's point, its full diameter at the bottom, would touch there,
+// kept the margin clear: nothing, a body (the hole below too narrow for it,
+// or material across a gap shorter than the point), or a fixture.
+enum class point_meets { nothing, body, fixture };
+point_meets what_the_point_meets(const room_below& room, double drill_mm, double point_mm);
+
+// Over a bottom that opens: the tip through when the point meets nothing
+// there; else the tip at the bottom, which it touches but does not enter.
+drill_end end_over_opening(const room_below& room, double drill_mm, double point_mm);
 
 }  // namespace camsteps

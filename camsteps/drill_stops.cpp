@@ -17,9 +17,10 @@ std::vector<drill_run> runs_by_end(const builder& b, const ends_told& told, hand
     bool point_read = false, left_out = false;
     for (const drilled_hole& hole : holes) {
         const hole_floor* floor = told.floor_of(hole.deepest);
-        const exit_fixture* fixture = floor ? nullptr : told.fixture_below(hole.deepest);
+        const below_bottom* below = floor ? nullptr : told.below(hole.deepest);
         std::optional<drill_end> end;
-        if (floor || fixture) {
+        point_meets meets = point_meets::nothing;
+        if (floor || below) {
             if (!point_read) {
                 point_read = true;
                 guard(catches::ordinary_errors, [&] {
@@ -30,12 +31,18 @@ std::vector<drill_run> runs_by_end(const builder& b, const ends_told& told, hand
                 left_out = true;
                 continue;
             }
-            end = floor ? end_over_floor(floor->behind_cm * 10.0, *point_mm) : end_at_fixture(*point_mm);
+            if (floor) {
+                end = end_over_floor(floor->behind_cm * 10.0, *point_mm);
+            } else {
+                const room_below room = room_of(*below);
+                meets = what_the_point_meets(room, tool_cm * 10.0, *point_mm);
+                end = end_over_opening(room, tool_cm * 10.0, *point_mm);
+            }
         }
         drill_run& run = end && !end->tip_through ? stopped[end->raised_mm] : as_they_go;
         if (&run != &as_they_go) {
             run.end = end;
-            run.stopped.push_back({&hole, floor});
+            run.stopped.push_back({&hole, floor, meets});
         }
         run.faces.insert(run.faces.end(), hole.faces.begin(), hole.faces.end());
     }
@@ -60,13 +67,17 @@ bool write_drill_end(const builder& b, handle params, const std::string& name, b
 
 void tell_stopped(const builder& b, const drill_run& run) {
     if (!run.end) return;
-    const double short_cm = run.end->short_mm / 10.0;
+    // The report tells what is left as it is; the taps that follow stop to
+    // the thousandth above it (the notes' readers round it up).
+    const double short_cm = run.end->left_mm / 10.0;
     for (const stopped_hole& s : run.stopped) {
         const object faces = list_of(s.hole->faces);
         if (s.floor)
             b.notes().add(short_of_floor{s.hole->hole_cm, s.floor->behind_cm, short_cm, faces, b.place()});
-        else
+        else if (s.meets == point_meets::fixture)
             b.notes().add(stopped_over_fixture{s.hole->hole_cm, short_cm, faces, b.place()});
+        else
+            b.notes().add(stopped_over_body{s.hole->hole_cm, short_cm, faces, b.place()});
     }
 }
 

@@ -1,7 +1,7 @@
 // Where the drill of each hole of a drilling operation ends, over what the
-// hole reading told of its far end: through as its segments go, or stopped
-// short of a thin floor or a fixture; and what the report is told of the
-// holes stopped short.
+// hole reading told of its bottom: through as its segments go, or stopped
+// short of a thin floor, the body below a bottom that opens, or a fixture;
+// and what the report is told of the holes stopped short.
 #pragma once
 
 #include "drill_ends.hpp"
@@ -24,7 +24,8 @@ struct drilled_hole {
 // A hole whose drill stops short of its bottom.
 struct stopped_hole {
     const drilled_hole* hole;
-    const hole_floor* floor;  // none: a fixture below its exit
+    const hole_floor* floor;  // none: what lies below a bottom that opens
+    point_meets meets;        // what the point would have met there
 };
 
 // The holes of one drilling operation that end alike, in the order given.

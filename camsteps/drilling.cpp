@@ -180,7 +180,7 @@ drilled_hole tap_drilled(const hole_record& record, const ends_told& told) {
     for (const object& face : iterate(record.all_faces())) hole.faces.push_back(face);
     if (hole.faces.empty()) return hole;
     hole.deepest = hole.faces.back();
-    if (told.floor_of(hole.deepest) || told.fixture_below(hole.deepest)) {
+    if (told.floor_of(hole.deepest) || told.below(hole.deepest)) {
         const object diameters = record.diameters_cm();
         const Py_ssize_t count = length(diameters);
         if (count > 0) hole.hole_cm = to_double(get_index(diameters, count - 1));

@@ -24,8 +24,9 @@ template <class Told>
 void stop_each(std::unordered_map<const void*, double>& short_cm, std::vector<object>& held, const Told& told) {
     held.push_back(told.faces);
     for (const object& face : iterate(told.faces)) {
+        // What follows the drill stops no deeper than its full diameter did.
         double& cm = short_cm[face.ptr()];
-        cm = std::max(cm, told.short_cm);
+        cm = std::max(cm, thousandths_up(told.short_cm * 10.0) / 10.0);
     }
 }
 
@@ -39,15 +40,16 @@ ends_told::ends_told(const run_notes& notes, unsigned what) {
             if (floor.pointed) continue;
             if (const object deepest = last_face(floor.faces)) floors_.emplace(deepest.ptr(), std::move(floor));
         }
-        for (exit_fixture& fixture : notes_of<exit_fixture>(list)) {
-            const void* face = fixture.face.ptr();
-            fixtures_.emplace(face, std::move(fixture));
+        for (below_bottom& below : notes_of<below_bottom>(list)) {
+            const void* face = below.face.ptr();
+            below_.emplace(face, std::move(below));
         }
     }
     if (what & drill_stops) {
         for (const short_of_floor& told : notes_of<short_of_floor>(list)) stop_each(short_cm_, held_, told);
         for (const stopped_over_fixture& told : notes_of<stopped_over_fixture>(list))
             stop_each(short_cm_, held_, told);
+        for (const stopped_over_body& told : notes_of<stopped_over_body>(list)) stop_each(short_cm_, held_, told);
     }
     if (what & mouths) {
         for (drawn_mouth& mouth : notes_of<drawn_mouth>(list)) {
@@ -65,7 +67,7 @@ const Note* ends_told::find(const std::unordered_map<const void*, Note>& notes, 
 
 const hole_floor* ends_told::floor_of(handle face) const { return find(floors_, face); }
 
-const exit_fixture* ends_told::fixture_below(handle face) const { return find(fixtures_, face); }
+const below_bottom* ends_told::below(handle face) const { return find(below_, face); }
 
 const drawn_mouth* ends_told::mouth_of(handle face) const { return find(mouths_, face); }
 
@@ -78,6 +80,15 @@ groups_by<double, std::vector<object>> ends_told::by_drill_stop(const std::vecto
     groups_by<double, std::vector<object>> stops;
     for (const object& face : faces) stops[drilled_short_cm(face)].push_back(face);
     return stops;
+}
+
+room_below room_of(const below_bottom& below) {
+    room_below room{below.material_cm * 10.0, below.fixture, {}};
+    guard(catches::ordinary_errors, [&] {
+        for (const object& w : iterate(below.walls))
+            room.walls.push_back({to_double(get_index(w, 0)) * 10.0, to_double(get_index(w, 1)) * 10.0});
+    }, [&](const python_error&) { room.walls.assign(1, wall_below{0.0, 0.0}); });
+    return room;
 }
 
 std::string raised_text(double short_cm) { return float_text(python_round(short_cm * 10.0, 3)) + " mm"; }

@@ -225,6 +225,32 @@ double point_room_cm(hole_line& line, const hole_walls& hole, const side_walk& s
     return std::min(room_cm, depth_of(maybe_pointed ? met->at + s * met->gap_cm : met->at));
 }
 
+namespace {
+
+// A face's normal this far along the line towards the mouth faces into the
+// hole: a floor, or a drawn point however blunt.
+constexpr double facing_in = 0.01;
+
+// Whether a face at the far rim of the hole walked from end `s` faces into
+// it: the hole's own floor closes it there. The plate's face round a
+// through exit faces away, and another body the exit rests on meets no
+// rim of it. A far wall cut into arcs there is taken as closed, as a floor.
+bool closed_at_far_rim(hole_line& line, const hole_walls& hole, end_sign s) {
+    wall& far = line.at(s > 0 ? hole.walls.back() : hole.walls.front());
+    rim* r = line.rim_at(far, -s);
+    if (!r) return true;
+    const std::vector<object>& faces = line.faces_at(*r);
+    for (size_t i = 0; i < faces.size(); ++i) {
+        if (line.is_own(*r, i, far) || equal(line.kind_at(*r, i), line.kinds().cylinder)) continue;
+        const object normal =
+            get_index(faces[i].attr("evaluator").call_method("getNormalAtPoint", line.point_on(*r)), 1);
+        if (s * dot(xyz_of(normal), line.frame().unit) > facing_in) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::optional<beyond_end> beyond_far_end(hole_line& line, const hole_walls& hole, end_sign s, double reach_cm) {
     const std::optional<met_beyond> met = first_beyond(line, hole, -s);
     if (!met) return std::nullopt;
@@ -233,14 +259,37 @@ std::optional<beyond_end> beyond_far_end(hole_line& line, const hole_walls& hole
     found.fixture = hits->fixture(met->target);
     found.behind_cm = met->next_at ? std::abs(met->at - *met->next_at) : std::numeric_limits<double>::infinity();
     found.gap_cm = met->gap_cm;
-    // A body with plenty of material behind the face met cannot be broken
-    // out of, whatever the gap; nothing farther than a drill reaches counts.
-    if (!found.fixture && found.behind_cm >= reach_cm) return std::nullopt;
+    // Nothing farther than a drill reaches counts.
     if (found.gap_cm > reach_cm) return std::nullopt;
-    if (!found.fixture && found.gap_cm >= at_the_end_cm)
+    if (found.fixture) return found;
+    if (found.gap_cm >= at_the_end_cm) {
+        // Across air: its own drawn point, or a body it looks at.
         found.pointed = is_of_type(hits->face(met->target, met->index).attr("geometry"), "surfaceType",
                                    line.kinds().cone);
+        found.own = found.pointed;
+    } else {
+        found.own = line.one_body() || closed_at_far_rim(line, hole, s);
+    }
+    // Its own floor with plenty of material behind it cannot be broken out
+    // of; a body the exit rests on stops a point however thick it is.
+    if (found.own && found.behind_cm >= reach_cm) return std::nullopt;
     return found;
+}
+
+std::optional<material_met> material_past(hole_line& line, const hole_walls& hole, end_sign s) {
+    const std::optional<met_beyond> met = first_beyond(line, hole, -s);
+    if (!met) return std::nullopt;
+    return material_met{met->at, line.hits()->fixture(met->target)};
+}
+
+bool flat_at(hole_line& line, rim& r, const wall& w) {
+    const std::vector<object>& faces = line.faces_at(r);
+    for (size_t i = 0; i < faces.size(); ++i) {
+        if (line.is_own(r, i, w)) continue;
+        const handle kind = line.kind_at(r, i);
+        if (!equal(kind, line.kinds().plane) && !equal(kind, line.kinds().cylinder)) return false;
+    }
+    return true;
 }
 
 }  // namespace camsteps

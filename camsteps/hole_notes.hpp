@@ -1,7 +1,8 @@
 // What a hole's reading tells beyond its record, as notes of the run
-// (camsteps/notes.hpp): the further faces of its segments, its floor or
-// what its exit rests on, a fixture below its exit, a drawn cone at its
-// mouth.
+// (camsteps/notes.hpp): the further faces of its segments, its floor, what
+// lies below a segment's bottom that opens (the body an exit rests on or
+// looks at across air, the hole of the body below, a fixture), a drawn
+// cone at its mouth.
 #pragma once
 
 #include "hole_reading.hpp"
@@ -15,21 +16,16 @@
 
 namespace camsteps {
 
-// The material behind a floor, and the gap to a face below an exit, that
-// no drill of a segment's diameter reaches: its point is no sharper than
-// 90 degrees, and a millimetre more is left.
-double drill_reach_cm(double diameter_cm);
-// How far a standard 118 degree point runs past the bottom of its hole.
-double drill_point_cm(double diameter_cm);
-
 // Writes the notes of one hole made from end `s`, whose record faces are
 // `faces` (the walk's kept faces, in the record's order): the further faces
-// of its segments, what lies beyond its far end when the walk reached it,
-// a drawn cone at its mouth and a countersink drawn at its far mouth, which
-// the hole's work leaves uncut: `far_place` names the direction in the
-// report, as the builders do; none for a hole the run does not make from
-// `s` (it waits for the part turned over), whose far mouth is no loss.
-// Nothing without a list of notes. Errors of the host reach the caller.
+// of its segments, what lies below each segment's bottom that opens and
+// beyond its far end when the walk reached it (only what a drill of the
+// segment's size could touch), a drawn cone at its mouth and a countersink
+// drawn at its far mouth, which the hole's work leaves uncut: `far_place`
+// names the direction in the report, as the builders do; none for a hole
+// the run does not make from `s` (it waits for the part turned over), whose
+// far mouth is no loss. Nothing without a list of notes. Errors of the host
+// reach the caller.
 void tell_of_hole(const run_notes& notes, hole_line& line, hole_walls& hole, const side_walk& side, end_sign s,
                   const std::vector<object>& faces, const std::optional<std::string>& far_place = std::string());
 

@@ -114,6 +114,10 @@ public:
     hole_line(std::vector<wall> walls, const line_frame& frame, const host_kinds& kinds);
 
     const line_frame& frame() const { return frame_; }
+    // Whether the setup's models are one body: a face met where a hole
+    // ends can then be no other body's but a fixture's. Unknown, as more.
+    void set_bodies(size_t count) { bodies_ = count; }
+    bool one_body() const { return bodies_ == 1; }
     const host_kinds& kinds() const { return kinds_; }
     std::vector<wall>& walls() { return walls_; }
     wall& at(size_t number) { return walls_[number]; }
@@ -172,6 +176,7 @@ private:
     const host_kinds& kinds_;
     std::optional<line_hits> hits_;
     double through_at_ = 0;
+    size_t bodies_ = 0;
 };
 
 // One segment of a hole as a walk from an end keeps it: its wall, then the
@@ -183,8 +188,9 @@ struct segment_read {
     double diameter_cm = 0;
     // Whether the drill may pass the segment's bottom: the last segment's
     // always; an upper one's where its bottom opens into air or onto
-    // another body (the tip lands in the hole below), never at a step of
-    // one body (a counterbore's seat).
+    // another body (the tip lands in the hole below, where the reading
+    // tells the builders what lies there), never at a step of one body (a
+    // counterbore's seat).
     bool through = false;
 };
 
@@ -280,19 +286,34 @@ bool capped_at(hole_line& line, const hole_walls& hole, end_sign s);
 
 // What lies beyond a hole's far end, walked from end `s` to its far end:
 // the first face met there on the line (its own floor, flat or pointed, or
-// what a through exit rests on), how far past the far end it lies, whether
-// it is a fixture's, and how much material lies behind it along the line.
+// what a through exit rests on or looks at across air), how far past the
+// far end it lies, whether it is a fixture's or the hole's own floor, and
+// how much material lies behind it along the line.
 struct beyond_end {
     bool fixture = false;
+    bool own = false;  // the hole's own floor: a face that closes its far rim, or its drawn point
     bool pointed = false;
     double gap_cm = 0;
     double behind_cm = 0;
 };
-// None when nothing lies within `reach_cm` of the far end that a fixture
-// could be or the drill's tip could break out of: every face met farther,
-// and every body face with more than `reach_cm` of material behind it, is
-// left unread.
+// None when nothing lies within `reach_cm` of the far end, or only the
+// hole's own floor with more than `reach_cm` of material behind it: every
+// face met farther is left unread. A face at the far rim is told the
+// hole's own floor or another body by the faces at that rim, unless the
+// models are one body.
 std::optional<beyond_end> beyond_far_end(hole_line& line, const hole_walls& hole, end_sign s, double reach_cm);
+
+// Where the line first meets material past the hole's far end, walked from
+// end `s`, and whether it is a fixture's; none when it meets nothing there.
+struct material_met {
+    double at;
+    bool fixture;
+};
+std::optional<material_met> material_past(hole_line& line, const hole_walls& hole, end_sign s);
+
+// Whether every face meeting the wall `w` at rim `r`, the wall aside, is
+// planar: no cone or round whose far rim lies beyond it.
+bool flat_at(hole_line& line, rim& r, const wall& w);
 
 // A point's coordinates from the host.
 vec3 xyz_of(handle point_or_vector);

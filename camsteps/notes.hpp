@@ -117,9 +117,8 @@ struct groove {
     auto fields() const { return std::tie(groove_cm, below_cm, faces); }
 };
 
-// The floor a drill going to the bottom of a hole stops above: a blind
-// hole's, or another body of the models that a through hole's exit rests
-// on. `faces` is the hole record's face list (the very objects), by which
+// The floor of a blind hole a drill going to its bottom may break out of.
+// `faces` is the hole record's face list (the very objects), by which
 // a builder finds the hole; `behind_cm` the material behind the floor on
 // the hole's axis. A drawn pointed bottom (`pointed`) is the drill's own
 // shape, no floor its tip could break.
@@ -131,13 +130,22 @@ struct hole_floor {
     auto fields() const { return std::tie(faces, behind_cm, pointed); }
 };
 
-// A through hole whose exit rests on a fixture: a drill's tip through the
-// bottom would go into the fixture. `face` is the hole's last face.
-struct exit_fixture {
-    static constexpr const char* kind = "exit_fixture";
+// What lies below a segment's bottom that opens (into air, onto another
+// body, over a fixture: a through hole's exit, or the bottom of a wider
+// segment over the hole of the body below), where a drill's point through
+// the bottom might touch it. `face` is the segment's face in the record (a
+// through hole's exit: its last face); `material_cm` how far below the
+// bottom the hole's line first meets material (infinite: nowhere within a
+// point's reach), a fixture's when `fixture`; `walls` the walls of the hole
+// below, nearest first, each a (depth_cm, diameter_cm) tuple: where it
+// starts below the bottom and how wide it is.
+struct below_bottom {
+    static constexpr const char* kind = "below_bottom";
     object face;
-    double diameter_cm;
-    auto fields() const { return std::tie(face, diameter_cm); }
+    double material_cm;
+    bool fixture;
+    object walls;
+    auto fields() const { return std::tie(face, material_cm, fixture, walls); }
 };
 
 // A countersink or chamfer drawn at a hole's mouth: `face` the hole's first
@@ -232,6 +240,18 @@ struct short_of_floor {
 // `faces` and `place` as for short_of_floor.
 struct stopped_over_fixture {
     static constexpr const char* kind = "stopped_over_fixture";
+    double hole_cm;
+    double short_cm;
+    object faces;
+    std::string place;
+    auto fields() const { return std::tie(hole_cm, short_cm, faces, place); }
+};
+
+// A hole of `hole_cm` whose drill stops with its tip at its bottom, as its
+// point would enter the body below it: its full diameter stops `short_cm`
+// above the bottom. `faces` and `place` as for short_of_floor.
+struct stopped_over_body {
+    static constexpr const char* kind = "stopped_over_body";
     double hole_cm;
     double short_cm;
     object faces;

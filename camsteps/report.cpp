@@ -225,6 +225,14 @@ const std::vector<spelling>& spellings() {
                                    : " drilled with their tips stopping at the fixture below them: their last ") +
                        sizes.length(n.short_cm) + " is left under size.";
             }),
+        spelled<stopped_over_body>(
+            section::as_told,
+            [](const stopped_over_body& n, long long count, const size_spelling& sizes) {
+                return sized(sizes, n.hole_cm, count, "hole" + n.place, "holes" + n.place) +
+                       (count == 1 ? " drilled with its point stopping at the body below it: its last "
+                                   : " drilled with their points stopping at the bodies below them: their last ") +
+                       sizes.length(n.short_cm) + " is left under size.";
+            }),
         spelled<drawn_mouth_uncut>(
             section::as_told,
             [](const drawn_mouth_uncut& n, long long count, const size_spelling& sizes) {

@@ -62,6 +62,7 @@ struct registry {
     std::vector<candidate> walls;
     std::unordered_map<std::string, size_t> index_of;
     std::unordered_set<std::string> tokens;
+    size_t bodies = 0;  // the models' bodies
     // The numbers of the bodies that have a cone among their faces.
     std::unordered_set<size_t> bodies_with_cones;
 

@@ -50,6 +50,7 @@ camsteps::hole_line line_of(const std::vector<size_t>& walls, const registry& r,
         read.push_back(std::move(w));
     }
     camsteps::hole_line line(std::move(read), frame, kinds);
+    line.set_bodies(r.bodies);
     line.order_from_high_end();
     return line;
 }

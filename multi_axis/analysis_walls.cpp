@@ -125,6 +125,7 @@ registry read_walls(handle module, handle models, const host_types& types, unrea
         }
         ++body_number;
     }
+    r.bodies = body_number;
     return r;
 }
 

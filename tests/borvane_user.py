@@ -193,8 +193,9 @@ def every_reading(sub_assembly=True):
     """(models, fixtures) on which every answer of a hole's reading is asked
     for: two touching plates with an M8 through both; in the upper one a
     rounded mouth over the lower plate, a countersunk one, a spot face under
-    a drawn chamfer, a blind hole with 1 mm of floor and a blind hole past
-    two grooves; a bracket placed 30 cm along x whose arm overhangs one of
+    a drawn chamfer, a blind hole with 1 mm of floor, a blind hole past
+    two grooves and an 11 mm hole over a countersunk 6.6 mm one of the lower
+    plate, whose point stops at the lower plate; a bracket placed 30 cm along x whose arm overhangs one of
     its holes, and with `sub_assembly` the same bracket turned in a
     sub-assembly. The fixtures: a clamp under a hole of the lower plate
     alone."""
@@ -211,6 +212,8 @@ def every_reading(sub_assembly=True):
                edge_order="bottom_first")
     upper.hole(at=(4.5, 1.2), face="top", segments=[(0.66, 0.3), (1.0, 0.3), (1.2, 0.2), (0.66, 0.1)], bottom="flat")
     lower.hole(at=(10.5, 3), face="top", segments=[(0.66, None)])
+    upper.hole(at=(2, 4.8), face="top", segments=[(1.1, None)])
+    lower.hole(at=(2, 4.8), face="top", segments=[(0.66, None)], countersink=(0.9, 90))
     bracket = parts.Part("Bracket")
     arms = bracket.prism([(0, 0), (8, 0), (8, 1), (1, 1), (1, 2.5), (4, 2.5), (4, 3.5), (0, 3.5)], 0, 4, name="Arms")
     for x in (2.5, 6):

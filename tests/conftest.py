@@ -66,6 +66,11 @@ def dialog_probe():
     return import_probe("dialog_probe")
 
 
+@pytest.fixture
+def drill_ends_probe():
+    return import_probe("drill_ends_probe")
+
+
 class AddinFolder:
     """An add-in folder in a temporary place: the built modules and the
     companion modules, less those a test leaves out, plus modules a test

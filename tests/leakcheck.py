@@ -100,10 +100,13 @@ def a_run_on_the_sample(session, addin_main, op_cleanup):
     session.omit_parameters("thread", "threadPitch")
     addin_main._helper_create_thread_milling_ops(tapped, setup, lib, preset, session.ui, folder, notes)
     assert notes
-    # the far ends and mouths the hole reading tells: drills stopped short of a floor or at a fixture, the
+    # the far ends and mouths the hole reading tells: drills stopped short of a floor, at a fixture or at the
+    # body below (one of its walls unreadable), the
     # threads after them as short, drawn cones cut or told uncut
     notes = [("floor", h["all_faces"], behind, False) for h, behind in zip(plain[:2] + tapped[:2], (0.3, 0.02) * 2)]
-    notes += [("exit_fixture", plain[2]["all_faces"][-1], 0.66), ("floor", plain[3]["all_faces"], 0.01, True)]
+    notes += [("below_bottom", plain[2]["all_faces"][-1], 0.0, True, []), ("floor", plain[3]["all_faces"], 0.01, True)]
+    notes += [("below_bottom", plain[-1]["all_faces"][-1], float("inf"), False, [(0.0, 0.5)]),
+              ("below_bottom", plain[-2]["all_faces"][-1], 0.1, False, [(0.0, "unreadable")])]
     notes += [("drawn_mouth", h["all_faces"][0], [], size, 90.0, room)
               for h, size, room in zip(holes[4:7], (0.9, 2.0, 0.9), (float("inf"), float("inf"), 0.1))]
     for builder in ("_helper_create_drilling_ops", "_helper_create_tap_drills", "_helper_create_tapping_ops",
@@ -112,6 +115,7 @@ def a_run_on_the_sample(session, addin_main, op_cleanup):
                                      setup, lib, preset, session.ui, folder, notes)
     addin_main._helper_create_chamfer_ops(holes, spot, setup, preset, session.ui, setup.operations, notes)
     assert any(note[0] == "short_of_floor" for note in notes) and any(note[0] == "drawn_mouth_uncut" for note in notes)
+    assert any(note[0] == "stopped_over_body" for note in notes)
     # criteria the host drops: what the queries find is held against what they asked
     add = "ToolQueryCriteria.add"
     for dropped in range(1, 4):

@@ -1,6 +1,7 @@
 """Where a drill that goes to a hole's far end stops: its tip through a
 floor that leaves 0.5 mm behind it, at a thinner floor, raised above one
-thinner than that; at the exit of a through hole resting on a fixture. The
+thinner than that; at the exit of a through hole over a fixture or another
+body nearer than its point, by the library's point angle. The
 tap or thread mill that follows stops as short as its core drill. The
 builders are called as a run calls them, with the notes the hole reading
 writes into the run's list; the report names each hole stopped short."""
@@ -64,9 +65,15 @@ class Plate(BuilderReport):
     def floor(self, index, behind_mm, pointed=False):
         self.notes.append(("floor", self.records[index]["all_faces"], behind_mm / 10.0, pointed))
 
-    def fixture(self, index):
-        record = self.records[index]
-        self.notes.append(("exit_fixture", record["all_faces"][-1], record["actual_diameters_cm"][-1]))
+    def below(self, index, material_mm, fixture=False, walls=()):
+        """What lies below the exit: material `material_mm` below it (a
+        fixture's or a body's), the walls of a hole below (depth_mm,
+        diameter_mm)."""
+        self.notes.append(("below_bottom", self.records[index]["all_faces"][-1], material_mm / 10.0, fixture,
+                           [(depth / 10.0, diameter / 10.0) for depth, diameter in walls]))
+
+    def fixture(self, index, gap_mm=0.0):
+        self.below(index, gap_mm, fixture=True)
 
     # --- the builders ---
     def build(self, family, records=None, folder="Drilling"):
@@ -177,6 +184,48 @@ def test_a_through_hole_over_a_fixture_stops_at_its_exit(plate):
                                 "them: their last 1.98mm is left under size.")
 
 
+BODY = "⌀6.60mm hole{place} drilled with its point stopping at the body below it: its last %s is left under size."
+FIXTURE = ("⌀6.60mm through hole{place} drilled with its tip stopping at the fixture below it: its last %s is left "
+           "under size.")
+
+
+# what lies below the exit (material mm, a fixture's, walls), the library's point angle, the tip through, the line
+@pytest.mark.parametrize("material_mm, fixture, walls, angle, through, line", [
+    # a 118 degree point runs 1.98 mm ahead, kept 0.5 mm clear: 2.48 mm
+    (0.0, False, (), 118, False, BODY % "1.98mm"),
+    (2.4, False, (), 118, False, BODY % "1.98mm"),
+    (2.5, False, (), 118, True, None),
+    (2.4, True, (), 118, False, FIXTURE % "1.98mm"),
+    (2.5, True, (), 118, True, None),
+    # the library's point decides, at a fixture as at a body: 140 degrees runs 1.2 mm ahead, 90 degrees 3.3 mm
+    (2.0, True, (), 140, True, None),
+    (2.0, False, (), 140, True, None),
+    (3.0, True, (), 90, False, FIXTURE % "3.30mm"),
+    # a hole below as wide as the drill over the point's length takes it; a narrower one does not
+    (float("inf"), False, ((0.0, 6.6),), 118, True, None),
+    (float("inf"), False, ((0.0, 6.59),), 118, True, None),
+    (float("inf"), False, ((0.0, 6.5),), 118, False, BODY % "1.98mm"),
+    (3.0, False, ((0.0, 6.6),), 118, True, None),
+    (2.0, False, ((0.0, 6.6),), 118, False, BODY % "1.98mm"),
+    # across a gap the point, narrowing, fits a narrower hole: kept 0.5 mm clear, it is 4.93 mm wide 1 mm down
+    (float("inf"), False, ((1.0, 5.0),), 118, True, None),
+    (float("inf"), False, ((1.0, 4.9),), 118, False, BODY % "1.98mm"),
+    # a hole's walls past the point's reach are no matter; a wide hole over a narrow one within it is
+    (float("inf"), False, ((0.0, 8.0), (2.5, 3.0)), 118, True, None),
+    (float("inf"), False, ((0.0, 8.0), (1.0, 3.0)), 118, False, BODY % "1.98mm"),
+], ids=["touching", "short-gap", "gap", "fixture-near", "fixture-far", "blunt-fixture", "blunt-body",
+        "sharp-fixture", "as-wide", "within-a-hundredth", "narrower", "as-wide-floor-far", "as-wide-floor-near",
+        "narrowing-fits", "narrowing-cut", "narrow-beyond", "narrow-within"])
+def test_a_drill_over_what_lies_below_its_exit_stops_as_its_point_needs(plate, material_mm, fixture, walls, angle,
+                                                                        through, line):
+    p = plate([(1, None, 6.6)], library=[tools.drill(6.6, angle=angle)])
+    p.below(0, material_mm, fixture, walls)
+    p.build("drilling")
+    [op] = p.operations()
+    assert ends(op) == (("true", "0 mm") if through else ("false", "0.0 mm"))
+    assert p.report() == p.told(*[line] if line else [])
+
+
 def test_without_notes_every_hole_ends_as_before(plate):
     p = plate([(1, 9.0, 6.6), (3, None, 6.6)])
     p.notes = None
@@ -205,6 +254,22 @@ def test_a_thread_over_a_thin_floor_stops_where_its_core_drill_did(plate, family
     assert [(tokens(op.parameters[selection]), op.parameters["bottomHeight_offset"]) for op in threads] == \
         [(tokens(p.holes[1].faces), "0 mm"), (tokens(p.holes[0].faces), "%.3f mm" % point_mm(6.8, 118))]
     assert p.report() == p.told("⌀6.80mm blind hole{place} drilled short of its floor: 1.00mm of material behind it.")
+
+
+@pytest.mark.parametrize("family, folder", [("tapping", "Tapping"), ("thread_milling", "Thread Cutting")])
+def test_a_thread_over_a_body_below_stops_where_its_core_drill_did(plate, family, folder):
+    # an M8 through hole resting on another body: the 6.8 mm drill's tip stops at the exit
+    p = plate([(1, None, 6.8)])
+    p.tapped(0)
+    p.below(0, 0.0)
+    p.build("tap_drills", folder=folder)
+    p.build(family, folder=folder)
+    [drill] = [op for op in p.operations(folder) if op.name.startswith("Drill For")]
+    [thread] = [op for op in p.operations(folder) if not op.name.startswith("Drill For")]
+    assert ends(drill) == ("false", "0.0 mm")
+    assert thread.parameters["bottomHeight_offset"] == "%.3f mm" % point_mm(6.8, 118)
+    assert p.report() == p.told("⌀6.80mm hole{place} drilled with its point stopping at the body below it: its "
+                                "last 2.04mm is left under size.")
 
 
 # --- host faults -------------------------------------------------------------------------------

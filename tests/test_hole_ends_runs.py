@@ -1,6 +1,6 @@
 """Whole runs, along the setup's axis and in 3+2, on parts whose holes end
-where a drill's tip would break out (a blind hole over a thin floor, a
-plate on a thin base, an exit over a fixture) or open under a drawn
+where a drill's tip would break out or enter another body (a blind hole
+over a thin floor, a plate on a base, an exit over a fixture) or open under a drawn
 countersink or chamfer: what the reading of the holes tells, the builders
 make of it, and both modes make the same work of the holes that open toward
 the setup's top."""
@@ -93,16 +93,23 @@ def test_a_blind_hole_from_a_side_over_a_thin_floor_is_drilled_short(workshop):
 
 # --- a through hole's exit: on another body, on a fixture ----------------------------------------
 
-@pytest.mark.parametrize("base_cm, end, line", [
-    (0.1, ("false", "0.0 mm"), "⌀6.60mm blind hole drilled short of its floor: 1.00mm of material behind it."),
-    (0.03, ("false", "0.2 mm"), "⌀6.60mm blind hole drilled short of its floor: 0.30mm of material behind it."),
-    (0.3, ("true", "0 mm"), None),
-], ids=["thin", "thinner-than-the-margin", "thick"])
-def test_a_through_hole_resting_on_a_base_is_drilled_as_a_blind_one(workshop, base_cm, end, line):
+STOPPED = "⌀6.60mm hole drilled with its point stopping at the body below it: its last 1.98mm is left under size."
+
+
+@pytest.mark.parametrize("base_cm, gap_cm, end, line", [
+    # a base is a part, not a floor: however thin or thick, the point stops at the exit and the hole is told
+    (0.1, 0.0, ("false", "0.0 mm"), STOPPED),
+    (0.03, 0.0, ("false", "0.0 mm"), STOPPED),
+    (0.3, 0.0, ("false", "0.0 mm"), STOPPED),
+    # across air: the gap shorter than the point and its margin, then longer
+    (0.1, 0.1, ("false", "0.0 mm"), STOPPED),
+    (0.1, 0.25, ("true", "0 mm"), None),
+], ids=["thin", "thinner-than-the-margin", "thick", "1-mm-gap", "2.5-mm-gap"])
+def test_a_through_hole_over_a_base_stops_its_point_at_the_exit(workshop, base_cm, gap_cm, end, line):
     design = parts.Design()
     top = design.root.box(0, 0, 0, 10, 6, 1, name="Plate")
     top.hole(at=(3, 3), face="top", segments=[(0.66, None)])
-    base = design.root.box(0, 0, -base_cm, 10, 6, 0, name="Base")
+    base = design.root.box(0, 0, -gap_cm - base_cm, 10, 6, -gap_cm, name="Base")
     axis = both_modes(workshop, families=("drilling",), models=[top.brep, base.brep])
     assert drills(axis) == [("Drill ⌀6.60mm",) + end]
     assert ends_lines(axis) == ([line] if line else [])

@@ -51,6 +51,8 @@ RELIEF_STEPPING_OUT = [("top", [(0.66, 0.5), (1.0, 0.4), (1.2, 0.4), (0.66, None
 BLIND_RELIEF = [("top", [(0.66, 0.5), (1.0, 1.0), (0.66, 0.3)], "flat")]
 BLIND_M6_UNDER_GROOVE = [("top", [(0.5, 0.5), (1.0, 1.0), (0.5, 0.3)], "flat")]
 
+STOPPED_11 = ("\u230011.00mm hole drilled with its point stopping at the body below it: its last 3.30mm is left "
+              "under size.")
 CENTRE, CENTRE_TAPPED = "Center Drill (Normal Holes)", "Center Drill (Tapped Holes)"
 FROM_BELOW = "1 hole opens only from below the setup and needs the part turned over."
 
@@ -86,10 +88,11 @@ CASES = [
     ("stacked touching plates", lambda **o: plates((1, 2, [(0.66, None)]), (0, 1, [(0.66, None)])),
      [CENTRE, "Drill \u23006.60mm"], [("10 spot drill", "false", [6.6]), ("6.6 drill", "true", [6.6, 6.6])], []),
     # the upper plate's wider hole opens onto the lower plate, or into air: drilled through its own
-    # plate, the tip's cone in the hole below
+    # plate, the tip's cone in the hole below where that takes it, else stopping at the lower plate, told
     ("stacked touching plates, 11 over 6.6", lambda **o: plates((1, 2, [(1.1, None)]), (0, 1, [(0.66, None)])),
      [CENTRE, "Drill \u23006.60mm", "Drill \u230011.00mm"],
-     [("10 spot drill", "false", [6.6, 11.0]), ("11 drill", "true", [11.0]), ("6.6 drill", "true", [6.6])], []),
+     [("10 spot drill", "false", [6.6, 11.0]), ("11 drill", "false", [11.0]), ("6.6 drill", "true", [6.6])],
+     [STOPPED_11]),
     ("plates with a gap, 6.6 over M6", lambda **o: plates((2, 3, [(0.66, None)]), (0, 1, [(0.5, None)])),
      [CENTRE, CENTRE_TAPPED, "Drill For M6x1 (\u23005.00mm)", "Drill \u23006.60mm", "Tap M6x1"],
      [("10 spot drill", "false", [5.0, 6.6]), ("10 spot drill", "false", [6.6]), ("5 drill", "true", [5.0, 6.6]),
@@ -232,27 +235,31 @@ def plates_listing_rims(lower_first, upper, lower):
 
 # Faces meeting at one rim, each listing the other rim first, stand at one height by their first rims;
 # the host's order of the bodies must not make the lower face the mouth. The upper plate's hole opens
-# onto the lower plate: drilled through. (upper, lower, operations, work)
+# onto the narrower hole of the lower plate: drilled through its own plate, its point stopping at the
+# lower plate. (upper, lower, operations, work, told)
 MEETING_RIMS = [
     (([(1.1, None)], "bottom_first"), ([(0.66, None)], "top_first"),
      [CENTRE, "Drill \u23006.60mm", "Drill \u230011.00mm"],
-     [("10 spot drill", "false", [6.6, 11.0]), ("11 drill", "true", [11.0]), ("6.6 drill", "true", [6.6])]),
+     [("10 spot drill", "false", [6.6, 11.0]), ("11 drill", "false", [11.0]), ("6.6 drill", "true", [6.6])],
+     [STOPPED_11]),
     (([(0.66, None)], "bottom_first"), ([(0.5, None)], "top_first"),
      [CENTRE, CENTRE_TAPPED, "Drill For M6x1 (\u23005.00mm)", "Drill \u23006.60mm", "Tap M6x1"],
      [("10 spot drill", "false", [5.0, 6.6]), ("10 spot drill", "false", [6.6]), ("5 drill", "true", [5.0, 6.6]),
-      ("6 tap right hand", "false", [5.0]), ("6.6 drill", "true", [6.6])]),
+      ("6 tap right hand", "false", [5.0]), ("6.6 drill", "false", [6.6])],
+     ["\u23006.60mm hole drilled with its point stopping at the body below it: its last 1.98mm is left under "
+      "size."]),
 ]
 
 
 @pytest.mark.parametrize("lower_first", [True, False], ids=["lower plate listed first", "upper plate listed first"])
-@pytest.mark.parametrize("upper, lower, operations, work", MEETING_RIMS, ids=["11 over 6.6", "6.6 over M6"])
+@pytest.mark.parametrize("upper, lower, operations, work, told", MEETING_RIMS, ids=["11 over 6.6", "6.6 over M6"])
 def test_faces_meeting_at_a_rim_are_ordered_by_where_they_lie_not_by_the_rim_listed_first(
-        workshop, lower_first, upper, lower, operations, work):
+        workshop, lower_first, upper, lower, operations, work, told):
     shop = workshop(models=plates_listing_rims(lower_first, upper, lower))
     shop.run("drilling", "tapping", "bore")
     assert sorted(shop.operations()) == sorted(operations)
     assert machined_work(shop) == work
-    assert report_lines(shop) == ["Borvane completed: %d operation(s) created!" % len(operations)]
+    assert report_lines(shop) == ["Borvane completed: %d operation(s) created!" % len(operations)] + told
 
 
 # One groove, one story: the groove named by its widest face, the segment below it the first face

@@ -1,8 +1,9 @@
 """What the reading of a hole tells the builders beyond its record, by the
 record's very faces, in both analyses: a drawn countersink or chamfer at
-its mouth; the floor of a blind hole and the material behind it, or the
-body a through hole's exit rests on; a fixture a drill's tip would enter
-below an exit. A note is written only where it can matter: no floor note
+its mouth; the floor of a blind hole and the material behind it; what
+lies below a bottom that opens (the body a through hole's exit rests on
+or looks at across air, the hole of the body below a wider segment, a
+fixture) where a drill's point could touch it. A note is written only where it can matter: no floor note
 behind a floor a drill cannot break out of."""
 
 import pytest
@@ -139,19 +140,49 @@ def test_the_floor_of_a_blind_hole_and_the_material_behind_it(addin, mode, thick
     assert behind == pytest.approx(behind_cm, abs=1e-4) and is_pointed is pointed
 
 
-@pytest.mark.parametrize("base_cm, behind_cm", [(0.3, 0.3), (3.0, None)])
-def test_a_through_exit_resting_on_another_body_is_a_floor(addin, mode, base_cm, behind_cm):
+# the base's thickness and its gap below the exit; the material told below it (None: nothing told)
+@pytest.mark.parametrize("base_cm, gap_cm, material_cm", [(0.3, 0.0, 0.0), (3.0, 0.0, 0.0), (0.1, 0.1, 0.1),
+                                                          (1.0, 1.0, None)])
+def test_a_through_exit_over_another_body_is_no_floor(addin, mode, base_cm, gap_cm, material_cm):
     design = parts.Design()
-    base = design.root.box(0, 0, -base_cm, 10, 6, 0, name="Base")
+    base = design.root.box(0, 0, -gap_cm - base_cm, 10, 6, -gap_cm, name="Base")
     top = design.root.box(0, 0, 0, 10, 6, 1, name="Plate")
     top.hole(at=(3, 3), face="top", segments=[(0.66, None)])
     [record], notes = analyse(addin, mode, [top.brep, base.brep])
-    floors = kinds(notes, "floor")
-    if behind_cm is None:
-        assert floors == []
+    assert kinds(notes, "floor") == []
+    below = kinds(notes, "below_bottom")
+    if material_cm is None:
+        assert below == []
     else:
-        [(faces, behind, pointed)] = floors
-        assert faces[0] is record["all_faces"][0] and behind == pytest.approx(behind_cm) and pointed is False
+        [(face, material, fixture, walls)] = below
+        assert face is record["all_faces"][-1] and material == pytest.approx(material_cm, abs=1e-6)
+        assert fixture is False and walls == []
+
+
+# the upper plate's hole, the lower's, the gap; the walls told below the upper segment (None: nothing told)
+@pytest.mark.parametrize("upper_cm, lower_cm, gap_cm, walls", [
+    (1.1, 0.5, 0.0, [(0.0, 0.5)]),      # 11 over an M6 tap hole
+    (1.1, 0.5, 0.2, [(0.2, 0.5)]),      # the same across 2 mm of air
+    (1.1, 1.2, 0.0, None),              # a wider hole below takes any point
+    (1.1, 0.66, 1.0, None),             # a gap longer than the point
+])
+def test_a_wider_segment_over_the_hole_of_another_body_tells_what_lies_below(addin, mode, upper_cm, lower_cm,
+                                                                            gap_cm, walls):
+    design = parts.Design()
+    lower = design.root.box(0, 0, 0, 10, 6, 1, name="Lower")
+    lower.hole(at=(3, 3), face="top", segments=[(lower_cm, None)])
+    upper = design.root.box(0, 0, 1 + gap_cm, 10, 6, 2 + gap_cm, name="Upper")
+    upper.hole(at=(3, 3), face="top", segments=[(upper_cm, None)])
+    records, notes = analyse(addin, mode, [lower.brep, upper.brep])
+    # in 3+2 the wider hole below is made from below, its own bottom over the narrower one: told of too
+    [record] = [r for r in records if r["actual_diameters_cm"][0] == upper_cm]
+    below = [note for note in kinds(notes, "below_bottom") if note[0] is record["all_faces"][0]]
+    if walls is None:
+        assert below == []
+        return
+    [(face, material, fixture, told)] = below
+    assert material == float("inf") and fixture is False
+    assert [(pytest.approx(d, abs=1e-6), w) for d, w in told] == walls
 
 
 def clamp_below(z_top):
@@ -165,20 +196,21 @@ def test_a_fixture_under_a_through_exit_is_told_when_the_tip_would_enter_it(addi
     body, _ = plate(1.0, ((3, 3), [(0.66, None)], "through", {}))
     [record], notes = analyse(addin, mode, [body.brep], obstacles=[clamp_below(-gap_cm)])
     if told:
-        [(face, diameter_cm)] = kinds(notes, "exit_fixture")
-        assert face is record["all_faces"][-1] and diameter_cm == 0.66
+        [(face, material_cm, fixture, walls)] = kinds(notes, "below_bottom")
+        assert face is record["all_faces"][-1] and material_cm == pytest.approx(gap_cm, abs=1e-6)
+        assert fixture is True and walls == []
     else:
-        assert kinds(notes, "exit_fixture") == []
+        assert kinds(notes, "below_bottom") == []
     assert kinds(notes, "floor") == []
 
 
 def test_a_cross_hole_is_no_floor(addin, mode):
     # a blind hole crossed by a side hole near its bottom: the side hole's wall is no floor
     body = parts.Design().root.box(0, 0, 0, 10, 6, 2, name="Block")
-    body.hole(at=(3, 3), face="top", segments=[(0.66, 1.6)], bottom="flat")
+    body.hole(at=(3, 3), face="top", segments=[(0.66, 1.7)], bottom="flat")
     body.hole(at=(3, 1.2), face="front", segments=[(0.5, 4.0)], bottom="flat")
     records, notes = analyse(addin, mode, [body.brep])
     assert sorted(r["actual_diameters_cm"] for r in records if r.get("entry_direction", (0, 0, 1))[2] > 0.5) == \
         [[0.66]]
     [(faces, behind, pointed)] = kinds(notes, "floor")
-    assert behind == pytest.approx(0.4) and pointed is False
+    assert behind == pytest.approx(0.3) and pointed is False

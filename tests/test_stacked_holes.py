@@ -2,8 +2,9 @@
 both modes: every face of a segment is in the operations that make it, so
 that the hole's bottom is the segment's own; a segment whose bottom opens
 into air or onto another body is drilled through its own material, its
-tip's cone in the hole below, where a counterbore's seat in one body stops
-the drill short; and both modes make the same work."""
+tip's cone in the hole below where that takes it, where a counterbore's
+seat in one body stops the drill short; and both modes make the same
+work."""
 
 import pytest
 from both_ways import modes_agree, run, work_of
@@ -60,23 +61,24 @@ def test_an_m8_through_two_touching_plates_is_drilled_and_tapped_through_both(wo
     assert [faces for _, faces in work_of(made, "Chamfer (G82) \u00f810.00mm")] == [[upper]]
 
 
-# the bodies, the upper hole's drill, whether it goes through its own material
+# the bodies, the upper hole's drill, whether its tip goes through the bottom: across air longer than its point
+# and margin it does; onto the narrower hole of the body below it stops there (tests/test_points_below.py)
 OPENS_BELOW = [
-    ("clevis, 11 over 6.6", clevis(1.1, 0.66), "Drill \u230011.00mm"),
-    ("cover 11 over a base's 6.6", plates(1.1, 0.66), "Drill \u230011.00mm"),
-    ("11 over 6.6 across a gap", plates(1.1, 0.66, gap=0.5), "Drill \u230011.00mm"),
-    ("11 over an M8 in the plate below", plates(1.1, 0.68), "Drill \u230011.00mm"),
+    ("clevis, 11 over 6.6", clevis(1.1, 0.66), "Drill \u230011.00mm", "true"),
+    ("cover 11 over a base's 6.6", plates(1.1, 0.66), "Drill \u230011.00mm", "false"),
+    ("11 over 6.6 across a gap", plates(1.1, 0.66, gap=0.5), "Drill \u230011.00mm", "true"),
+    ("11 over an M8 in the plate below", plates(1.1, 0.68), "Drill \u230011.00mm", "false"),
 ]
 
 
 @pytest.mark.parametrize("mode", ["axis", "3+2"])
-@pytest.mark.parametrize("name, bodies, drill", OPENS_BELOW, ids=[case[0] for case in OPENS_BELOW])
+@pytest.mark.parametrize("name, bodies, drill, through", OPENS_BELOW, ids=[case[0] for case in OPENS_BELOW])
 def test_a_wider_hole_over_another_body_or_air_is_drilled_through_its_own_material(workshop, mode, name, bodies,
-                                                                                   drill):
+                                                                                   drill, through):
     built = build(Recipe(0, bodies), placed=False)
     upper, _ = upper_and_lower(built)
     made = run(workshop, mode, families=("drilling", "tapping"), models=built.models)
-    assert work_of(made, drill) == [("true", [upper])]
+    assert work_of(made, drill) == [(through, [upper])]
     assert not any("left uncut" in line for line in made.lines)
 
 
