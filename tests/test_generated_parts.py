@@ -95,7 +95,9 @@ def run_part(session, built, every_direction):
     return session.work(doc, selected=face_place), tuple(lines)
 
 
-Part = namedtuple("Part", "recipe runs roles")
+# `builts`: {(build, mode): Built}, the geometry each run was made on,
+# kept for the cut check.
+Part = namedtuple("Part", "recipe runs roles builts")
 
 
 def run_parts(folder, patch, seeds):
@@ -110,14 +112,15 @@ def run_parts(folder, patch, seeds):
     made = []
     for seed in seeds:
         part = recipe(seed)
-        runs, roles = {}, {}
+        runs, roles, builts = {}, {}, {}
         for build_name in BUILDS:
             for mode in MODES:
                 built = build(part, build_name == "placed")
                 roles.update(built.roles)
                 work, lines = run_part(session, built, mode == "3+2")
                 runs[build_name, mode] = Run(mode, build_name, tuple(work), lines)
-        made.append(Part(part, runs, roles))
+                builts[build_name, mode] = built
+        made.append(Part(part, runs, roles, builts))
     addin.stop_addin(None)
     purge_addin_modules()
     return made
