@@ -329,9 +329,9 @@ def check_axes(cut, material):
                 cut.describe(), off)))
             return found
     # the hole's top must open: no material of the part just past its top rim, on its axis
-    start = bm.add(cut.anchor, bm.scale(cut.axis, 0.05))
+    start = bm.add(cut.anchor, bm.scale(cut.axis, FAR_CM))
     for t_in, t_out, key, name in material.intervals(start, bm.scale(cut.axis, -1.0)):
-        if t_in <= 0.05 - GRAZE_CM and t_out > 0.0:
+        if FAR_CM - t_out < cut.top + 0.05 and FAR_CM - t_in > cut.top + GRAZE_CM:
             found.append(Finding("tool enters from a closed end", "%s: %s closes the hole where the tool enters"
                                  % (cut.describe(), name)))
             break
@@ -346,13 +346,10 @@ def _body_of(face, material):
     return material.first_body(middle, u)
 
 
-@dataclass(frozen=True)
-class Owners:
-    """The bodies a cut's hole is cut in: `walls` every selected face's,
-    `floor` the lowest face's, `mouth` the highest face's."""
-    walls: frozenset
-    floor: object
-    mouth: object
+# The bodies a cut's hole is cut in: `walls` every selected face's, `floor`
+# the lowest face's, `mouth` the highest face's; `closed` whether the
+# floor's body closes the hole at its bottom (a floor, not a step).
+Owners = namedtuple("Owners", "walls floor mouth closed")
 
 
 def owners(cut, material):
@@ -360,7 +357,7 @@ def owners(cut, material):
     lowest = min(cut.faces, key=lambda f: min(heights(f)))
     highest = max(cut.faces, key=lambda f: max(heights(f)))
     return Owners(frozenset(_body_of(f, material) for f in cut.faces), _body_of(lowest, material),
-                  _body_of(highest, material))
+                  _body_of(highest, material), False)
 
 
 def check_material(cut, material, drill_full=None):
@@ -370,6 +367,10 @@ def check_material(cut, material, drill_full=None):
     own = owners(cut, material)
     u, v = _across(cut.axis)
     down = bm.scale(cut.axis, -1.0)
+    # a floor closes the hole under its axis; a step leaves a narrower hole there
+    axis_start = bm.add(cut.anchor, bm.scale(cut.axis, FAR_CM))
+    own = own._replace(closed=any(key == own.floor and abs(FAR_CM - t_in - cut.bottom) <= SAME_CM
+                                  for t_in, _, key, _ in material.intervals(axis_start, down)))
     reach = cut.reach()
     cone_margin = GRAZE_CM / math.sin(math.radians(cut.point_deg) / 2.0) if cut.point_deg else GRAZE_CM
     worst = {}
@@ -411,6 +412,8 @@ def _why_not_allowed(cut, rho, stretch, bottom, top, own, drill_full, material):
     if cut.kind == "drill" and top <= cut.bottom + SAME_CM:
         if key != own.floor:
             return "drill point into another body", "below the hole's bottom"
+        if not own.closed:
+            return "tool wider than the hole", "in the step below the hole's bottom"
         behind = cut.tip - stretch.lo
         if behind < BEHIND_FLOOR_CM - SAME_CM:
             return "drill point with under 0.5 mm behind it", "under the floor (%.2f mm left)" % (behind * 10.0)
@@ -420,7 +423,8 @@ def _why_not_allowed(cut, rho, stretch, bottom, top, own, drill_full, material):
         # the break or drawn countersink at the mouth
         width = length_cm(cut.op.parameters.get("toChamferWidth")) \
             if choice(cut.op.parameters.get("bottomHeight_mode")) == "to chamfer width" else 0.0
-        if rho <= cut.top_radius + width + GRAZE_CM:
+        # the ring the break takes off the mouth's rim, and no more
+        if cut.top_radius - GRAZE_CM - SAME_CM <= rho <= cut.top_radius + width + GRAZE_CM:
             return None
         return "chamfer wider than its mouth", "at the mouth, %.2f mm out" % ((rho - cut.top_radius) * 10.0)
     if cut.kind in ("tap", "thread") and key in own.walls and rho > cut.top_radius - GRAZE_CM - SAME_CM:

@@ -18,18 +18,25 @@ Differences known today, and why, stand in DECLARED; any other fails.
 BORVANE_STRICT_DIFF=1 sets DECLARED aside and shows every difference;
 BORVANE_DIFF_PARTS=n runs n parts from the seed BORVANE_DIFF_SEED (1):
 `BORVANE_DIFF_SEED=55 BORVANE_DIFF_PARTS=1 BORVANE_STRICT_DIFF=1` shows
-what one part does."""
+what one part does.
+
+The same runs go through the cut check (cut_check): every operation's tool
+held against the part's material, every tool axis against its hole, every
+wall made or named. It knows no exceptions. With BORVANE_SWEEP_SHARD=k/n
+(the instrumented suites) it checks the k-th of n shares of the parts."""
 
 import os
+import re
 from collections import Counter, namedtuple
 from dataclasses import dataclass
 
 import pytest
 import simhost
 from borvane_user import DRILL, FAMILIES, LIBRARY_PATH, SHOP
-from compared_runs import Run, along_setup_axis, differences, told
+from compared_runs import AXIS_FACE, Run, along_setup_axis, differences, key_of, told
+from cut_check import check_run
 from conftest import AddinFolder, purge_addin_modules
-from generated_parts import build, face_place, recipe
+from generated_parts import SETUP_Z, build, expected_walls, face_place, recipe
 from simhost import tools
 
 PARTS = int(os.environ.get("BORVANE_DIFF_PARTS", "300"))
@@ -71,9 +78,41 @@ class Declared:
     other: object = None
 
 
-# None today: the two modes make the same work on every part generated,
-# and a placed part the work of its geometry in the root.
-DECLARED = []
+def _axis_from_a_curved_face(seen):
+    """Whether the operations of a tool-axis difference take their axis
+    from a face that is no plane."""
+    ops = [op for run in (seen.first, seen.second) for op in run.work if key_of(op) == seen.difference.key]
+    return bool(ops) and all(face[0] != "PlaneSurface" for op in ops for face in op.parameters.get(AXIS_FACE, ()))
+
+
+UNDERSIZE_LINE = re.compile(r"^\u2300(\d+\.\d\d)mm drilled with the .* drill \(none of its size in the library\)")
+
+
+def _undersize_line_of_a_tilted_hole(seen):
+    """Whether a line that only the 3+2 run says is an undersize-drill line
+    of a hole no work along the setup's axis drills undersize (the 3+2
+    run's tilted work is already set aside)."""
+    found = UNDERSIZE_LINE.match(seen.difference.key[0])
+    return bool(found) and seen.difference.first == 0 and not any(
+        op.name.startswith("Drill \u2300%smm (Tool" % found.group(1)) for run in (seen.first, seen.second)
+        for op in run.work)
+
+
+# The two modes make the same work on every part generated, and a placed
+# part the work of its geometry in the root, save for these, met on the
+# wider families (blocks with holes on their sides, a wedge's bevel).
+DECLARED = [
+    Declared("tool axis from a drawn cone or round", (PLACED_CHECK,),
+             "3+2 takes a direction's Z axis from its first hole's orientation face, which may be a drawn "
+             "countersink, point or round; the host reads a curved face's normal where it samples it, so the same "
+             "geometry placed reads another axis, and neither lies along the hole (the cut check: tool axis off "
+             "its hole). Wrong: a direction's axis is a plane's.", other=_axis_from_a_curved_face),
+    Declared("a tilted direction's undersize-drill line names no direction", (MODES_CHECK,),
+             "In 3+2, \"\u230010.00mm drilled with the 8.50mm drill (none of its size in the library): ...\" of a "
+             "hole in a tilted direction does not say \"for direction\" as the direction's other lines do; the run "
+             "along the setup's axis has no such hole. Wrong: the user cannot tell which hole it names.",
+             other=_undersize_line_of_a_tilted_hole),
+]
 
 
 def run_part(session, built, every_direction):
@@ -221,6 +260,54 @@ def test_two_modes_make_the_same_work_on_holes_that_open_toward_the_setups_top(p
 def test_a_placed_part_gets_the_work_of_the_same_geometry_in_the_root(parts_run):
     compare_parts(parts_run, PLACED_CHECK, lambda part: [
         (part.runs["root", mode], part.runs["placed", mode]) for mode in MODES])
+
+
+def cut_findings(part):
+    """The cut check's Findings on each run of a part, {(build, mode):
+    [Finding]}; the runs on one geometry share their probes."""
+    found, caches = {}, {name: {} for name in BUILDS}
+    for (build_name, mode), run in part.runs.items():
+        built = part.builts[build_name, mode]
+        found[build_name, mode] = check_run(run.work, run.lines, built.models, built.fixtures,
+                                            SETUP_Z[part.recipe.setup_axis], expected_walls(built), mode == "3+2",
+                                            caches[build_name])
+    return found
+
+
+def cut_shard(parts):
+    """The parts this process checks: all, or with BORVANE_SWEEP_SHARD=k/n
+    the k-th of n shares, as the instrumented suites split their work."""
+    spec = os.environ.get("BORVANE_SWEEP_SHARD")
+    if not spec:
+        return parts
+    k, n = map(int, spec.split("/"))
+    return [part for at, part in enumerate(parts) if at % n == k]
+
+
+# What the check finds on this branch: faults in the add-in that are being
+# mended elsewhere (a drill's point in another body, a tool axis taken from
+# a cone, holes left out untold), and faults it found that no one mends yet.
+CUT_FAULTS_OPEN = ("drill point into another body; tool axis off its hole (from a drawn cone or point); "
+                   "hole left out, untold (blocked above, under a fixture); wall left unmade, untold (the far part "
+                   "past a groove); and, not yet taken up: wall made short of its depth, untold (counterbores and "
+                   "steps drilled with the point at the seat); chamfer wider than its mouth (an edge break cut "
+                   "across a drawn round); groove wall left unmade, untold")
+
+
+@pytest.mark.xfail(strict=False, reason="open faults the cut check finds: " + CUT_FAULTS_OPEN)
+def test_every_cut_holds_against_the_part_and_every_hole_is_made_or_named(parts_run):
+    checked = cut_shard(parts_run)
+    failures, parts_by_kind = [], Counter()
+    for part in checked:
+        lines = []
+        for (build_name, mode), findings in cut_findings(part).items():
+            lines += ["%s %s: %s: %s" % (build_name, mode, f.kind, f.text) for f in findings]
+        parts_by_kind.update({line.split(": ")[1] for line in lines})
+        if lines:
+            failures.append("seed %d: %s\n  %s" % (part.recipe.seed, part.recipe.describe(), "\n  ".join(lines)))
+    print("cut check: %d parts, %d with findings; parts per kind: %s" % (len(checked), len(failures),
+                                                                          dict(parts_by_kind.most_common())))
+    assert not failures, "\n".join(failures)
 
 
 def test_every_hole_face_stands_at_one_place_however_the_part_is_built(session):
