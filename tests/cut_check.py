@@ -42,6 +42,9 @@ GRAZE_CM = 0.002
 # Material a drill's point must leave behind it in its own hole's floor.
 BEHIND_FLOOR_CM = 0.05
 AXIS_TOLERANCE_DEG = 0.01
+# The edge break a chamfer operation cuts round a plain mouth, whatever
+# width the operation asks for: a wider one is no break.
+EDGE_BREAK_CM = 0.01
 # Two faces lie on one axis line when their axes are this close.
 SAME_LINE_CM = 1e-4
 # A length within this of another is the same (a drill of the hole's size).
@@ -421,8 +424,7 @@ def _why_not_allowed(cut, rho, stretch, bottom, top, own, drill_full, material):
     if cut.kind == "chamfer" and key == own.mouth and bottom >= cut.top - _mouth_room(cut) \
             and stretch.hi <= cut.top + _mouth_room(cut):
         # the break or drawn countersink at the mouth
-        width = length_cm(cut.op.parameters.get("toChamferWidth")) \
-            if choice(cut.op.parameters.get("bottomHeight_mode")) == "to chamfer width" else 0.0
+        width = EDGE_BREAK_CM if choice(cut.op.parameters.get("bottomHeight_mode")) == "to chamfer width" else 0.0
         # the ring the break takes off the mouth's rim, and no more
         if cut.top_radius - GRAZE_CM - SAME_CM <= rho <= cut.top_radius + width + GRAZE_CM:
             return None
