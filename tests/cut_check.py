@@ -17,9 +17,11 @@ ray search.
   cuts no deeper than its drill's full diameter reached, the break or
   drawn countersink a chamfer tool cuts at its mouth. (2) Every tool axis
   lies along its hole's axis (within 0.01 deg) and points out of an open
-  end. (3) Every wall, drawn countersink and drawn point of every hole of
-  a generated part is made to its size and depth by some operation, or a
-  line of the run's report names it.
+  end. (3) Every wall of every hole of a generated part (and so its floor)
+  is made to its size and depth by some operation, and every drawn
+  countersink cut to its size, or a line of the run's report names it.
+  A drawn point is held by (1): a drill's point that does not fit it
+  meets the part.
 
 The tool is probed a grazing margin inside its true shape (a drill of the
 hole's size along the wall is no collision), on rings of rays parallel to
@@ -522,11 +524,26 @@ def made_depth(face, cuts):
     return best
 
 
-def check_made(expected, cuts, lines, setup_z, every_direction):
+def countersink_cut(mouth_wall, drawn_cm, cuts):
+    """Whether a chamfer cut over the hole whose first wall is
+    `mouth_wall` is as wide as the drawn countersink where it meets the
+    part's surface."""
+    for cut in cuts:
+        if cut.kind != "chamfer" or mouth_wall.place not in {f.place for f in cut.faces}:
+            continue
+        at_surface = min(cut.radius, (cut.top - cut.tip) * math.tan(math.radians(cut.point_deg) / 2.0))
+        if abs(cut.top_radius - drawn_cm / 2.0) <= SAME_CM and at_surface >= drawn_cm / 2.0 - SAME_CM:
+            return True
+    return False
+
+
+def check_made(expected, cuts, lines, setup_z, every_direction, drawn=None):
     """(3) Each expected wall (`expected`: {hole name: [Face] from the
     mouth down}) made to its size and depth, or named by a line of the
     run: by its size, or, for a hole left out whole, by a line that counts
-    holes left out (as many as it counts)."""
+    holes left out (as many as it counts). `drawn`: {hole name: the
+    diameter of its drawn countersink}: cut to size, or named by its size
+    in a line about countersinks."""
     said = " ".join(lines)
     sizes_named = set(SIZE_IN_LINE.findall(said))
     counted = sum(int(m.group(1)) for m in map(HOLES_COUNTED.match, lines) if m and not SIZE_IN_LINE.search(m.string))
@@ -545,6 +562,10 @@ def check_made(expected, cuts, lines, setup_z, every_direction):
             found.append(Finding("hole left out, untold", "%s: none of its walls (%s) made" % (
                 hole, ", ".join("%.2f mm" % (f.diameters[0] * 10.0) for f in faces))))
             continue
+        if hole in (drawn or {}) and not countersink_cut(faces[0], drawn[hole], cuts) and not any(
+                "countersink" in line and "%.2fmm" % (drawn[hole] * 10.0) in line for line in lines):
+            found.append(Finding("drawn countersink left uncut, untold", "%s: its %.2f mm countersink" % (
+                hole, drawn[hole] * 10.0)))
         for at, (face, short) in enumerate(zip(faces, shorts)):
             if short is not None and short <= SAME_CM or named(face):
                 continue
@@ -592,16 +613,18 @@ def _bodies_below(component):
     return found
 
 
-def check_run(work, lines, models, fixtures, setup_z, expected=None, every_direction=False, cache=None):
+def check_run(work, lines, models, fixtures, setup_z, expected=None, every_direction=False, cache=None,
+              drawn=None):
     """Every Finding of one run: `work` its WorkInfo records (selections
     told by `generated_parts.face_place`), `lines` its report, `models`
     and `fixtures` the setup's, `setup_z` the setup's Z in world space,
     `expected` {hole name: [face place]} of the walls that must be made or
-    named (none: that check is left out); `cache` shared by runs on the
+    named (none: that check is left out), `drawn` {hole name: drawn
+    countersink diameter} of those holes; `cache` shared by runs on the
     same geometry."""
     material = material_of(models, fixtures)
     found, cuts = check_cuts(work, material, setup_z, cache)
     if expected is not None:
         walls = {hole: [face_of(place) for place in places] for hole, places in expected.items()}
-        found.extend(check_made(walls, cuts, lines, setup_z, every_direction))
+        found.extend(check_made(walls, cuts, lines, setup_z, every_direction, drawn))
     return found

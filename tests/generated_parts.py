@@ -611,3 +611,15 @@ def expected_walls(built):
                                                role.hole_spec.face)
         walls.setdefault(name, []).append(place)
     return walls
+
+
+def drawn_countersinks(built):
+    """{hole: the drawn countersink's diameter} of the holes of
+    `expected_walls` that have one."""
+    drawn = {}
+    for role in built.roles.values():
+        if role.hole_spec.mouth and role.hole_spec.mouth[0] == "countersink":
+            name = "copy %d %s hole %d (%s %s)" % (role.copy, role.body_spec.name, role.hole, role.hole_spec.kind,
+                                                   role.hole_spec.face)
+            drawn[name] = role.hole_spec.mouth[1]
+    return drawn

@@ -196,6 +196,25 @@ def test_every_wall_is_made_to_its_depth_or_named(drill_settings, lines, kinds):
     assert plate.kinds(*work, lines=lines, expected=expected) == kinds
 
 
+@pytest.mark.parametrize("sunk_mm, lines, kinds", [
+    (6.5, (), []),
+    (5.0, (), ["drawn countersink left uncut, untold"]),
+    (None, (), ["drawn countersink left uncut, untold"]),
+    (None, ("1 drawn countersink \u230013.00mm left uncut: the chamfer tool is \u00f810.00mm.",), []),
+], ids=["cut to its size", "cut short, untold", "left, untold", "left, told"])
+def test_every_drawn_countersink_is_cut_to_its_size_or_named(sunk_mm, lines, kinds):
+    plate = Plate()
+    faces = countersunk(plate)
+    drill = operation(faces[1:], DRILL_66, drillTipThroughBottom="true")
+    work = [drill]
+    if sunk_mm is not None:
+        work.append(operation(faces, SPOT_16, cycle="counter-boring", bottomHeight_mode="'from hole top'",
+                              bottomHeight_offset="-%s mm" % sunk_mm))
+    expected = {"the hole": [face_place(f) for f in faces[1:]]}
+    found = check_run(work, list(lines), plate.models, [], UP, expected, drawn={"the hole": 1.3})
+    assert sorted({f.kind for f in found}) == kinds
+
+
 def test_a_groove_wall_no_tool_makes_must_be_named():
     plate = Plate(2.0)
     hole = plate.hole([(0.66, 0.5), (1.0, 0.3), (0.66, None)])

@@ -36,7 +36,7 @@ from borvane_user import DRILL, FAMILIES, LIBRARY_PATH, SHOP
 from compared_runs import AXIS_FACE, Run, along_setup_axis, differences, key_of, told
 from cut_check import check_run
 from conftest import AddinFolder, purge_addin_modules
-from generated_parts import SETUP_Z, build, expected_walls, face_place, recipe
+from generated_parts import SETUP_Z, build, drawn_countersinks, expected_walls, face_place, recipe
 from simhost import tools
 
 PARTS = int(os.environ.get("BORVANE_DIFF_PARTS", "300"))
@@ -270,7 +270,7 @@ def cut_findings(part):
         built = part.builts[build_name, mode]
         found[build_name, mode] = check_run(run.work, run.lines, built.models, built.fixtures,
                                             SETUP_Z[part.recipe.setup_axis], expected_walls(built), mode == "3+2",
-                                            caches[build_name])
+                                            caches[build_name], drawn_countersinks(built))
     return found
 
 
@@ -289,7 +289,7 @@ def cut_shard(parts):
 # a cone, holes left out untold), and faults it found that no one mends yet.
 CUT_FAULTS_OPEN = ("drill point into another body; tool axis off its hole (from a drawn cone or point); "
                    "hole left out, untold (blocked above, under a fixture); wall left unmade, untold (the far part "
-                   "past a groove); and, not yet taken up: wall made short of its depth, untold (counterbores and "
+                   "past a groove); drawn countersink left uncut, untold (at the far mouth); and, not yet taken up: wall made short of its depth, untold (counterbores and "
                    "steps drilled with the point at the seat); chamfer wider than its mouth (an edge break cut "
                    "across a drawn round); groove wall left unmade, untold")
 
