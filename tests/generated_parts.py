@@ -6,6 +6,12 @@ carries a lug over them; holes through and blind (flat or pointed floors
 with 0.3 to 5 mm of material behind), counterbored, grooved or undercut,
 with flat, rounded, chamfered or countersunk mouths, from the top face or
 from the bottom, and now and then a side hole; clamps over some mouths.
+Some seeds make the wider families instead (`WIDE_SHARE`): two holes on
+one line parted by material, the lower one grooved; through holes over a
+gap, above solid material, a narrower or a blind hole; blocks with stepped
+holes of three walls and blind holes with drawn points, countersinks or
+rounds on their sides; a wedge with holes in its bevel; clamps placed in
+the design as parts of it.
 
 `build(recipe, placed)` makes the same geometry as bodies of the root
 (`placed=False`) or as bodies of a component placed by occurrences
@@ -95,6 +101,9 @@ class Recipe:
     clamps: tuple = ()
     host_order: tuple = HOST_ORDERS[0]
     setup_axis: str = "z"
+    # the clamps placed in the part's design (an occurrence of a part of
+    # their own), not only named as the setup's fixtures
+    clamps_placed: bool = False
 
     def describe(self):
         return repr(self)
@@ -132,8 +141,16 @@ class Role:
 
 # ------------------------------------------------------------------ generation
 
+# The share of seeds that make a part of the wider families; the others
+# make the part they always made.
+WIDE_SHARE = 0.4
+
+
 def recipe(seed):
     """The part of `seed`: always the same for the same seed."""
+    wide = random.Random("wide %d" % seed)
+    if wide.random() < WIDE_SHARE:
+        return _wide_recipe(seed, wide)
     rng = random.Random(seed)
     shape = rng.choice(("plate", "plate", "block", "stack", "stack", "arms", "arms"))
     bodies = {"plate": _plate, "block": _block, "stack": _stack, "arms": _arms}[shape](rng)
@@ -148,6 +165,137 @@ def recipe(seed):
     clamps = tuple(rng.sample(outside, 1)) if outside and rng.random() < 0.25 else ()
     setup_axis = "x" if rng.random() < 0.1 else "z"
     return Recipe(seed, tuple(bodies), copies, nesting, inner, clamps, rng.choice(HOST_ORDERS), setup_axis)
+
+
+def _wide_recipe(seed, rng):
+    shape = rng.choice(("parted", "gap", "gap", "sides", "sides", "wedge"))
+    bodies = {"parted": _parted, "gap": _gap, "sides": _sides, "wedge": _wedge}[shape](rng)
+    copies = (_moves(rng),)
+    if rng.random() < 0.15:
+        copies += (_moves(rng) + (("move", 0.0, 40.0, 0.0),),)
+    nesting = rng.choice(("part", "part", "nested", "sub-assembly") + (("split",) if len(bodies) > 1 else ()))
+    inner = _moves(rng) if nesting in ("nested", "sub-assembly") else ()
+    outside = [(b, h) for b, body in enumerate(bodies) for h, hole in enumerate(body.holes)
+               if _outside(bodies, b, hole)]
+    clamps = tuple(rng.sample(outside, 1)) if outside and rng.random() < 0.3 else ()
+    setup_axis = "x" if rng.random() < 0.1 else "z"
+    return Recipe(seed, tuple(bodies), copies, nesting, inner, clamps, rng.choice(HOST_ORDERS), setup_axis,
+                  clamps_placed=bool(clamps) and rng.random() < 0.5)
+
+
+def _parted(rng):
+    """Two holes on one line parted by material: a blind hole of the upper
+    plate over a grooved through hole of the lower one, touching or across
+    a gap; or the same in one block, the grooved hole from the bottom."""
+    spots = _spots(rng, rng.randint(1, 3))
+    upper_t, gap = rng.choice((0.8, 1.0)), rng.choice((0.0, 0.0, 0.2, 0.5))
+    lower, upper, block = [], [], []
+    one_block = rng.random() < 0.3
+    for at in spots:
+        size, bottom = rng.choice(BLIND_SIZES), rng.choice(("flat", "cone"))
+        small = rng.choice((0.66, 0.5))
+        groove = ((small, 0.3), (GROOVE, 0.3), (small, None))
+        if one_block:
+            block.append(HoleSpec("top", at, ((size, 1.0),), bottom, _mouth(rng, size, 1.0), kind="parted upper"))
+            block.append(HoleSpec("bottom", at, groove[:2] + ((small, 0.6),), "flat", kind="parted lower groove"))
+            continue
+        depth = round(upper_t - rng.choice(BEHIND) - (TIP if bottom == "cone" else 0.0), 4)
+        if depth >= 0.3:
+            upper.append(HoleSpec("top", at, ((size, depth),), bottom, _mouth(rng, size, depth),
+                                  kind="parted upper"))
+        lower.append(HoleSpec("top", at, groove, kind="parted lower groove"))
+    if one_block:
+        return [BodySpec("Block", "box", (0, 0, 0, 8, DEPTH_Y, 3.0), tuple(block))]
+    z1 = 1.2 + gap
+    return [BodySpec("Lower", "box", (0, 0, 0, 8, DEPTH_Y, 1.2), tuple(lower)),
+            BodySpec("Upper", "box", (0, 0, z1, 8, DEPTH_Y, z1 + upper_t), tuple(upper))]
+
+
+def _gap(rng):
+    """Through holes of an upper plate across a gap from a lower one: over
+    solid material, a narrower hole, a blind hole or a hole as wide."""
+    lower_t, upper_t = rng.choice((0.8, 1.0)), rng.choice((0.8, 1.0, 1.2))
+    gap = rng.choice((0.1, 0.2, 0.5))
+    lower, upper = [], []
+    for at in _spots(rng, rng.randint(1, 4)):
+        size = rng.choice(THROUGH_SIZES)
+        upper.append(HoleSpec("top", at, ((size, None),), mouth=_mouth(rng, size, upper_t), kind="gap upper"))
+        under = rng.choice(("solid", "narrower", "blind", "same"))
+        narrower = [d for d in BLIND_SIZES if d < size]
+        if under == "narrower" and narrower:
+            lower.append(HoleSpec("top", at, ((rng.choice(narrower), None),), kind="gap lower narrower"))
+        elif under == "blind" and narrower:
+            depth = round(lower_t - rng.choice(BEHIND), 4)
+            lower.append(HoleSpec("top", at, ((rng.choice(narrower), depth),), "flat", kind="gap lower blind"))
+        elif under == "same":
+            lower.append(HoleSpec("top", at, ((size, None),), kind="gap lower same"))
+    z1 = lower_t + gap
+    return [BodySpec("Lower", "box", (0, 0, 0, 8, DEPTH_Y, lower_t), tuple(lower)),
+            BodySpec("Upper", "box", (0, 0, z1, 8, DEPTH_Y, z1 + upper_t), tuple(upper))]
+
+
+# Side faces of a block and the (u, v) of the spots on them: front and back
+# in x, z; left and right in y, z.
+SIDE_SPOTS = {"front": [(x, 1.5) for x in COLUMNS], "back": [(x, 1.5) for x in COLUMNS],
+              "left": [(1.0, 1.5), (2.8, 1.5)], "right": [(1.0, 1.5), (2.8, 1.5)]}
+STEPPED = (((1.4, 0.3), (1.1, 0.4), (0.66, None)), ((1.6, 0.3), (1.1, 0.3), (0.5, None)),
+           ((1.4, 0.3), (1.0, 0.3), (0.68, 0.8)))
+
+
+def _sides(rng):
+    """A block with holes on its sides (and one on top): stepped holes of
+    three walls, blind holes with drawn points, countersinks or rounds.
+    Holes of the front and back cross the block; those of the left and
+    right ends stop short of the others."""
+    holes, taken = [], set()
+    faces = rng.choice((("front", "front", "back"), ("left", "right")))
+    for _ in range(rng.randint(1, 4)):
+        face = rng.choice(faces)
+        free = [at for at in SIDE_SPOTS[face] if (face, at) not in taken and (_opposite(face), at) not in taken]
+        if not free:
+            continue
+        at = rng.choice(free)
+        taken.add((face, at))
+        holes.append(_side_hole(rng, face, at))
+    used = {at[0] for face, at in taken} if faces[0] == "front" else set(COLUMNS[:1] + COLUMNS[3:])
+    columns = [x for x in COLUMNS if x not in used]
+    if columns and rng.random() < 0.5:
+        holes.append(_hole(rng, 3.0, (rng.choice(columns), ROWS[1]), "top"))
+    return [BodySpec("Block", "box", (0, 0, 0, 8, DEPTH_Y, 3.0), tuple(h for h in holes if h))]
+
+
+def _opposite(face):
+    return {"front": "back", "back": "front", "left": "right", "right": "left"}[face]
+
+
+def _side_hole(rng, face, at):
+    if rng.random() < 0.5:
+        segments = rng.choice(STEPPED if face in ("front", "back") else STEPPED[2:])
+        bottom = "cone" if segments[-1][1] is not None else "through"
+        return HoleSpec(face, at, segments, bottom, kind="stepped side")
+    size = rng.choice(BLIND_SIZES)
+    depth = rng.choice((0.8, 1.2))
+    mouth = rng.choice((("countersink", COUNTERSINKS[size], 90.0), ("fillet", FILLET), ()))
+    return HoleSpec(face, at, ((size, depth),), "cone", mouth, kind="blind side point")
+
+
+def _wedge(rng):
+    """A wedge whose bevel (45 deg, or steeper) carries holes: blind with
+    drawn points, countersunk, rounded, or stepped."""
+    bevel = rng.choice(((2.0, 2.0), (1.5, 2.5)))
+    x0, x1, z1 = 0.0, 8.0, 3.0
+    # the bevel's middle line, where its holes go
+    mid_x, mid_z = x1 - bevel[0] / 2.0, z1 - bevel[1] / 2.0
+    holes = []
+    for y in rng.sample(ROWS, rng.randint(1, 2)):
+        if rng.random() < 0.4:
+            holes.append(HoleSpec("bevel", (mid_x, y, mid_z), ((1.1, 0.3), (0.85, 0.3), (0.5, 0.6)), "cone",
+                                  kind="stepped bevel"))
+            continue
+        size = rng.choice(BLIND_SIZES)
+        mouth = rng.choice((("countersink", COUNTERSINKS[size], 90.0), ("fillet", FILLET), ()))
+        holes.append(HoleSpec("bevel", (mid_x, y, mid_z), ((size, 0.8),), "cone", mouth, kind="blind bevel point"))
+    return [BodySpec("Wedge", "wedge", (x0, 0, 0, x1, DEPTH_Y, z1) + bevel, tuple(holes))]
 
 
 def _outside(bodies, b, hole):
@@ -344,7 +492,8 @@ def build(recipe, placed):
         for segment, face in enumerate(hole.faces):
             built.roles[face_place(face, moving)] = Role(copy, b, h, segment, recipe.bodies[b],
                                                          recipe.bodies[b].holes[h], upright)
-    built.fixtures = _clamps(recipe, [(b, h, hole, moving) for copy, b, h, hole, moving in made if copy == 0])
+    built.fixtures = _clamps(recipe, [(b, h, hole, moving) for copy, b, h, hole, moving in made if copy == 0],
+                             design)
     return built
 
 
@@ -369,6 +518,8 @@ def _make_bodies(part, recipe, place, which):
             continue
         if spec.shape == "box":
             body = part.box(*spec.size, name=spec.name, place=place)
+        elif spec.shape == "wedge":
+            body = part.wedge(*spec.size[:6], bevel=spec.size[6:], name=spec.name, place=place)
         else:
             lower_len, upper_len, lower_t, gap, upper_t = spec.size
             top = lower_t + gap + upper_t
@@ -384,18 +535,28 @@ def _make_bodies(part, recipe, place, which):
                 options["fillet"] = hole.mouth[1]
             elif hole.mouth:
                 options["countersink"] = hole.mouth[1:]
-            made.append((b, h, body.hole(at=hole.at, face=hole.face, segments=list(hole.segments),
+            at = hole.at
+            if len(at) == 3 and place is not None:
+                # a point in space, where the body was turned and moved to
+                at = bm.mat_point(place._m, at)
+            made.append((b, h, body.hole(at=at, face=hole.face, segments=list(hole.segments),
                                          bottom=hole.bottom, **options)))
     return bodies, made
 
 
-def _clamps(recipe, made):
+def _clamps(recipe, made, design):
     """A 1 cm clamp over the mouth of each hole named, 0.7 cm off it along
-    the way the hole opens, on a design of its own: an obstacle only.
+    the way the hole opens, on a design of its own: an obstacle only; or,
+    when the recipe places them, an occurrence of a clamp part in the
+    part's `design`, which every search of the design meets.
     `made`: (body, hole, Hole, the placement that moves it or None)."""
     if not recipe.clamps:
         return []
     fixtures = parts.Design("Fixtures")
+    clamp = None
+    if recipe.clamps_placed:
+        clamp = parts.Part("Clamp")
+        clamp.box(-0.5, -0.5, -0.5, 0.5, 0.5, 0.5, name="Clamp")
     found = []
     for b, h, hole, matrix in made:
         if (b, h) not in recipe.clamps:
@@ -404,6 +565,9 @@ def _clamps(recipe, made):
         if matrix is not None:
             center, into = bm.mat_point(matrix._m, center), bm.mat_vector(matrix._m, into)
         middle = bm.sub(center, bm.scale(into, 1.2))
+        if clamp is not None:
+            found.append(design.root.occurrence(clamp, parts.translation(*middle)))
+            continue
         lo, hi = bm.sub(middle, (0.5, 0.5, 0.5)), bm.add(middle, (0.5, 0.5, 0.5))
         found.append(fixtures.root.box(*lo, *hi, name="Clamp").brep)
     return found
@@ -435,3 +599,27 @@ def face_place(face, matrix=None):
         partial = () if surface.sweep >= model.FULL_TURN else (world(data.sample_point()),)
         return ("cylinder", round(2 * surface.radius, 5), tuple(rims)) + partial
     return (type(surface).__name__, world(data.sample_point()))
+
+
+def expected_walls(built):
+    """{hole: [face place]} of every wall the recipe drilled, from the
+    mouth down, each hole told as its Role tells it; for the cut check's
+    made-or-named."""
+    walls = {}
+    for place, role in sorted(built.roles.items(), key=lambda item: item[1].segment):
+        name = "copy %d %s hole %d (%s %s)" % (role.copy, role.body_spec.name, role.hole, role.hole_spec.kind,
+                                               role.hole_spec.face)
+        walls.setdefault(name, []).append(place)
+    return walls
+
+
+def drawn_countersinks(built):
+    """{hole: the drawn countersink's diameter} of the holes of
+    `expected_walls` that have one."""
+    drawn = {}
+    for role in built.roles.values():
+        if role.hole_spec.mouth and role.hole_spec.mouth[0] == "countersink":
+            name = "copy %d %s hole %d (%s %s)" % (role.copy, role.body_spec.name, role.hole, role.hole_spec.kind,
+                                                   role.hole_spec.face)
+            drawn[name] = role.hole_spec.mouth[1]
+    return drawn

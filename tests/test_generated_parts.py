@@ -25,7 +25,12 @@ or line (none today). BORVANE_STRICT_DIFF=1 sets DECLARED aside as well
 and shows every difference;
 BORVANE_DIFF_PARTS=n runs n parts from the seed BORVANE_DIFF_SEED (1):
 `BORVANE_DIFF_SEED=55 BORVANE_DIFF_PARTS=1 BORVANE_STRICT_DIFF=1` shows
-what one part does."""
+what one part does.
+
+The same runs go through the cut check (cut_check): every operation's tool
+held against the part's material, every tool axis against its hole, every
+wall made or named. It knows no exceptions. With BORVANE_SWEEP_SHARD=k/n
+(the instrumented suites) it checks the k-th of n shares of the parts."""
 
 import os
 import re
@@ -36,8 +41,9 @@ import pytest
 import simhost
 from borvane_user import DRILL, FAMILIES, LIBRARY_PATH, SHOP
 from compared_runs import NO_HOLES_FOUND, NOTHING_MADE, Run, along_setup_axis, differences, told
+from cut_check import check_run
 from conftest import AddinFolder, purge_addin_modules
-from generated_parts import build, face_place, recipe
+from generated_parts import SETUP_Z, build, drawn_countersinks, expected_walls, face_place, recipe
 from simhost import tools
 
 PARTS = int(os.environ.get("BORVANE_DIFF_PARTS", "300"))
@@ -95,6 +101,20 @@ def _nothing_but_holes_from_below(seen):
 
 FROM_BELOW = re.compile(r"^\d+ holes? opens? only from below the setup")
 
+
+UNDERSIZE_LINE = re.compile(r"^\u2300(\d+\.\d\d)mm drilled with the .* drill \(none of its size in the library\)")
+
+
+def _undersize_line_of_a_tilted_hole(seen):
+    """Whether a line that only the 3+2 run says is an undersize-drill line
+    of a hole no work along the setup's axis drills undersize (the 3+2
+    run's tilted work is already set aside)."""
+    found = UNDERSIZE_LINE.match(seen.difference.key[0])
+    return bool(found) and seen.difference.first == 0 and not any(
+        op.name.startswith("Drill \u2300%smm (Tool" % found.group(1)) for run in (seen.first, seen.second)
+        for op in run.work)
+
+
 # The two modes make the same work on every part generated, and a placed
 # part the work of its geometry in the root.
 DECLARED = [
@@ -104,6 +124,11 @@ DECLARED = [
              "a part has, the run along the axis says \"No accessible holes found.\", the 3+2 run \"No "
              "operations created. ...\": both true of their own analysis.",
              other=_nothing_but_holes_from_below),
+    Declared("a tilted direction's undersize-drill line names no direction", (MODES_CHECK,),
+             "In 3+2, \"\u230010.00mm drilled with the 8.50mm drill (none of its size in the library): ...\" of a "
+             "hole in a tilted direction does not say \"for direction\" as the direction's other lines do; the run "
+             "along the setup's axis has no such hole. Wrong: the user cannot tell which hole it names.",
+             other=_undersize_line_of_a_tilted_hole),
 ]
 
 
@@ -126,7 +151,9 @@ def run_part(session, built, every_direction):
     return session.work(doc, selected=face_place), tuple(lines)
 
 
-Part = namedtuple("Part", "recipe runs roles")
+# `builts`: {(build, mode): Built}, the geometry each run was made on,
+# kept for the cut check.
+Part = namedtuple("Part", "recipe runs roles builts")
 
 
 def run_parts(folder, patch, seeds):
@@ -141,14 +168,15 @@ def run_parts(folder, patch, seeds):
     made = []
     for seed in seeds:
         part = recipe(seed)
-        runs, roles = {}, {}
+        runs, roles, builts = {}, {}, {}
         for build_name in BUILDS:
             for mode in MODES:
                 built = build(part, build_name == "placed")
                 roles.update(built.roles)
                 work, lines = run_part(session, built, mode == "3+2")
                 runs[build_name, mode] = Run(mode, build_name, tuple(work), lines)
-        made.append(Part(part, runs, roles))
+                builts[build_name, mode] = built
+        made.append(Part(part, runs, roles, builts))
     addin.stop_addin(None)
     purge_addin_modules()
     return made
@@ -251,6 +279,54 @@ def test_two_modes_make_the_same_work_on_holes_that_open_toward_the_setups_top(p
 def test_a_placed_part_gets_the_work_of_the_same_geometry_in_the_root(parts_run):
     compare_parts(parts_run, PLACED_CHECK, lambda part: [
         (part.runs["root", mode], part.runs["placed", mode]) for mode in MODES])
+
+
+def cut_findings(part):
+    """The cut check's Findings on each run of a part, {(build, mode):
+    [Finding]}; the runs on one geometry share their probes."""
+    found, caches = {}, {name: {} for name in BUILDS}
+    for (build_name, mode), run in part.runs.items():
+        built = part.builts[build_name, mode]
+        found[build_name, mode] = check_run(run.work, run.lines, built.models, built.fixtures,
+                                            SETUP_Z[part.recipe.setup_axis], expected_walls(built), mode == "3+2",
+                                            caches[build_name], drawn_countersinks(built))
+    return found
+
+
+def cut_shard(parts):
+    """The parts this process checks: all, or with BORVANE_SWEEP_SHARD=k/n
+    the k-th of n shares, as the instrumented suites split their work."""
+    spec = os.environ.get("BORVANE_SWEEP_SHARD")
+    if not spec:
+        return parts
+    k, n = map(int, spec.split("/"))
+    return [part for at, part in enumerate(parts) if at % n == k]
+
+
+# What the check finds on this branch: faults in the add-in that are being
+# mended elsewhere (a drill's point in another body, a tool axis taken from
+# a cone, holes left out untold), and faults it found that no one mends yet.
+CUT_FAULTS_OPEN = ("drill point into another body; tool axis off its hole (from a drawn cone or point); "
+                   "hole left out, untold (blocked above, under a fixture); wall left unmade, untold (the far part "
+                   "past a groove); drawn countersink left uncut, untold (at the far mouth); and, not yet taken up: wall made short of its depth, untold (counterbores and "
+                   "steps drilled with the point at the seat); chamfer wider than its mouth (an edge break cut "
+                   "across a drawn round); groove wall left unmade, untold")
+
+
+@pytest.mark.xfail(strict=False, reason="open faults the cut check finds: " + CUT_FAULTS_OPEN)
+def test_every_cut_holds_against_the_part_and_every_hole_is_made_or_named(parts_run):
+    checked = cut_shard(parts_run)
+    failures, parts_by_kind = [], Counter()
+    for part in checked:
+        lines = []
+        for (build_name, mode), findings in cut_findings(part).items():
+            lines += ["%s %s: %s: %s" % (build_name, mode, f.kind, f.text) for f in findings]
+        parts_by_kind.update({line.split(": ")[1] for line in lines})
+        if lines:
+            failures.append("seed %d: %s\n  %s" % (part.recipe.seed, part.recipe.describe(), "\n  ".join(lines)))
+    print("cut check: %d parts, %d with findings; parts per kind: %s" % (len(checked), len(failures),
+                                                                          dict(parts_by_kind.most_common())))
+    assert not failures, "\n".join(failures)
 
 
 def test_every_hole_face_stands_at_one_place_however_the_part_is_built(session):
