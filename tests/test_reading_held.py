@@ -139,14 +139,17 @@ def plate_over_a_body(gap_cm, below_cm):
 
 
 @pytest.mark.parametrize("mode", ["axis", "3+2"])
-def test_a_gap_under_a_through_holes_exit_is_no_material_behind_a_floor(session, addin, mode):
-    """3 mm of air and a 2 mm body under the exit: more than a 6.6 mm
-    drill reaches past the exit (its point and a millimetre), so no floor
-    holds the drill back, however thin the body below is."""
+def test_a_gap_under_a_through_holes_exit_is_measured_to_the_body_below(session, addin, mode):
+    """A 2 mm body 3 mm under the exit, and the same body touching it: the
+    body below is no floor of the hole either way, and the note of what
+    lies below the exit puts its material as far down as the gap."""
     session.new_document()
-    assert "floor" not in kinds_of(analysed_notes(addin, mode, plate_over_a_body(0.3, 0.2)))
-    # the same body touching the exit is a floor with 2 mm behind it
-    assert "floor" in kinds_of(analysed_notes(addin, mode, plate_over_a_body(0.0, 0.2)))
+    for gap_cm in (0.3, 0.0):
+        notes = analysed_notes(addin, mode, plate_over_a_body(gap_cm, 0.2))
+        assert "floor" not in kinds_of(notes)
+        below = [note for note in notes if note[0] == "below_bottom"]
+        assert len(below) == 1 and not below[0][3]
+        assert below[0][2] == pytest.approx(gap_cm, abs=1e-6)
 
 
 def blind_over_grooved(gap_cm):
