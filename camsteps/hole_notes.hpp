@@ -20,6 +20,12 @@ double drill_reach_cm(double diameter_cm);
 // How far a standard 118 degree point runs past the bottom of its hole.
 double drill_point_cm(double diameter_cm);
 
+// Why a side of a hole is left out when `by` stands in front of the mouth
+// it is made from: told by what stands there, once per cause.
+constexpr hole_left_out blocked_by(blocker by) {
+    return by == blocker::fixture ? hole_left_out::blocked_by_fixture : hole_left_out::blocked_by_body;
+}
+
 // Writes the notes of one hole made from end `s`, whose record faces are
 // `faces` (the walk's kept faces, in the record's order): the further faces
 // of its segments, what lies beyond its far end when the walk reached it,

@@ -66,6 +66,10 @@ struct ray_target {
 // a face, or the host could not answer (an error on the way).
 enum class reach { free, blocked, untested };
 
+// What stands in front of a blocked mouth, nearest it: one of the setup's
+// fixtures, or a body of the design (another part, a plate over it).
+enum class blocker { fixture, body };
+
 // The host classes and constants a reach test uses, read once for all the
 // holes of one analysis.
 class reach_test {
