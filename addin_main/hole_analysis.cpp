@@ -307,7 +307,9 @@ private:
                 if (!capped) near = camsteps::walk_from(line_, hole, +1);
             }))
             return leave_out(notes_, camsteps::hole_left_out::unreadable);
-        if (capped) {
+        // The top is never turned round: from its narrow end no tool makes a
+        // stepped hole's wider steps, and below is the part turned over's.
+        if (capped && camsteps::fate_when_blocked(false, true, false) == camsteps::when_blocked::other_end) {
             from_below(hole, std::nullopt, nullptr);
             return;
         }
@@ -385,7 +387,9 @@ private:
             leave_out(notes_, camsteps::hole_left_out::unreadable);
             return walk;
         }
-        if (capped) return std::nullopt;
+        if (below == camsteps::reach::blocked &&
+            camsteps::fate_when_blocked(true, capped, false) == camsteps::when_blocked::closed_below)
+            return std::nullopt;
         if (below == camsteps::reach::untested) {
             leave_out(notes_, camsteps::hole_left_out::unchecked);
         } else if (made_above) {

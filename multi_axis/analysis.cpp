@@ -40,16 +40,14 @@ public:
             return;
         }
         if (reading->goes_on()) return add_sides_of_grooved(line, hole, *reading, records);
+        // A counterbore is not turned round (from the narrow end no tool
+        // makes the wider steps), nor a hole blocked at the setup's top (the
+        // part turned over is another setup's work).
+        const bool turns_round = !reading->stepped && !top_end(line, setup_z_);
         std::optional<camsteps::blocker> by;
         bool closed = false;
-        if (side_alone(line, hole, *reading->near, records, by, closed)) return;
-        // A mouth a body's face closes (a plate laid over it) is no mouth:
-        // the hole opens, if at all, at its other end. A through hole at an
-        // angle to the setup's axis is made from its other end when that is
-        // free, which is no loss. A counterbore is not turned round (from
-        // the narrow end no tool makes the wider steps), nor a hole blocked
-        // at the setup's top (the part turned over is another setup's work).
-        if (closed || (!reading->stepped && !top_end(line, setup_z_))) {
+        if (side_alone(line, hole, *reading->near, records, turns_round, by, closed)) return;
+        if (camsteps::fate_when_blocked(false, closed, turns_round) == camsteps::when_blocked::other_end) {
             std::optional<side> far;
             if (!read_whole(far, [&] { far = far_side(module_, line, hole, *reading, r_); })) return;
             if (!far) {
@@ -58,7 +56,8 @@ public:
             }
             std::optional<camsteps::blocker> far_by;
             bool far_closed = false;
-            if (side_alone(line, hole, *far, records, far_by, far_closed) || far_closed) return;
+            // Blocked there too, it is told by what blocks its first end.
+            if (side_alone(line, hole, *far, records, false, far_by, far_closed) || far_closed) return;
             if (closed) by = far_by;
         }
         notes_.add(camsteps::left_out{camsteps::blocked_by(*by)});
@@ -78,7 +77,7 @@ private:
     // The hole entered from side `s` alone: true when that settles it (made,
     // told, or closed from below); false when `s` is blocked, what blocks it
     // in `by`, or `closed` when a body's face closes its mouth instead.
-    bool side_alone(hole_line& line, hole_walls& hole, const side& s, handle records,
+    bool side_alone(hole_line& line, hole_walls& hole, const side& s, handle records, bool turns_round,
                     std::optional<camsteps::blocker>& by, bool& closed) {
         object record;
         camsteps::blocker blocked_by = camsteps::blocker::body;
@@ -88,10 +87,13 @@ private:
         const std::optional<bool> is_closed = capped(line, hole, s);
         if (!is_closed) return true;
         closed = *is_closed;
-        // Below, the part turned over's, whatever stands there now.
-        if (from_below(line, s)) {
-            if (!closed) notes_.add(camsteps::left_out{camsteps::hole_left_out::only_from_below});
-            return true;
+        switch (camsteps::fate_when_blocked(from_below(line, s), closed, turns_round)) {
+            case camsteps::when_blocked::told_from_below:
+                notes_.add(camsteps::left_out{camsteps::hole_left_out::only_from_below});
+                return true;
+            case camsteps::when_blocked::closed_below: return true;
+            case camsteps::when_blocked::other_end:
+            case camsteps::when_blocked::told_blocked: break;
         }
         if (!closed) by = blocked_by;
         return false;
@@ -181,7 +183,10 @@ private:
         if (found == camsteps::reach::untested) return side_fate::told;
         if (found == camsteps::reach::free) append(records, record);
         if (from_below(line, s)) {
-            if (found == camsteps::reach::blocked && capped(line, hole, s).value_or(true)) return side_fate::dropped;
+            if (found == camsteps::reach::blocked &&
+                camsteps::fate_when_blocked(true, capped(line, hole, s).value_or(true), false) ==
+                    camsteps::when_blocked::closed_below)
+                return side_fate::dropped;
             if (made_before) {
                 const camsteps::part_past part = camsteps::part_past_made(*made_before, s.walk);
                 // The run tells the record's side by this line alone.

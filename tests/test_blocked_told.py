@@ -114,3 +114,33 @@ def test_hole_searcher_on_a_sub_assembly_counts_the_clamped_hole(workshop):
     shop = workshop(models=[placed], fixtures=[clamp])
     assert shop.open(SEARCH).value("holeReport").split("\n") == [
         "Setup1: 1 hole along the setup's axis", "1 \u00d7 Simple Hole \u23006.6 mm, no thread", BY_FIXTURE[1]]
+
+
+# (the end at the setup's bottom, a body's face closing it, a hole that may be turned round; its fate)
+WHEN_BLOCKED = [
+    (True, False, False, "told_from_below"), (True, False, True, "told_from_below"),
+    (True, True, False, "closed_below"), (True, True, True, "closed_below"),
+    (False, True, False, "other_end"), (False, False, True, "other_end"), (False, True, True, "other_end"),
+    (False, False, False, "told_blocked"),
+]
+
+
+@pytest.mark.parametrize("from_below, closed, turns_round, fate", WHEN_BLOCKED)
+def test_what_becomes_of_a_blocked_end_on_plain_values(probe, from_below, closed, turns_round, fate):
+    """One decision for both modes: the bottom is the part turned over's
+    whatever stands there, a closed mouth is none, a hole that may be turned
+    round is made from its other end, and any other is told."""
+    assert probe.fate_when_blocked(from_below, closed, turns_round) == fate
+
+
+@pytest.mark.parametrize("mode", MODES)
+@pytest.mark.parametrize("cover_z, clamp_z, told", [(3, 5, BY_BODY[1]), (5, 3, BY_FIXTURE[1])],
+                         ids=["a cover under a clamp", "a clamp under a cover"])
+def test_a_hole_is_told_by_what_stands_nearest_its_mouth(workshop, mode, cover_z, clamp_z, told):
+    design = parts.Design()
+    plate = design.root.box(0, 0, 0, 8, 6, 2, name="Plate")
+    plate.hole(at=(3, 3), face="top", segments=[(0.66, 1.0)], bottom="flat")
+    design.root.box(2, 2, cover_z, 4, 4, cover_z + 1, name="Cover")
+    clamp = parts.Design("Fixtures").root.box(2, 2, clamp_z, 4, 4, clamp_z + 1, name="Clamp").brep
+    _, report = run(workshop, mode, [plate.brep], [clamp])
+    assert report == [NO_HOLES[mode], told]

@@ -93,3 +93,12 @@ PARTS_PAST = [
 @pytest.mark.parametrize("along, reached, part, made, told", PARTS_PAST)
 def test_the_part_past_a_widening_on_plain_numbers(probe, along, reached, part, made, told):
     assert probe.part_past(along, reached, part, made) == told
+
+
+@pytest.mark.parametrize("degrees, along", [(0.0, True), (0.5, True), (0.8, True), (0.82, False), (1.5, False),
+                                            (2.5, False), (90.0, False), (179.5, True), (180.0, True)])
+def test_one_threshold_tells_a_hole_along_the_setups_axis(probe, degrees, along):
+    """Both analyses read a hole 1 to 2.5 degrees off the setup's z alike:
+    not along it, so no tool along z goes into it."""
+    import math
+    assert probe.along_setup_axis(math.cos(math.radians(degrees))) is along
