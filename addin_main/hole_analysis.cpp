@@ -307,9 +307,12 @@ private:
                 if (!capped) near = camsteps::walk_from(line_, hole, +1);
             }))
             return leave_out(notes_, camsteps::hole_left_out::unreadable);
-        // The top is never turned round: from its narrow end no tool makes a
-        // stepped hole's wider steps, and below is the part turned over's.
-        if (capped && camsteps::fate_when_blocked(false, true, false) == camsteps::when_blocked::other_end) {
+        // The top is never turned round (from its narrow end no tool makes a
+        // stepped hole's wider steps, and below is the part turned over's):
+        // only a top a body's face closes leaves the hole to its bottom.
+        constexpr bool top_turns_round = false;
+        if (top == camsteps::reach::blocked &&
+            camsteps::fate_when_blocked(false, capped, top_turns_round) == camsteps::when_blocked::other_end) {
             from_below(hole, std::nullopt, nullptr);
             return;
         }
