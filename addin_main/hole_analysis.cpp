@@ -273,7 +273,7 @@ public:
             else if (top)
                 from_top(hole);
             else
-                from_below(hole, std::nullopt, nullptr);
+                from_below(hole, std::nullopt, nullptr, nullptr);
         }
     }
 
@@ -309,18 +309,22 @@ private:
             return leave_out(notes_, camsteps::hole_left_out::unreadable);
         // The top is never turned round (from its narrow end no tool makes a
         // stepped hole's wider steps, and below is the part turned over's):
-        // only a top a body's face closes leaves the hole to its bottom.
+        // only a top a body's face closes leaves the hole to its bottom,
+        // and where that gives nothing, the hole is told by what closes it.
         constexpr bool top_turns_round = false;
         if (top == camsteps::reach::blocked &&
             camsteps::fate_when_blocked(false, capped, top_turns_round) == camsteps::when_blocked::other_end) {
-            from_below(hole, std::nullopt, nullptr);
+            bool settled = false;
+            from_below(hole, std::nullopt, nullptr, &settled);
+            if (!settled) leave_out(notes_, camsteps::blocked_by(by));
             return;
         }
         const camsteps::side_fate near_fate = made_from_top(hole, *near, top, by);
         if (!near->goes_on()) return;
         const size_t rest = hole.walls.size() - near->reached;
         const bool near_made = near_fate == camsteps::side_fate::made;
-        const std::optional<camsteps::side_walk> beyond = from_below(hole, rest, near_made ? &*near : nullptr);
+        const std::optional<camsteps::side_walk> beyond =
+            from_below(hole, rest, near_made ? &*near : nullptr, nullptr);
         // Where the bottom opens, the part it reaches is told.
         const camsteps::side_fate beyond_fate = beyond ? camsteps::side_fate::told : camsteps::side_fate::dropped;
         // Only work above the groove is told with it: what the part turned
@@ -371,11 +375,13 @@ private:
     // below when its bottom opens: told, for the part turned over, whatever
     // stands below it in this setup (the part turned over is clamped anew).
     // Past a groove under a part made from the top (`made_above`, its walk),
-    // the line names the sizes. Its walk when its bottom opens.
+    // the line names the sizes. Its walk when its bottom opens; `settled`,
+    // when given, whether the hole was told of here.
     std::optional<camsteps::side_walk> from_below(camsteps::hole_walls& hole, std::optional<size_t> rest,
-                                                  const camsteps::side_walk* made_above) {
+                                                  const camsteps::side_walk* made_above, bool* settled) {
         std::optional<camsteps::side_walk> walk;
         bool opens = false;
+        if (settled) *settled = true;
         if (!camsteps::read_whole([&] {
                 opens = opens_at(line_, line_.at(hole.walls.back()), setup_z(), -1);
                 if (opens) walk = camsteps::walk_from(line_, hole, -1, rest);
@@ -383,16 +389,17 @@ private:
             leave_out(notes_, camsteps::hole_left_out::unreadable);
             return walk;
         }
-        if (!opens) return std::nullopt;
-        const camsteps::reach below = camsteps::reach_of_end(line_, hole, -1);
+        const camsteps::reach below = opens ? camsteps::reach_of_end(line_, hole, -1) : camsteps::reach::free;
         bool capped = false;
         if (below == camsteps::reach::blocked && !camsteps::read_whole([&] { capped = closed(hole, -1); })) {
             leave_out(notes_, camsteps::hole_left_out::unreadable);
             return walk;
         }
-        if (below == camsteps::reach::blocked &&
-            camsteps::fate_when_blocked(true, capped, false) == camsteps::when_blocked::closed_below)
+        if (!opens || (below == camsteps::reach::blocked && camsteps::fate_when_blocked(true, capped, false) ==
+                                                                 camsteps::when_blocked::closed_below)) {
+            if (settled) *settled = false;
             return std::nullopt;
+        }
         if (below == camsteps::reach::untested) {
             leave_out(notes_, camsteps::hole_left_out::unchecked);
         } else if (made_above) {

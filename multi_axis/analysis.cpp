@@ -50,15 +50,11 @@ public:
         if (camsteps::fate_when_blocked(false, closed, turns_round) == camsteps::when_blocked::other_end) {
             std::optional<side> far;
             if (!read_whole(far, [&] { far = far_side(module_, line, hole, *reading, r_); })) return;
-            if (!far) {
-                if (!closed) notes_.add(camsteps::left_out{camsteps::blocked_by(*by)});
-                return;
-            }
             std::optional<camsteps::blocker> far_by;
             bool far_closed = false;
-            // Blocked there too, it is told by what blocks its first end.
-            if (side_alone(line, hole, *far, records, false, far_by, far_closed) || far_closed) return;
-            if (closed) by = far_by;
+            // Blocked, or closed, there too (or no other end), it is told by
+            // what blocks or closes its first end.
+            if (far && side_alone(line, hole, *far, records, false, far_by, far_closed) && !far_closed) return;
         }
         notes_.add(camsteps::left_out{camsteps::blocked_by(*by)});
     }
@@ -74,9 +70,9 @@ private:
         return false;
     }
 
-    // The hole entered from side `s` alone: true when that settles it (made,
-    // told, or closed from below); false when `s` is blocked, what blocks it
-    // in `by`, or `closed` when a body's face closes its mouth instead.
+    // The hole entered from side `s` alone: true when that settles it (made
+    // or told); false when `s` is blocked or a body's face closes it
+    // (`closed`), what blocks or closes it in `by`.
     bool side_alone(hole_line& line, hole_walls& hole, const side& s, handle records, bool turns_round,
                     std::optional<camsteps::blocker>& by, bool& closed) {
         object record;
@@ -91,11 +87,13 @@ private:
             case camsteps::when_blocked::told_from_below:
                 notes_.add(camsteps::left_out{camsteps::hole_left_out::only_from_below});
                 return true;
+            // Closed below as well as above, it opens nowhere this setup
+            // or the part turned over could reach.
             case camsteps::when_blocked::closed_below: return true;
             case camsteps::when_blocked::other_end:
             case camsteps::when_blocked::told_blocked: break;
         }
-        if (!closed) by = blocked_by;
+        by = blocked_by;
         return false;
     }
 
@@ -149,16 +147,23 @@ private:
     // blocked where the other is made in this setup is told with the groove,
     // else by what blocks it, once for the hole.
     void add_sides_of_grooved(hole_line& line, hole_walls& hole, const hole_reading& reading, handle records) {
-        std::optional<camsteps::blocker> near_by, beyond_by;
-        const side_fate near = side_of_grooved(line, hole, *reading.near, records, nullptr, near_by);
+        std::optional<blocked_end> near_blocked, beyond_blocked;
+        const side_fate near = side_of_grooved(line, hole, *reading.near, records, nullptr, near_blocked);
         const bool near_made_here = near == side_fate::made && !from_below(line, *reading.near);
         const side_fate beyond =
             reading.beyond ? side_of_grooved(line, hole, *reading.beyond, records,
-                                             near_made_here ? &reading.near->walk : nullptr, beyond_by)
+                                             near_made_here ? &reading.near->walk : nullptr, beyond_blocked)
                            : side_fate::dropped;
         const bool beyond_made_here = beyond == side_fate::made && !from_below(line, *reading.beyond);
-        if (!near_made_here && !beyond_made_here && (near_by || beyond_by))
-            notes_.add(camsteps::left_out{camsteps::blocked_by(near_by ? *near_by : *beyond_by)});
+        // Told by what blocks a side, where no side is made in this setup; by
+        // what closes one only where nothing else was made or told of it.
+        const bool nothing_else = near == side_fate::dropped && beyond == side_fate::dropped;
+        if (!near_made_here && !beyond_made_here)
+            for (const std::optional<blocked_end>& end : {near_blocked, beyond_blocked})
+                if (end && (!end->closed || nothing_else)) {
+                    notes_.add(camsteps::left_out{camsteps::blocked_by(end->by)});
+                    break;
+                }
         const std::optional<camsteps::groove_past> uncut = camsteps::uncut_below_groove(
             reading.near->walk, near, reading.beyond ? &reading.beyond->walk : nullptr, beyond);
         if (!uncut) return;
@@ -171,12 +176,18 @@ private:
         notes_.add(camsteps::groove{uncut->groove_cm, uncut->below_cm, list_of(made)});
     }
 
+    // What blocks or closes a side of a hole.
+    struct blocked_end {
+        camsteps::blocker by;
+        bool closed;
+    };
+
     // One side of a grooved hole: made (a record), told, or neither, what
-    // blocks it then in `by`. A side from the setup's bottom is the part
-    // turned over's, and told so; past a groove under a side made in this
-    // setup (`made_before`, its walk), by its sizes.
+    // blocks or closes it then in `blocked`. A side from the setup's bottom
+    // is the part turned over's, and told so; past a groove under a side
+    // made in this setup (`made_before`, its walk), by its sizes.
     side_fate side_of_grooved(hole_line& line, hole_walls& hole, const side& s, handle records,
-                              const camsteps::side_walk* made_before, std::optional<camsteps::blocker>& by) {
+                              const camsteps::side_walk* made_before, std::optional<blocked_end>& blocked) {
         object record;
         camsteps::blocker blocked_by = camsteps::blocker::body;
         const camsteps::reach found = record_from(line, hole, s, record, true, &blocked_by);
@@ -201,7 +212,7 @@ private:
         // A mouth a body's face closes is no mouth: nothing stands in its way.
         const std::optional<bool> closed = capped(line, hole, s);
         if (!closed) return side_fate::told;
-        if (!*closed) by = blocked_by;
+        blocked = blocked_end{blocked_by, *closed};
         return side_fate::dropped;
     }
 

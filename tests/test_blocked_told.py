@@ -13,6 +13,7 @@ DRILL_66 = "Drill \u23006.60mm"
 NO_HOLES = {"axis": "No accessible holes found.", "3+2": "No accessible holes found (3+2 mode)."}
 BY_FIXTURE = {1: "1 hole blocked by a fixture above it was left out.",
               2: "2 holes blocked by a fixture above them were left out."}
+FROM_BELOW = "1 hole opens only from below the setup and needs the part turned over."
 BY_BODY = {1: "1 hole blocked by another body above it was left out.",
            2: "2 holes blocked by another body above them were left out."}
 
@@ -144,3 +145,35 @@ def test_a_hole_is_told_by_what_stands_nearest_its_mouth(workshop, mode, cover_z
     clamp = parts.Design("Fixtures").root.box(2, 2, clamp_z, 4, 4, clamp_z + 1, name="Clamp").brep
     _, report = run(workshop, mode, [plate.brep], [clamp])
     assert report == [NO_HOLES[mode], told]
+
+
+@pytest.mark.parametrize("mode", MODES)
+@pytest.mark.parametrize("gap, bottom, told", [
+    (0.0, "flat", BY_BODY[1]),             # a plate laid on a blind hole: it opens nowhere
+    (0.2, "flat", BY_BODY[1]),             # 2 mm of air under a body over it
+    # within a point's depth of the mouth a body closes it: the hole is the part turned over's
+    (0.0, "through", FROM_BELOW),
+    (0.2, "through", FROM_BELOW),
+    (1.0, "through", BY_BODY[1]),          # farther off, what stands over it is told
+], ids=["blind, a plate on it", "blind, a body 2 mm over it", "through, a plate on it",
+        "through, a body 2 mm over it", "through, a body 10 mm over it"])
+def test_a_body_laid_on_a_mouth_closes_it_and_one_over_it_blocks_it(workshop, mode, gap, bottom, told):
+    """A plate laid on a mouth leaves the hole to its other end, and where
+    that gives nothing it is told by the plate all the same."""
+    design = parts.Design()
+    plate = design.root.box(0, 0, 0, 8, 6, 2, name="Plate")
+    plate.hole(at=(3, 3), face="top", segments=[(0.66, None if bottom == "through" else 1.0)], bottom=bottom)
+    cover = design.root.box(0, 0, 2 + gap, 8, 6, 3 + gap, name="Cover")
+    shop, report = run(workshop, mode, [plate.brep, cover.brep])
+    assert report[1:] == [told] and shop.operations() == []
+
+
+@pytest.mark.parametrize("mode", MODES)
+def test_a_through_hole_between_two_plates_laid_on_it_is_told(workshop, mode):
+    """Closed at both mouths it opens nowhere, and is told by what closes it."""
+    design = parts.Design()
+    plate = design.root.box(0, 0, 1, 8, 6, 3, name="Plate")
+    plate.hole(at=(3, 3), face="top", segments=[(0.66, None)])
+    over, under = (design.root.box(0, 0, z, 8, 6, z + 1, name=name) for z, name in ((3, "Over"), (0, "Under")))
+    shop, report = run(workshop, mode, [plate.brep, over.brep, under.brep])
+    assert report == [NO_HOLES[mode], BY_BODY[1]]
