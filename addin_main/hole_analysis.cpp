@@ -36,9 +36,6 @@ using camsteps::wall;
 
 namespace {
 
-// A face counts as the hole's axis when it is this parallel to the setup's z.
-constexpr double axis_parallel_limit = 0.9999;
-
 // The setup's coordinates, read once: the transform from the model into
 // them, and its z axis (the tool's) as the host gave it and as numbers.
 struct setup_axes {
@@ -91,7 +88,7 @@ std::optional<found_wall> hole_wall(handle face, size_t body, const setup_axes& 
     cone = equal(kind, kinds.cone);
     if (!equal(kind, kinds.cylinder)) return std::nullopt;
     const double alignment = to_double(cylinder.attr("axis").call_method("dotProduct", axes.setup_z));
-    if (std::abs(alignment) < axis_parallel_limit) return std::nullopt;
+    if (!camsteps::along_setup_axis(alignment)) return std::nullopt;
     wall w;
     w.inner_point = face.attr("pointOnFace");
     if (!faces_its_axis(face, cylinder, w.inner_point, w.inner_xyz)) return std::nullopt;
@@ -283,72 +280,88 @@ public:
             camsteps::hole_walls& hole = holes[at];
             // Below the first hole, material stands over every other one's top.
             bool top = at == 0 && top_opens;
-            bool stepped = false;
             if (!camsteps::read_whole([&] {
-                    stepped = camsteps::is_stepped(line_, hole);
-                    if (at > 0 && stepped) top = opens_at(line_, line_.at(hole.walls.front()), setup_z(), +1);
+                    if (at > 0 && camsteps::is_stepped(line_, hole))
+                        top = opens_at(line_, line_.at(hole.walls.front()), setup_z(), +1);
                 }))
                 leave_out(notes_, camsteps::hole_left_out::unreadable);
             else if (top)
-                from_top(hole, stepped);
+                from_top(hole);
             else
-                from_below(hole, std::nullopt);
+                from_below(hole, std::nullopt, nullptr, nullptr);
         }
     }
 
 private:
     handle setup_z() const { return analysis_.axes.setup_z; }
 
-    // Whether a face at the wall's outer rim at end `s` faces into the
-    // hole: a floor, or a drill's point, closes that end.
-    bool closed_at(hole_line& line, wall& end, camsteps::end_sign s) const {
-        camsteps::rim* outer = line.rim_at(end, s);
-        return outer && camsteps::faces_toward(line, *outer, setup_z(), -s, camsteps::mouth_facing_limit, nullptr);
+    // Whether the hole's end `s`, blocked, is closed rather than open: a
+    // face at its wall's outer rim faces into the hole (a floor, a drill's
+    // point; a ledge at a lower rim may face out under it), or a body's face
+    // lies within a point's depth of it (a plate laid over the mouth). Errors
+    // of the host reach the caller.
+    bool closed(camsteps::hole_walls& hole, camsteps::end_sign s) const {
+        wall& end = line_.at(s > 0 ? hole.walls.front() : hole.walls.back());
+        camsteps::rim* outer = line_.rim_at(end, s);
+        if (outer && camsteps::faces_toward(line_, *outer, setup_z(), -s, camsteps::mouth_facing_limit, nullptr))
+            return true;
+        return camsteps::capped_at(line_, hole, s);
     }
 
     // The hole entered at its top: made down to the first widening; what
-    // lies past it is the bottom's. A stepped hole blocked at its top is
-    // not turned round: from its narrow end no tool makes the wider steps.
-    void from_top(camsteps::hole_walls& hole, bool stepped) {
-        const camsteps::reach top = camsteps::reach_of_end(line_, hole, +1);
+    // lies past it is the bottom's. A hole blocked at its top is not turned
+    // round: from its narrow end no tool makes a stepped hole's wider steps,
+    // and what the part turned over makes is another setup's work.
+    void from_top(camsteps::hole_walls& hole) {
+        camsteps::blocker by = camsteps::blocker::body;
+        const camsteps::reach top = camsteps::reach_of_end(line_, hole, +1, &by);
         std::optional<camsteps::side_walk> near;
         bool capped = false;
         if (!camsteps::read_whole([&] {
-                // A face at a lower rim of the top wall may face the tool (an
-                // undercut's ledge) under a floor that closes the top.
-                capped = top == camsteps::reach::blocked && closed_at(line_, line_.at(hole.walls.front()), +1);
+                capped = top == camsteps::reach::blocked && closed(hole, +1);
                 if (!capped) near = camsteps::walk_from(line_, hole, +1);
             }))
             return leave_out(notes_, camsteps::hole_left_out::unreadable);
-        if (capped) {
-            from_below(hole, std::nullopt);
+        // The top is never turned round (from its narrow end no tool makes a
+        // stepped hole's wider steps, and below is the part turned over's):
+        // only a top a body's face closes leaves the hole to its bottom,
+        // and where that gives nothing, the hole is told by what closes it.
+        constexpr bool top_turns_round = false;
+        if (top == camsteps::reach::blocked &&
+            camsteps::fate_when_blocked(false, capped, top_turns_round) == camsteps::when_blocked::other_end) {
+            bool settled = false;
+            from_below(hole, std::nullopt, nullptr, &settled);
+            if (!settled) leave_out(notes_, camsteps::blocked_by(by));
             return;
         }
-        if (!near->goes_on()) {
-            if (top == camsteps::reach::blocked && !stepped) from_below(hole, std::nullopt);
-            else made_from_top(hole, *near, top);
-            return;
-        }
-        const camsteps::side_fate near_fate = made_from_top(hole, *near, top);
+        const camsteps::side_fate near_fate = made_from_top(hole, *near, top, by);
+        if (!near->goes_on()) return;
         const size_t rest = hole.walls.size() - near->reached;
-        const std::optional<camsteps::side_walk> beyond = from_below(hole, rest);
-        const camsteps::side_fate beyond_fate = beyond ? fate_below_ : camsteps::side_fate::dropped;
+        const bool near_made = near_fate == camsteps::side_fate::made;
+        const std::optional<camsteps::side_walk> beyond =
+            from_below(hole, rest, near_made ? &*near : nullptr, nullptr);
+        // Where the bottom opens, the part it reaches is told.
+        const camsteps::side_fate beyond_fate = beyond ? camsteps::side_fate::told : camsteps::side_fate::dropped;
         // Only work above the groove is told with it: what the part turned
         // over makes is that run's.
-        if (near_fate != camsteps::side_fate::made) return;
+        if (!near_made) return;
         if (const std::optional<camsteps::groove_past> uncut =
                 camsteps::uncut_below_groove(*near, near_fate, beyond ? &*beyond : nullptr, beyond_fate))
             notes_.add(camsteps::groove{uncut->groove_cm, uncut->below_cm, list_of(made_faces_)});
     }
 
-    // The record of the hole from its top when its line is free.
+    // The record of the hole from its top when its line is free; blocked,
+    // the hole is told by what stands in front of it.
     camsteps::side_fate made_from_top(camsteps::hole_walls& hole, const camsteps::side_walk& side,
-                                      camsteps::reach top) {
+                                      camsteps::reach top, camsteps::blocker by) {
         if (top == camsteps::reach::untested) {
             leave_out(notes_, camsteps::hole_left_out::unchecked);
             return camsteps::side_fate::told;
         }
-        if (top == camsteps::reach::blocked) return camsteps::side_fate::dropped;
+        if (top == camsteps::reach::blocked) {
+            leave_out(notes_, camsteps::blocked_by(by));
+            return camsteps::side_fate::told;
+        }
         std::vector<object> faces;
         std::vector<bool> through;
         object record;
@@ -376,30 +389,41 @@ private:
     }
 
     // The hole, or the `rest` of its walls from the bottom, entered from
-    // below when its bottom opens: told, for the part turned over. Its walk
-    // when its bottom opens, its fate in `fate_below_`.
-    std::optional<camsteps::side_walk> from_below(camsteps::hole_walls& hole, std::optional<size_t> rest) {
+    // below when its bottom opens: told, for the part turned over, whatever
+    // stands below it in this setup (the part turned over is clamped anew).
+    // Past a groove under a part made from the top (`made_above`, its walk),
+    // the line names the sizes. Its walk when its bottom opens; `settled`,
+    // when given, whether the hole was told of here.
+    std::optional<camsteps::side_walk> from_below(camsteps::hole_walls& hole, std::optional<size_t> rest,
+                                                  const camsteps::side_walk* made_above, bool* settled) {
         std::optional<camsteps::side_walk> walk;
         bool opens = false;
+        if (settled) *settled = true;
         if (!camsteps::read_whole([&] {
                 opens = opens_at(line_, line_.at(hole.walls.back()), setup_z(), -1);
                 if (opens) walk = camsteps::walk_from(line_, hole, -1, rest);
             })) {
             leave_out(notes_, camsteps::hole_left_out::unreadable);
-            fate_below_ = camsteps::side_fate::told;
             return walk;
         }
-        if (!opens) return std::nullopt;
-        switch (camsteps::reach_of_end(line_, hole, -1)) {
-            case camsteps::reach::free:
-                leave_out(notes_, camsteps::hole_left_out::only_from_below);
-                fate_below_ = camsteps::side_fate::made;
-                break;
-            case camsteps::reach::untested:
-                leave_out(notes_, camsteps::hole_left_out::unchecked);
-                fate_below_ = camsteps::side_fate::told;
-                break;
-            case camsteps::reach::blocked: fate_below_ = camsteps::side_fate::dropped; break;
+        const camsteps::reach below = opens ? camsteps::reach_of_end(line_, hole, -1) : camsteps::reach::free;
+        bool capped = false;
+        if (below == camsteps::reach::blocked && !camsteps::read_whole([&] { capped = closed(hole, -1); })) {
+            leave_out(notes_, camsteps::hole_left_out::unreadable);
+            return walk;
+        }
+        if (!opens || (below == camsteps::reach::blocked && camsteps::fate_when_blocked(true, capped, false) ==
+                                                                 camsteps::when_blocked::closed_below)) {
+            if (settled) *settled = false;
+            return std::nullopt;
+        }
+        if (below == camsteps::reach::untested) {
+            leave_out(notes_, camsteps::hole_left_out::unchecked);
+        } else if (made_above) {
+            const camsteps::part_past part = camsteps::part_past_made(*made_above, *walk);
+            notes_.add(camsteps::part_from_below{part.part_cm, part.past_cm, part.groove, new_list()});
+        } else {
+            leave_out(notes_, camsteps::hole_left_out::only_from_below);
         }
         return walk;
     }
@@ -409,7 +433,6 @@ private:
     const camsteps::run_notes& notes_;
     handle records_;
     std::vector<object> made_faces_;
-    camsteps::side_fate fate_below_ = camsteps::side_fate::dropped;
 };
 
 // The holes of a group: its faces read as one line, and each hole of it

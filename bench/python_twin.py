@@ -14,7 +14,7 @@ import iso_threads
 
 AXIS_PARALLEL = 0.9999      # |axis . setup z| at least this
 MOUTH_FACING = 0.5          # a face at the mouth faces the tool above this
-SAME_SEGMENT_CM = 1e-05     # diameters closer than this are one segment
+SAME_SEGMENT_CM = 0.001     # diameters closer than this (0.01 mm) are one segment
 TAP_FACE_CM = 1e-06
 BAND_SLACK_MM = 1e-05
 RAY_START_CM = 0.01
@@ -243,10 +243,10 @@ def _helper_analyze_all_holes(setup, models, setup_z_axis, modelToWcsTransform, 
             faces, diameters, previous = [], [], float("inf")
             for face, _z in pairs[:one_hole]:
                 diameter = round(adsk.core.Cylinder.cast(face.geometry).radius * 2, 6)
+                if diameters and abs(diameter - previous) < SAME_SEGMENT_CM:
+                    continue
                 if diameter > previous:
                     break
-                if any(abs(diameter - kept) < SAME_SEGMENT_CM for kept in diameters):
-                    continue
                 faces.append(face)
                 diameters.append(diameter)
                 previous = diameter

@@ -31,6 +31,13 @@ vec3 normalized(const vec3& v);
 // `v` less its part along `unit_axis`.
 vec3 without_part_along(const vec3& v, const vec3& unit_axis);
 
+// Whether a hole whose axis makes `cos` with the setup's z (either sense)
+// lies along the setup's axis: within about 0.8 degrees, so that the
+// setup's own tool axis, along z, lies along the hole. The one place both
+// analyses decide it, and so which end of a hole is its top.
+inline constexpr double along_setup_axis_cos = 0.9999;
+inline bool along_setup_axis(double cos) { return std::abs(cos) >= along_setup_axis_cos; }
+
 // A hole's axis as a line in space (cm): a point on it and its direction,
 // of unit length.
 struct axis_line {

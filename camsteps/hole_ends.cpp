@@ -101,33 +101,48 @@ std::optional<drawn_cone> countersink_at(hole_line& line, const hole_walls& hole
     return std::nullopt;
 }
 
-reach reach_of_end(hole_line& line, const hole_walls& hole, end_sign s) {
+reach reach_of_end(hole_line& line, const hole_walls& hole, end_sign s, blocker* by) {
     if (!line.hits()) return reach::untested;
-    bool in_the_way = false;
+    std::optional<blocker> in_the_way;
     if (!read_whole([&] { in_the_way = stands_in_front(line, hole, s); })) return reach::untested;
-    if (in_the_way) return reach::blocked;
+    if (in_the_way) {
+        if (by) *by = *in_the_way;
+        return reach::blocked;
+    }
     return line.hits()->complete() ? reach::free : reach::untested;
 }
 
-bool stands_in_front(hole_line& line, const hole_walls& hole, end_sign s) {
+std::optional<blocker> stands_in_front(hole_line& line, const hole_walls& hole, end_sign s) {
     line_hits* hits = line.hits();
     wall& mouth = line.at(s > 0 ? hole.walls.front() : hole.walls.back());
     std::optional<double> outer;
-    for (size_t t = 0; t < hits->targets(); ++t) {
-        const long long count = hits->count(t);
-        if (count == 0) continue;
-        // The hits run along the line: the outermost beyond a mouth at the
-        // high end is the last one.
-        const double at = line.hit_at(t, s > 0 ? count - 1 : 0);
+    const auto in_front = [&](double at) {
         // Nothing beyond a point inside the wall: all of them lie behind it.
-        if (s * (at - line.inner_at(mouth)) <= 0) continue;
+        if (s * (at - line.inner_at(mouth)) <= 0) return false;
         // Read the rim only for a face beyond it as the wall's length puts
         // it, which a cross hole's window may shorten.
-        if (s * (at - line.rim_position(mouth, s, false)) <= approach_start_cm) continue;
+        if (s * (at - line.rim_position(mouth, s, false)) <= approach_start_cm) return false;
         if (!outer) outer = line.rim_position(mouth, s, true);
-        if (s * (at - *outer) > approach_start_cm) return true;
+        return s * (at - *outer) > approach_start_cm;
+    };
+    // The nearest face in front, and whose it is: a line free in front reads
+    // one hit per target, the outermost.
+    std::optional<std::pair<double, bool>> nearest;
+    for (size_t t = 0; t < hits->targets(); ++t) {
+        const long long count = hits->count(t);
+        // The hits run along the line: those beyond a mouth at the high end
+        // come last, the outermost last of all.
+        const long long step = s > 0 ? -1 : 1;
+        std::optional<double> first;
+        for (long long i = s > 0 ? count - 1 : 0; i >= 0 && i < count; i += step) {
+            const double at = line.hit_at(t, i);
+            if (!in_front(at)) break;
+            first = at;
+        }
+        if (first && (!nearest || s * (*first - nearest->first) < 0)) nearest = {*first, hits->fixture(t)};
     }
-    return false;
+    if (!nearest) return std::nullopt;
+    return nearest->second ? blocker::fixture : blocker::body;
 }
 
 namespace {

@@ -16,6 +16,12 @@
 
 namespace camsteps {
 
+// Why a side of a hole is left out when `by` stands in front of the mouth
+// it is made from: told by what stands there, once per cause.
+constexpr hole_left_out blocked_by(blocker by) {
+    return by == blocker::fixture ? hole_left_out::blocked_by_fixture : hole_left_out::blocked_by_body;
+}
+
 // Writes the notes of one hole made from end `s`, whose record faces are
 // `faces` (the walk's kept faces, in the record's order): the further faces
 // of its segments, what lies below each segment's bottom that opens and

@@ -134,11 +134,8 @@ bool hole_line::read_next_rim(wall& w) {
         w.rims.push_back(std::move(r));
         return true;
     }
-    if (w.edge_count < 0) {
-        if (!w.edges) return false;
-        w.edges = w.face.attr("edges");
-        w.edge_count = to_long(w.edges.attr("count"));
-    }
+    // A wall whose every circle the analysis read has them all in `circles`.
+    if (!w.edges) return false;
     while (w.next_edge < w.edge_count) {
         const object edge = w.edges.call_method("item", w.next_edge++);
         const object curve = edge.attr("geometry");

@@ -73,12 +73,13 @@ struct wall {
     size_t body = 0;  // the number of its body among the models' bodies
     object token;     // its entity token, where the analysis read it
     // Its full circles as far as read, in the face's order: the first one
-    // always. The rest are the circle edges already found, `circles`, then
-    // those sought on in `edges` from `next_edge`.
+    // always. The rest are the circle edges already found, `circles`, then,
+    // of a wall the analysis read only up to its first circle, those sought
+    // on in its `edges` (`edge_count` of them) from `next_edge`.
     std::vector<rim> rims;
     std::vector<object> circles;
     object edges;
-    long long edge_count = -1;  // not yet read
+    long long edge_count = 0;
     long long next_edge = 0;
     // A point inside the face, model space; `inner_known` once all three of
     // its coordinates are.
@@ -230,6 +231,10 @@ enum class side_fate { made, told, dropped };
 std::optional<groove_past> uncut_below_groove(const side_walk& near, side_fate near_fate, const side_walk* beyond,
                                               side_fate beyond_fate);
 
+// The part of a hole made from its other end (`part`, walked from there no
+// further than where `made` begins) past the widening `made` stopped at.
+part_past part_past_made(const side_walk& made, const side_walk& part);
+
 // Whether a face meeting rim `r` faces along `toward` (a host vector)
 // times `s`: its normal at the rim makes a dot product above `limit` with
 // it. Walls
@@ -268,16 +273,17 @@ std::optional<drawn_cone> countersink_at(hole_line& line, const hole_walls& hole
 double point_room_cm(hole_line& line, const hole_walls& hole, const side_walk& side, end_sign s,
                      const drawn_cone& cone);
 
-// Whether a face stands on the line in front of the hole's mouth at end
-// `s`: beyond its rim there by more than the line of approach starts off
-// it. A face met inside the mouth's wall (a cross hole's) stands nowhere
-// in front. Errors of the host reach the caller.
-bool stands_in_front(hole_line& line, const hole_walls& hole, end_sign s);
+// What stands on the line in front of the hole's mouth at end `s`, nearest
+// it: a face beyond its rim there by more than the line of approach starts
+// off it. A face met inside the mouth's wall (a cross hole's) stands nowhere
+// in front. None when nothing does. Errors of the host reach the caller.
+std::optional<blocker> stands_in_front(hole_line& line, const hole_walls& hole, end_sign s);
 
 // Whether the line in front of the hole's mouth at end `s` is free:
 // untested when the line could not be cast, a face could not be read, or
 // the line meets none of the fixtures whose parts could not all be listed.
-reach reach_of_end(hole_line& line, const hole_walls& hole, end_sign s);
+// Blocked, what blocks it in `by` when given.
+reach reach_of_end(hole_line& line, const hole_walls& hole, end_sign s, blocker* by = nullptr);
 
 // Whether a face closes the hole at end `s`: a floor, flat or a drill's
 // point, met on the line at the end's rim or within a point's depth past

@@ -20,7 +20,7 @@ std::vector<size_t> walls_from(const hole_walls& hole, end_sign s) {
 bool is_stepped(hole_line& line, const hole_walls& hole) {
     const double first_cm = line.at(hole.walls.front()).diameter_cm;
     for (const size_t number : hole.walls)
-        if (std::abs(line.at(number).diameter_cm - first_cm) >= same_segment_cm) return true;
+        if (!one_diameter(line.at(number).diameter_cm, first_cm)) return true;
     return false;
 }
 
@@ -70,6 +70,16 @@ std::optional<groove_past> uncut_below_groove(const side_walk& near, side_fate n
                              near_fate == side_fate::dropped ? walls : walls - near.reached);
     }
     return std::nullopt;
+}
+
+}  // namespace camsteps
+
+namespace camsteps {
+
+part_past part_past_made(const side_walk& made, const side_walk& part) {
+    // Every wall from the part's end: the made walk read every one.
+    const std::vector<double> from_part_end(made.along_cm.rbegin(), made.along_cm.rend());
+    return part_past_widening(from_part_end, part.reached, part.diameters_cm.back(), made.diameters_cm.back());
 }
 
 }  // namespace camsteps

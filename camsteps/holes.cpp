@@ -20,9 +20,10 @@ constexpr double tap_face_tolerance_cm = 1e-06;
 double segment_diameter(double radius_cm) { return pyglue::python_round(radius_cm * 2, diameter_decimals); }
 
 segment_walk::step segment_walk::offer(double diameter_cm) {
+    // Kept diameters lie a segment's tolerance apart, narrower and narrower:
+    // a face not of the last one's is wider than it, or a segment of its own.
+    if (!kept_.empty() && one_diameter(diameter_cm, previous_)) return step::duplicate;
     if (diameter_cm > previous_) return step::stop;
-    for (const double kept : kept_)
-        if (std::abs(diameter_cm - kept) < same_segment_cm) return step::duplicate;
     kept_.push_back(diameter_cm);
     previous_ = diameter_cm;
     return step::keep;
@@ -34,10 +35,17 @@ std::optional<groove_past> groove_beyond(const std::vector<double>& along_cm, si
     const double first_cm = along_cm[stop];
     double widest_cm = first_cm;
     for (size_t at = stop + 1; at < std::min(limit, along_cm.size()); ++at) {
-        if (along_cm[at] < first_cm - same_segment_cm) return groove_past{widest_cm, along_cm[at]};
+        if (along_cm[at] < first_cm && !one_diameter(along_cm[at], first_cm)) return groove_past{widest_cm, along_cm[at]};
         widest_cm = std::max(widest_cm, along_cm[at]);
     }
     return std::nullopt;
+}
+
+part_past part_past_widening(const std::vector<double>& along_cm, size_t reached, double part_cm,
+                             double made_narrowest_cm) {
+    if (const std::optional<groove_past> groove = groove_beyond(along_cm, reached, along_cm.size()))
+        return {part_cm, groove->groove_cm, true};
+    return {part_cm, made_narrowest_cm, false};
 }
 
 size_t tap_index(const std::vector<double>& kept_cm) {

@@ -22,12 +22,17 @@ namespace camsteps {
 // to 6 decimals.
 double segment_diameter(double radius_cm);
 
-// Diameters closer than this are one segment's.
-inline constexpr double same_segment_cm = 1e-05;
+// Faces of one axis whose diameters are closer than this (0.01 mm) are one
+// segment's, as a drill within 0.01 mm of a hole's size is its size: a face
+// a modeller left a hair wider than its neighbour is no step and no groove.
+// The one place both analyses and every walk decide it.
+inline constexpr double same_segment_cm = 0.001;
+inline bool one_diameter(double a_cm, double b_cm) { return std::abs(a_cm - b_cm) < same_segment_cm; }
 
-// Walks a hole's coaxial faces from the top down. A face as wide as one
-// already kept continues that segment (a split face); a wider face ends the
-// hole (an undercut or another hole below belongs to no record).
+// Walks a hole's coaxial faces from the top down. A face as wide as the
+// segment last kept continues it (a split face, one a hair wider or
+// narrower); a wider face ends the hole (an undercut or another hole below
+// belongs to no record).
 class segment_walk {
 public:
     enum class step { keep, duplicate, stop };
@@ -52,6 +57,22 @@ struct groove_past {
     double below_cm;
 };
 std::optional<groove_past> groove_beyond(const std::vector<double>& along_cm, size_t stop, size_t limit);
+
+// The part of a hole past a widening, made from the hole's other end, as
+// the one line told of it: its diameter next to the widening (`part_cm`,
+// the last segment its walk kept) and what it lies below. `along_cm`: every
+// wall's diameter from the part's own end; `reached`: the walls its walk
+// passed. Past a groove (something narrower beyond the face the walk
+// stopped at), the groove's widest face; with none (a back counterbore, a
+// wider hole under a narrower one, which the part's walk passes whole),
+// `made_narrowest_cm`, the made part's last segment.
+struct part_past {
+    double part_cm;
+    double past_cm;
+    bool groove;
+};
+part_past part_past_widening(const std::vector<double>& along_cm, size_t reached, double part_cm,
+                             double made_narrowest_cm);
 
 // Index of the tap face among the kept diameters: the first one within
 // 1e-06 cm of the narrowest.

@@ -39,9 +39,11 @@ enum class hole_left_out {
     unreadable,       // one of its faces could not be read: its shape is not known
     unchecked,        // its line of approach could not be tested
     no_open_end,      // no end of it was found to open: where a tool enters it is not known
+    blocked_by_fixture,  // a fixture stands in front of the mouth it is made from
+    blocked_by_body,     // a body of the design stands in front of that mouth
 };
-constexpr std::array<const char*, 4> names_of(hole_left_out) {
-    return {"from_below", "unreadable", "unchecked", "no_open_end"};
+constexpr std::array<const char*, 6> names_of(hole_left_out) {
+    return {"from_below", "unreadable", "unchecked", "no_open_end", "blocked_by_fixture", "blocked_by_body"};
 }
 
 // What decides the work an operation does. One of these written wrong, or
@@ -103,6 +105,24 @@ struct left_out {
     static constexpr const char* kind = "left_out";
     hole_left_out why;
     auto fields() const { return std::tie(why); }
+};
+
+// The part of a hole past a groove or another widening that only the hole's
+// bottom opens to, where the part above it was made from the top: the
+// setup cannot make it, the part turned over can. `part_cm`: its diameter
+// next to the widening; `past_cm`: what it lies below, the groove's widest
+// face (`groove`), or with no groove (a back counterbore, a wider hole under
+// a narrower one) the narrowest segment made above it. `faces`: the faces
+// of the record the analysis in every direction made of that part (a list
+// of the very objects), which the run then tells by this line alone; empty
+// where no record was made.
+struct part_from_below {
+    static constexpr const char* kind = "part_from_below";
+    double part_cm;
+    double past_cm;
+    bool groove;
+    object faces;
+    auto fields() const { return std::tie(part_cm, past_cm, groove, faces); }
 };
 
 // A hole that goes on below a wider groove: the tool stops above the

@@ -66,6 +66,28 @@ struct ray_target {
 // a face, or the host could not answer (an error on the way).
 enum class reach { free, blocked, untested };
 
+// What stands in front of a blocked mouth, nearest it: one of the setup's
+// fixtures, or a body of the design (another part, a plate over it).
+enum class blocker { fixture, body };
+
+// What becomes of a hole entered at an end whose line is blocked, both
+// modes alike:
+// - an end at the setup's bottom (`from_below`) is the part turned over's,
+//   whatever stands below it in this setup: told so, unless a body's face
+//   closes it (`closed`: a plate laid against it), which leaves nothing to
+//   tell there;
+// - any other end that a body's face closes is no mouth: the hole opens, if
+//   at all, at its other end;
+// - else the hole is entered at its other end where it may be turned round
+//   (`turns_round`: a hole of one diameter at an angle to the setup's axis,
+//   which is then no loss), and told by what blocks it otherwise.
+enum class when_blocked { told_from_below, closed_below, other_end, told_blocked };
+constexpr when_blocked fate_when_blocked(bool from_below, bool closed, bool turns_round) {
+    if (from_below) return closed ? when_blocked::closed_below : when_blocked::told_from_below;
+    if (closed || turns_round) return when_blocked::other_end;
+    return when_blocked::told_blocked;
+}
+
 // The host classes and constants a reach test uses, read once for all the
 // holes of one analysis.
 class reach_test {

@@ -55,7 +55,7 @@ struct counted_words {
 };
 
 // By `hole_left_out`.
-constexpr std::array<counted_words, 4> LEFT_OUT{{
+constexpr std::array<counted_words, 6> LEFT_OUT{{
     {"opens only from below the setup and needs the part turned over.",
      "open only from below the setup and need the part turned over."},
     {"could not be read whole and was left out.", "could not be read whole and were left out."},
@@ -63,6 +63,8 @@ constexpr std::array<counted_words, 4> LEFT_OUT{{
      "could not be checked for a free approach and were left out."},
     {"has no open end the analysis could find and was left out.",
      "have no open end the analysis could find and were left out."},
+    {"blocked by a fixture above it was left out.", "blocked by a fixture above them were left out."},
+    {"blocked by another body above it was left out.", "blocked by another body above them were left out."},
 }};
 
 // The places of the run's own lines about holes left out, after the
@@ -122,6 +124,20 @@ const std::vector<spelling>& spellings() {
                 return holes(count, words.one, words.many);
             },
             [](const left_out& n) { return static_cast<int>(n.why); }),
+        spelled<part_from_below>(
+            section::holes_left_out,
+            [](const part_from_below& n, long long count, const size_spelling& sizes) {
+                const bool one = count == 1;
+                const std::string past = n.groove ? std::string("a ") + diameter(sizes, n.past_cm) + " groove"
+                                                  : (one ? "its " : "their ") + diameter(sizes, n.past_cm) +
+                                                        (one ? " part" : " parts");
+                return "the " + diameter(sizes, n.part_cm) + (one ? " part of 1 hole" : " parts of " +
+                       std::to_string(count) + " holes") + " below " + past +
+                       (one ? " opens only from below the setup and needs the part turned over."
+                            : " open only from below the setup and need the part turned over.");
+            },
+            // beside the holes that open only from below
+            [](const part_from_below&) { return static_cast<int>(hole_left_out::only_from_below); }),
         spelled<thread_unticked>(
             section::holes_left_out,
             [](const thread_unticked& n, long long count, const size_spelling&) {

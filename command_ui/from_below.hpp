@@ -5,7 +5,8 @@
 // only there, or is the wide end of a hole whose narrower part lies above
 // it, which no tool from above passes, or a side of a hole that goes on past
 // a groove, made from its own end alone. Each waits for the part to be
-// turned over, and is told.
+// turned over, and is told: the side past a groove under a part made from
+// the top by the analysis' own line, which names its sizes.
 #pragma once
 
 #include "run_steps.hpp"

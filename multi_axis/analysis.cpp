@@ -27,7 +27,7 @@ using camsteps::side_fate;
 // out for want of a reading or a test.
 class hole_reader {
 public:
-    hole_reader(handle module, const registry& r, handle thread_ranges, const std::optional<vec3>& setup_z,
+    hole_reader(handle module, const registry& r, handle thread_ranges, const vec3& setup_z,
                 const camsteps::run_notes& notes)
         : module_(module), r_(r), thread_ranges_(thread_ranges), setup_z_(setup_z), notes_(notes) {}
 
@@ -42,18 +42,23 @@ public:
             return;
         }
         if (reading->goes_on()) return add_sides_of_grooved(line, hole, *reading, records);
-        object record;
-        if (record_from(line, hole, *reading->near, record, false) != camsteps::reach::blocked) {
-            if (record) append(records, record);
-            return;
+        // A counterbore is not turned round (from the narrow end no tool
+        // makes the wider steps), nor a hole blocked at the setup's top (the
+        // part turned over is another setup's work).
+        const bool turns_round = !reading->stepped && !top_end(line, setup_z_);
+        std::optional<camsteps::blocker> by;
+        bool closed = false;
+        if (side_alone(line, hole, *reading->near, records, turns_round, by, closed)) return;
+        if (camsteps::fate_when_blocked(false, closed, turns_round) == camsteps::when_blocked::other_end) {
+            std::optional<side> far;
+            if (!read_whole(far, [&] { far = far_side(module_, line, hole, *reading, r_); })) return;
+            std::optional<camsteps::blocker> far_by;
+            bool far_closed = false;
+            // Blocked, or closed, there too (or no other end), it is told by
+            // what blocks or closes its first end.
+            if (far && side_alone(line, hole, *far, records, false, far_by, far_closed) && !far_closed) return;
         }
-        // A counterbore blocked at its mouth is not turned round: from the
-        // narrow end no tool makes the wider steps.
-        if (reading->stepped) return;
-        std::optional<side> far;
-        if (!read_whole(far, [&] { far = far_side(module_, line, hole, *reading, r_); }) || !far) return;
-        record_from(line, hole, *far, record, false);
-        if (record) append(records, record);
+        notes_.add(camsteps::left_out{camsteps::blocked_by(*by)});
     }
 
 private:
@@ -67,11 +72,55 @@ private:
         return false;
     }
 
+    // The hole entered from side `s` alone: true when that settles it (made
+    // or told); false when `s` is blocked or a body's face closes it
+    // (`closed`), what blocks or closes it in `by`.
+    bool side_alone(hole_line& line, hole_walls& hole, const side& s, handle records, bool turns_round,
+                    std::optional<camsteps::blocker>& by, bool& closed) {
+        object record;
+        camsteps::blocker blocked_by = camsteps::blocker::body;
+        const camsteps::reach found = record_from(line, hole, s, record, false, &blocked_by);
+        if (found == camsteps::reach::free) append(records, record);
+        if (found != camsteps::reach::blocked) return true;
+        const std::optional<bool> is_closed = capped(line, hole, s);
+        if (!is_closed) return true;
+        closed = *is_closed;
+        switch (camsteps::fate_when_blocked(from_below(line, s), closed, turns_round)) {
+            case camsteps::when_blocked::told_from_below:
+                notes_.add(camsteps::left_out{camsteps::hole_left_out::only_from_below});
+                return true;
+            // Closed below as well as above, it opens nowhere this setup
+            // or the part turned over could reach.
+            case camsteps::when_blocked::closed_below: return true;
+            case camsteps::when_blocked::other_end:
+            case camsteps::when_blocked::told_blocked: break;
+        }
+        by = blocked_by;
+        return false;
+    }
+
+    // Whether a body's face lies within a point's depth of side `s`'s end,
+    // which is then closed rather than blocked (a plate laid over it). None
+    // when a face could not be read: the hole is told as read in part, and
+    // nothing more is made of it.
+    std::optional<bool> capped(hole_line& line, hole_walls& hole, const side& s) {
+        std::optional<bool> closed;
+        read_whole(closed, [&] { closed = camsteps::capped_at(line, hole, s.end); });
+        return closed;
+    }
+
+    // Whether side `s` is the bottom end of a line along the setup's axis:
+    // only the part turned over reaches it, whatever stands there now.
+    bool from_below(const hole_line& line, const side& s) const {
+        const std::optional<camsteps::end_sign> top = top_end(line, setup_z_);
+        return top && s.end == -*top;
+    }
+
     // The record of the hole entered from `s` when its line is free, with
-    // what its reading tells the builders.
+    // what its reading tells the builders; blocked, what blocks it in `by`.
     camsteps::reach record_from(hole_line& line, hole_walls& hole, const side& s, object& record,
-                                bool stops_at_groove) {
-        const camsteps::reach found = camsteps::reach_of_end(line, hole, s.s);
+                                bool stops_at_groove, camsteps::blocker* by = nullptr) {
+        const camsteps::reach found = camsteps::reach_of_end(line, hole, s.end, by);
         if (found == camsteps::reach::untested) notes_.add(camsteps::left_out{camsteps::hole_left_out::unchecked});
         if (found != camsteps::reach::free) return found;
         std::vector<object> faces;
@@ -83,7 +132,7 @@ private:
         // What the builders are told is read with the hole: a hole whose
         // floor or further faces could not be read is not made in part.
         if (!camsteps::read_whole([&] {
-                camsteps::tell_of_hole(notes_, line, hole, s.walk, s.s, faces, place_of(s.entry.direction));
+                camsteps::tell_of_hole(notes_, line, hole, s.walk, s.end, faces, place_of(s.entry.direction));
                 made = write_record_with_entry(s, faces, thread, direction, axis_face(line, hole, s),
                                                stops_at_groove);
             })) {
@@ -97,11 +146,27 @@ private:
     // A hole that goes on past a groove: each end it opens at makes the
     // segments up to the groove from its side, a hole of its own, blocked
     // or free as any other; what no side reaches is told when a side was
-    // made. A side of one is made even where the other was blocked.
+    // made. A side of one is made even where the other was blocked; a side
+    // blocked where the other is made in this setup is told with the groove,
+    // else by what blocks it, once for the hole.
     void add_sides_of_grooved(hole_line& line, hole_walls& hole, const hole_reading& reading, handle records) {
-        const side_fate near = side_of_grooved(line, hole, *reading.near, records);
+        std::optional<blocked_end> near_blocked, beyond_blocked;
+        const side_fate near = side_of_grooved(line, hole, *reading.near, records, nullptr, near_blocked);
+        const bool near_made_here = near == side_fate::made && !from_below(line, *reading.near);
         const side_fate beyond =
-            reading.beyond ? side_of_grooved(line, hole, *reading.beyond, records) : side_fate::dropped;
+            reading.beyond ? side_of_grooved(line, hole, *reading.beyond, records,
+                                             near_made_here ? &reading.near->walk : nullptr, beyond_blocked)
+                           : side_fate::dropped;
+        const bool beyond_made_here = beyond == side_fate::made && !from_below(line, *reading.beyond);
+        // Told by what blocks a side, where no side is made in this setup; by
+        // what closes one only where nothing else was made or told of it.
+        const bool nothing_else = near == side_fate::dropped && beyond == side_fate::dropped;
+        if (!near_made_here && !beyond_made_here)
+            for (const std::optional<blocked_end>& end : {near_blocked, beyond_blocked})
+                if (end && (!end->closed || nothing_else)) {
+                    notes_.add(camsteps::left_out{camsteps::blocked_by(end->by)});
+                    break;
+                }
         const std::optional<camsteps::groove_past> uncut = camsteps::uncut_below_groove(
             reading.near->walk, near, reading.beyond ? &reading.beyond->walk : nullptr, beyond);
         if (!uncut) return;
@@ -118,27 +183,56 @@ private:
     // the builders name it, nothing along the setup's axis; none from below
     // the setup, which the run leaves for the part turned over.
     std::optional<std::string> place_of(const vec3& direction) const {
-        if (!setup_z_) return " for direction " + axis_label(direction);
-        const double along = dot(direction, *setup_z_);
+        const double along = dot(direction, setup_z_);
         if (std::abs(along) <= axis_merge_threshold(module_)) return " for direction " + axis_label(direction);
         if (along < 0) return std::nullopt;
         return std::string();
     }
 
-    side_fate side_of_grooved(hole_line& line, hole_walls& hole, const side& s, handle records) {
+    // What blocks or closes a side of a hole.
+    struct blocked_end {
+        camsteps::blocker by;
+        bool closed;
+    };
+
+    // One side of a grooved hole: made (a record), told, or neither, what
+    // blocks or closes it then in `blocked`. A side from the setup's bottom
+    // is the part turned over's, and told so; past a groove under a side
+    // made in this setup (`made_before`, its walk), by its sizes.
+    side_fate side_of_grooved(hole_line& line, hole_walls& hole, const side& s, handle records,
+                              const camsteps::side_walk* made_before, std::optional<blocked_end>& blocked) {
         object record;
-        switch (record_from(line, hole, s, record, true)) {
-            case camsteps::reach::free: append(records, record); return side_fate::made;
-            case camsteps::reach::untested: return side_fate::told;
-            case camsteps::reach::blocked: break;
+        camsteps::blocker blocked_by = camsteps::blocker::body;
+        const camsteps::reach found = record_from(line, hole, s, record, true, &blocked_by);
+        if (found == camsteps::reach::untested) return side_fate::told;
+        if (found == camsteps::reach::free) append(records, record);
+        if (from_below(line, s)) {
+            if (found == camsteps::reach::blocked &&
+                camsteps::fate_when_blocked(true, capped(line, hole, s).value_or(true), false) ==
+                    camsteps::when_blocked::closed_below)
+                return side_fate::dropped;
+            if (made_before) {
+                const camsteps::part_past part = camsteps::part_past_made(*made_before, s.walk);
+                // The run tells the record's side by this line alone.
+                const object faces = found == camsteps::reach::free ? get_item(record, "all_faces") : new_list();
+                notes_.add(camsteps::part_from_below{part.part_cm, part.past_cm, part.groove, faces});
+            } else if (found == camsteps::reach::blocked) {
+                notes_.add(camsteps::left_out{camsteps::hole_left_out::only_from_below});
+            }
+            return found == camsteps::reach::free ? side_fate::made : side_fate::told;
         }
+        if (found == camsteps::reach::free) return side_fate::made;
+        // A mouth a body's face closes is no mouth: nothing stands in its way.
+        const std::optional<bool> closed = capped(line, hole, s);
+        if (!closed) return side_fate::told;
+        blocked = blocked_end{blocked_by, *closed};
         return side_fate::dropped;
     }
 
     handle module_;
     const registry& r_;
     handle thread_ranges_;
-    const std::optional<vec3>& setup_z_;
+    const vec3& setup_z_;
     const camsteps::run_notes& notes_;
 };
 
@@ -146,7 +240,7 @@ private:
 // top, as the run along the axis enters it: without the axis every stepped
 // hole open at both ends could be entered at the wrong end, and the error
 // ends the analysis.
-std::optional<vec3> setup_axis_of(handle setup_z_axis) { return camsteps::normalized(xyz_of(setup_z_axis)); }
+vec3 setup_axis_of(handle setup_z_axis) { return camsteps::normalized(xyz_of(setup_z_axis)); }
 
 // A line whose holes are left out is told once for each hole it may hold.
 void leave_out(size_t holes, camsteps::hole_left_out why, const camsteps::run_notes& notes) {
@@ -164,7 +258,7 @@ object analyze(handle module, handle models, handle setup_z_axis, handle thread_
     const object adsk = global(module, "adsk");
     const camsteps::host_kinds kinds(adsk);
     camsteps::line_rays rays(adsk, models, obstacles);
-    const std::optional<vec3> setup_z = setup_axis_of(setup_z_axis);
+    const vec3 setup_z = setup_axis_of(setup_z_axis);
     hole_reader reader(module, r, thread_ranges, setup_z, notes);
     object records = new_list();
     for (const std::vector<size_t>& walls : walls_on_lines(r)) {

@@ -28,10 +28,6 @@
 
 namespace multi_axis::analysis {
 
-// Segment diameters (cm) closer than this are one diameter, as the segment
-// walk takes them.
-inline constexpr double same_diameter_cm = 1e-05;
-
 // The host's constants one analysis compares with, read once.
 struct host_types {
     object cylinder_surface;
@@ -127,7 +123,7 @@ std::optional<entry_found> opening_at(handle module, camsteps::hole_line& line, 
 // and the walk from there.
 struct side {
     entry_found entry;
-    camsteps::end_sign s;
+    camsteps::end_sign end;
     camsteps::side_walk walk;
 };
 
@@ -142,12 +138,16 @@ struct hole_reading {
     bool goes_on() const { return near && near->walk.goes_on(); }
 };
 
+// The end of a line along the setup's z axis (`setup_z`, of unit length)
+// that faces the setup's top; none for a line at an angle to it.
+std::optional<camsteps::end_sign> top_end(const camsteps::hole_line& line, const vec3& setup_z);
+
 // The hole of these walls as first entered. A hole along the setup's z
-// axis (`setup_z`, when known) whose top opens is entered there, as along
+// axis (`setup_z`) whose top opens is entered there, as along
 // the setup's axis, whichever end the host's rims tell first or is wider.
 // Errors reach the caller.
 hole_reading read_hole(handle module, camsteps::hole_line& line, camsteps::hole_walls& hole, const registry& r,
-                       const std::optional<vec3>& setup_z);
+                       const vec3& setup_z);
 
 // The side a hole of one diameter blocked where it was first entered is
 // entered from instead: a face at its other end that faces away. None when

@@ -126,8 +126,7 @@ constexpr double no_component = 1e-06;
 // first; of two as wide, the one whose way out comes first in a fixed order
 // of directions (+Z before -Z, then +Y, then +X), not in the host's.
 bool tried_first(end_sign a, const camsteps::wall& wa, const camsteps::wall& wb, const vec3& unit) {
-    const double wider_cm = wa.diameter_cm - wb.diameter_cm;
-    if (std::abs(wider_cm) >= same_diameter_cm) return wider_cm > 0;
+    if (!camsteps::one_diameter(wa.diameter_cm, wb.diameter_cm)) return wa.diameter_cm > wb.diameter_cm;
     for (const size_t component : {2, 1, 0})
         if (std::abs(unit[component]) > no_component) return a * unit[component] > 0;
     return true;
@@ -135,25 +134,22 @@ bool tried_first(end_sign a, const camsteps::wall& wa, const camsteps::wall& wb,
 
 end_sign sign_of(const entry_found& entry, const vec3& unit) { return dot(entry.direction, unit) > 0 ? 1 : -1; }
 
-// A line this parallel to the setup's z is along its axis (as the split
-// takes a hole's entry direction).
-constexpr double along_setup_axis = 0.999;
+}  // namespace
 
-// The end of a line along the setup's axis that faces the setup's top;
-// none for a line at an angle to it, or when the axis is not known.
-std::optional<end_sign> top_end(const hole_line& line, const std::optional<vec3>& setup_z) {
-    if (!setup_z) return std::nullopt;
-    const double along = dot(line.frame().unit, *setup_z);
-    if (std::abs(along) <= along_setup_axis) return std::nullopt;
+std::optional<end_sign> top_end(const hole_line& line, const vec3& setup_z) {
+    const double along = dot(line.frame().unit, setup_z);
+    if (!camsteps::along_setup_axis(along)) return std::nullopt;
     return along > 0 ? 1 : -1;
 }
+
+namespace {
 
 // A hole of one diameter: a face at a rim of its top wall, else of its
 // bottom one, tells the side, a planar face before a cone or a fillet. One
 // along the setup's axis told entered from below is entered from above
 // when it opens there too (a through hole), unless a floor closes it.
 std::optional<side> entered_straight(handle module, hole_line& line, hole_walls& hole, const registry& r,
-                                     const std::optional<vec3>& setup_z) {
+                                     const vec3& setup_z) {
     std::optional<entry_found> entry = entry_of(module, line, line.at(hole.walls.front()), r);
     if (!entry && hole.walls.size() > 1) entry = entry_of(module, line, line.at(hole.walls.back()), r);
     if (!entry) return std::nullopt;
@@ -167,8 +163,9 @@ std::optional<side> entered_straight(handle module, hole_line& line, hole_walls&
             s = -s;
         }
     }
-    if (setup_z && dot(entry->direction, *setup_z) < -along_setup_axis) {
-        const end_sign top = dot(line.frame().unit, *setup_z) > 0 ? 1 : -1;
+    const double entered_along = dot(entry->direction, setup_z);
+    if (entered_along < 0 && camsteps::along_setup_axis(entered_along)) {
+        const end_sign top = dot(line.frame().unit, setup_z) > 0 ? 1 : -1;
         camsteps::wall& end = line.at(top > 0 ? hole.walls.front() : hole.walls.back());
         if (line.hits() && !camsteps::capped_at(line, hole, top))
             if (std::optional<entry_found> above = opening_at(module, line, end, top, r)) {
@@ -182,7 +179,7 @@ std::optional<side> entered_straight(handle module, hole_line& line, hole_walls&
 }  // namespace
 
 hole_reading read_hole(handle module, hole_line& line, hole_walls& hole, const registry& r,
-                       const std::optional<vec3>& setup_z) {
+                       const vec3& setup_z) {
     const bool stepped = camsteps::is_stepped(line, hole);
     if (!stepped) return {false, entered_straight(module, line, hole, r, setup_z), std::nullopt};
 
@@ -228,10 +225,10 @@ vec3 axis_out_of(const camsteps::wall& w, const vec3& direction) {
 
 object axis_face(hole_line& line, hole_walls& hole, const side& s) {
     const entry_found& e = s.entry;
-    camsteps::wall& w = line.at(s.s > 0 ? hole.walls.front() : hole.walls.back());
+    camsteps::wall& w = line.at(s.end > 0 ? hole.walls.front() : hole.walls.back());
     const vec3 out = axis_out_of(w, e.direction);
     if (e.planar && lies_along(e.normal, out)) return e.face;
-    camsteps::rim* mouth = line.rim_at(w, s.s);
+    camsteps::rim* mouth = line.rim_at(w, s.end);
     if (!mouth) return e.face;
     const camsteps::host_kinds& kinds = line.kinds();
     // Out from the mouth's rim: at each rim a plane square to the hole

@@ -17,7 +17,7 @@ std::optional<side> far_side(handle module, camsteps::hole_line& line, camsteps:
     if (!entry && hole.walls.size() > 1) entry = entry_of(module, line, line.at(hole.walls.front()), r, away);
     // A rounded mouth meets its wall square to the axis and tells nothing
     // at the rim: its far rim does.
-    const camsteps::end_sign other = -reading.near->s;
+    const camsteps::end_sign other = -reading.near->end;
     camsteps::wall& end = line.at(other > 0 ? hole.walls.front() : hole.walls.back());
     if (!entry && line.rim_at(end, other)) entry = opening_at(module, line, end, other, r);
     if (!entry) return std::nullopt;

@@ -74,7 +74,8 @@ def groove(groove_cm, below_cm, faces=()):
 def tokened(notes):
     """`notes` with each groove note's faces given by their entity tokens,
     sorted: the analysis notes the very face objects of its records."""
-    return [note[:3] + (sorted(token(face) for face in note[3]),) if note[0] == "groove" else note
+    return [note[:3] + (sorted(token(face) for face in note[3]),) if note[0] == "groove" else
+            note[:4] + (sorted(token(face) for face in note[4]),) if note[0] == "part_from_below" else note
             for note in notes]
 
 

@@ -103,6 +103,12 @@ TWO_GROOVES = [(0.66, 0.5), (1.0, 0.5), (0.66, 0.5), (1.0, 0.5), (0.66, None)]  
 BEARING = [(2.0, 0.8), (2.12, 0.2), (2.0, None)]        # a 20 mm bore, a 21.2 mm retaining-ring groove in its middle
 
 
+def from_below(part_cm, past_cm, groove, face):
+    """The note of the part of a hole past a widening that only the part
+    turned over makes: its sizes, and its record's face by number."""
+    return ("part_from_below", part_cm, past_cm, groove, face)
+
+
 @pytest.mark.parametrize("edge_order", ["top_first", "bottom_first"])
 @pytest.mark.parametrize("edge_faces", ["cylinder_first", "cylinder_last"])
 @pytest.mark.parametrize("axis", ["out", "in"])
@@ -113,26 +119,30 @@ BEARING = [(2.0, 0.8), (2.12, 0.2), (2.0, None)]        # a 20 mm bore, a 21.2 m
     # closed below the relief: what goes on below it is told, the relief named
     ("left", RELIEF[:2] + [(0.5, 1.0)], "cone", [([0], LEFT, "left", M6)], [groove(1.0, 0.5)]),
     # open at both mouths: each makes its own segment down to the relief, a hole of its own
-    ("top", RELIEF, "through", [([0], UP, "top", M6), ([2], DOWN, "bottom", M6)], []),
-    ("bottom", RELIEF, "through", [([2], UP, "top", M6), ([0], DOWN, "bottom", M6)], []),
+    # (along the setup's axis the part from below is the part turned over's, told by its sizes)
+    ("top", RELIEF, "through", [([0], UP, "top", M6), ([2], DOWN, "bottom", M6)], [from_below(0.5, 1.0, True, 2)]),
+    ("bottom", RELIEF, "through", [([2], UP, "top", M6), ([0], DOWN, "bottom", M6)],
+     [from_below(0.5, 1.0, True, 0)]),
     ("left", RELIEF, "through", [([0], LEFT, "left", M6), ([2], RIGHT, "right", M6)], []),
-    ("top", BEARING, "through", [([0], UP, "top", "Simple Hole"), ([2], DOWN, "bottom", "Simple Hole")], []),
+    ("top", BEARING, "through", [([0], UP, "top", "Simple Hole"), ([2], DOWN, "bottom", "Simple Hole")],
+     [from_below(2.0, 2.12, True, 2)]),
     # a counterbore over a relief: the counterbore from its mouth, the rest from the other end
     ("top", [(1.1, 0.6), (0.66, 0.6), (1.0, 0.5), (0.66, None)], "through",
-     [([0, 1], UP, "top", "Counterbore"), ([3], DOWN, "bottom", "Simple Hole")], []),
+     [([0, 1], UP, "top", "Counterbore"), ([3], DOWN, "bottom", "Simple Hole")], [from_below(0.66, 1.0, True, 3)]),
     # the wider mouth first, the narrower from the other end; the groove between ends both
     ("top", [(0.8, 0.6), (1.0, 0.5), (0.5, None)], "through",
-     [([0], UP, "top", "Simple Hole"), ([2], DOWN, "bottom", M6)], []),
+     [([0], UP, "top", "Simple Hole"), ([2], DOWN, "bottom", M6)], [from_below(0.5, 1.0, True, 2)]),
     ("top", [(0.5, 0.6), (1.0, 0.5), (0.8, None)], "through",
-     [([2], DOWN, "bottom", "Simple Hole"), ([0], UP, "top", M6)], []),
+     [([2], DOWN, "bottom", "Simple Hole"), ([0], UP, "top", M6)], [from_below(0.8, 1.0, True, 2)]),
     # two grooves: the segment between them no end reaches
     ("top", TWO_GROOVES, "through", [([0], UP, "top", "Simple Hole"), ([4], DOWN, "bottom", "Simple Hole")],
-     [groove(1.0, 0.66)]),
+     [from_below(0.66, 1.0, True, 4), groove(1.0, 0.66)]),
     ("left", TWO_GROOVES, "through", [([0], LEFT, "left", "Simple Hole"), ([4], RIGHT, "right", "Simple Hole")],
      [groove(1.0, 0.66)]),
     # a back counterbore along the setup's axis: the narrow part from the top, as the run along the axis
     # makes it, the counterbore below a hole of its own from below
-    ("top", [(0.5, 4.0), (1.0, None)], "through", [([0], UP, "top", M6), ([1], DOWN, "bottom", "Simple Hole")], []),
+    ("top", [(0.5, 4.0), (1.0, None)], "through", [([0], UP, "top", M6), ([1], DOWN, "bottom", "Simple Hole")],
+     [from_below(1.0, 0.5, False, 1)]),
     # through at an angle to the setup's axis, its wide end opens: a counterbore from there, the hole whole
     ("left", [(0.5, 8.0), (1.0, None)], "through", [([1, 0], RIGHT, "right", "Counterbore (Thread: M6x1)")], []),
 ], ids=["undercut", "undercut from a side", "relief, blind", "relief", "relief from below", "relief from a side",
@@ -158,7 +168,9 @@ def test_a_hole_wider_below_its_mouth_is_entered_at_each_end_it_opens_at(ma, ses
     assert all(list(r) == KEYS + ["stops_at_groove"] * goes_on for r in found)
     # the groove's note names the faces of every side made
     made = sorted(token(hole.faces[i]) for kept, *_ in records for i in kept)
-    assert tokened(told) == [note[:3] + (made,) if note[0] == "groove" else note for note in notes]
+    assert tokened(told) == [note[:3] + (made,) if note[0] == "groove" else
+                             note[:4] + ([token(hole.faces[note[4]])],) if note[0] == "part_from_below" else note
+                             for note in notes]
     assert session.message_boxes == []
 
 

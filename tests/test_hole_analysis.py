@@ -18,6 +18,7 @@ def vector(x, y, z):
 # What the analysis adds to the run's notes for a hole it leaves out.
 UNREADABLE, UNCHECKED = ("left_out", "unreadable"), ("left_out", "unchecked")
 FROM_BELOW = ("left_out", "from_below")
+BLOCKED_BY_BODY = ("left_out", "blocked_by_body")
 
 
 def analyse(addin, models, z=(0, 0, 1), to_wcs=None, obstacles=None, ui=None, notes=None):
@@ -221,11 +222,11 @@ def test_what_every_hole_shares_is_asked_once(session, addin, doc):
 
 @pytest.mark.parametrize("member, times, found, told", [
     # a passing fault while the rays are set up: asked again, and the overhang still blocks the through
-    # hole under it, which opens from below
-    ("Component.parentDesign", 1, 1, [FROM_BELOW]),
-    ("BRepBody.parentComponent", 1, 1, [FROM_BELOW]),
-    ("Occurrence.transform", 1, 1, [FROM_BELOW]),
-    ("ObjectCollection.create", 1, 1, [FROM_BELOW]),
+    # hole under it, which is told by it
+    ("Component.parentDesign", 1, 1, [BLOCKED_BY_BODY]),
+    ("BRepBody.parentComponent", 1, 1, [BLOCKED_BY_BODY]),
+    ("Occurrence.transform", 1, 1, [BLOCKED_BY_BODY]),
+    ("ObjectCollection.create", 1, 1, [BLOCKED_BY_BODY]),
     # a lasting one: no test can be made, and every hole is left out
     ("Design.rootComponent", 99, 0, [UNCHECKED] * 2),
     ("BRepBody.parentComponent", 99, 0, [UNCHECKED] * 2),

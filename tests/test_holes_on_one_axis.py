@@ -61,6 +61,13 @@ def groove_line(groove, below):
     return "1 hole goes on below a wider \u2300%s groove: its \u2300%s below was left uncut." % (groove, below)
 
 
+def part_line(part, past):
+    """The part of a hole past a widening that opens only from below, past
+    `past` ("a ⌀10.00mm groove", "its ⌀6.60mm part")."""
+    return ("the \u2300%s part of 1 hole below %s opens only from below the setup and needs the part turned over."
+            % (part, past))
+
+
 # name, the models, the operations made, what the drills and taps work on (tool, tip through, face
 # diameters in mm), the report's lines after its first
 CASES = [
@@ -100,23 +107,23 @@ CASES = [
     ("clevis", lambda **o: clevis(),
      [CENTRE, "Drill \u23006.60mm"], [("10 spot drill", "false", [6.6]), ("6.6 drill", "true", [6.6, 6.6])], []),
     # through holes that go on below a wider groove: the part above it made, the part below it a hole of
-    # its own that opens only from below
+    # its own that opens only from below, named by its sizes
     ("relief 6.6 / 10 / 6.6", lambda **o: block(2, *RELIEF, **o),
      [CENTRE, "Drill \u23006.60mm"], [("10 spot drill", "false", [6.6]), ("6.6 drill", "true", [6.6])],
-     [FROM_BELOW]),
+     [part_line("6.60mm", "a \u230010.00mm groove")]),
     ("bearing bore 20 with a 21.2 ring groove", lambda **o: block(2, *RING_GROOVE, **o),
      [CENTRE, "Drill \u230020.00mm (Tool 14.00mm)", "Bore Rough \u230020.00mm (T10.00mm)",
       "Bore Finish \u230020.00mm (T6.00mm)"],
      [("10 flat end mill", None, []), ("10 spot drill", "false", [20.0]), ("14 drill", "true", [20.0]),
       ("6 flat end mill", None, [])],
-     [FROM_BELOW]),
+     [part_line("20.00mm", "a \u230021.20mm groove")]),
     ("M6 5 / 10 / 5", lambda **o: block(2, *M6_UNDER_GROOVE, **o),
      [CENTRE_TAPPED, "Drill For M6x1 (\u23005.00mm)", "Tap M6x1"],
      [("10 spot drill", "false", [5.0]), ("5 drill", "true", [5.0]), ("6 tap right hand", "false", [5.0])],
-     [FROM_BELOW]),
+     [part_line("5.00mm", "a \u230010.00mm groove")]),
     ("relief stepping out 6.6 / 10 / 12 / 6.6", lambda **o: block(2, *RELIEF_STEPPING_OUT, **o),
      [CENTRE, "Drill \u23006.60mm"], [("10 spot drill", "false", [6.6]), ("6.6 drill", "true", [6.6])],
-     [FROM_BELOW]),
+     [part_line("6.60mm", "a \u230012.00mm groove")]),
     # a blind relief: what lies below the groove no end reaches, and is told; a groove of two diameters
     # is named by its widest
     ("blind relief 6.6 / 10 / 6.6", lambda **o: block(2, *BLIND_RELIEF, **o),
@@ -130,7 +137,7 @@ CASES = [
     # that opens only from below
     ("back counterbore", lambda **o: block(2, ("top", [(0.66, 1.2), (1.1, None)], "through"), **o),
      [CENTRE, "Drill \u23006.60mm"], [("10 spot drill", "false", [6.6]), ("6.6 drill", "true", [6.6])],
-     [FROM_BELOW]),
+     [part_line("11.00mm", "its \u23006.60mm part")]),
 ]
 # The rims of a hole's faces in either order the host may list them.
 RIM_ORDERS = [{}, {"edge_order": "bottom_first", "edge_faces": "cylinder_last"}]
@@ -184,7 +191,8 @@ def test_hole_searcher_lists_two_holes_from_opposite_faces_apart(workshop):
         "Setup1: 1 hole along the setup's axis", "1 \u00d7 Simple Hole \u23006.6 mm, no thread", FROM_BELOW]
 
 
-@pytest.mark.parametrize("holes, told", [(BLIND_RELIEF, groove_line("10.00mm", "6.60mm")), (RELIEF, FROM_BELOW)],
+@pytest.mark.parametrize("holes, told", [(BLIND_RELIEF, groove_line("10.00mm", "6.60mm")),
+                                         (RELIEF, part_line("6.60mm", "a \u230010.00mm groove"))],
                          ids=["blind", "through"])
 def test_hole_searcher_tells_of_a_hole_going_on_below_a_groove(workshop, holes, told):
     shop = workshop(models=block(2, *holes))

@@ -625,7 +625,14 @@ def test_a_full_disk_leaves_the_saved_file_as_it_was(session, open_page, user_da
 
 # The sample's holes that open only from below (the parts of its through holes below a wider groove,
 # a blind hole from the bottom face, a through hole under its clamp), as every report of it tells them.
-SAMPLE_FROM_BELOW = ["4 holes open only from below the setup and need the part turned over."]
+# Past a groove the part from below is named by its sizes; the hole under a clamp is told by it.
+SAMPLE_FROM_BELOW = [
+    "the \u23006.60mm part of 1 hole below a \u230010.00mm groove opens only from below the setup and needs the part"
+    " turned over.",
+    "the \u230020.00mm part of 1 hole below a \u230021.20mm groove opens only from below the setup and needs the part"
+    " turned over.",
+    "1 hole opens only from below the setup and needs the part turned over."]
+SAMPLE_CLAMPED = ["1 hole blocked by a fixture above it was left out."]
 
 def test_hole_searcher_lists_the_holes_of_the_active_setup(session, open_page):
     doc = session.new_document()
@@ -640,9 +647,10 @@ def test_hole_searcher_lists_the_holes_of_the_active_setup(session, open_page):
     lines = info.value.split("\n")
     assert lines[0].startswith("Plate Op1: ") and lines[0].endswith(" holes along the setup's axis")
     total = int(lines[0].split(": ")[1].split()[0])
-    assert sum(int(line.split(" × ")[0]) for line in lines[1:-1]) == total
+    told = len(SAMPLE_FROM_BELOW + SAMPLE_CLAMPED)
+    assert sum(int(line.split(" × ")[0]) for line in lines[1:-told]) == total
     assert lines[1] == "6 × Simple Hole ⌀6.6 mm, no thread"  # the relief hole among them, its upper part
-    assert lines[-1:] == SAMPLE_FROM_BELOW
+    assert lines[-told:] == SAMPLE_FROM_BELOW + SAMPLE_CLAMPED
     assert {"3 × Counterbore ⌀11 / 6.6 mm, no thread", "3 × Simple Hole ⌀6.8 mm, thread M8x1.25",
             "1 × Counterbore ⌀12 / 6.8 mm, thread M8x1.25", "2 × Simple Hole ⌀30 mm, no thread"} <= set(lines)
     assert session.operation_tree(setup) == operations_before
@@ -782,4 +790,5 @@ def test_hole_searcher_says_how_many_holes_it_could_not_check(session, open_page
     lines = open_page("hole_searcher").value("holeReport").split("\n")
     total = int(complete[0].split(": ")[1].split()[0])
     assert lines[0] == complete[0].replace(str(total), str(total - 1), 1)
-    assert lines[-2:] == SAMPLE_FROM_BELOW + ["1 hole could not be checked for a free approach and was left out."]
+    assert lines[-5:] == SAMPLE_FROM_BELOW + ["1 hole could not be checked for a free approach and was left out."] + \
+        SAMPLE_CLAMPED

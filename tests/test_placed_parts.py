@@ -110,7 +110,7 @@ def test_the_hole_searcher_lists_the_holes_of_a_sub_assembly(workshop):
     shop = workshop(models=build(recipe, placed=True).models)
     assert shop.open(SEARCH).value("holeReport").split("\n") == [
         "Setup1: 1 hole along the setup's axis", "1 \u00d7 Simple Hole \u23006.6 mm, no thread",
-        "1 hole opens only from below the setup and needs the part turned over."]
+        "1 hole blocked by another body above it was left out."]
 
 
 def test_a_placed_part_makes_the_same_work_in_both_modes(workshop):

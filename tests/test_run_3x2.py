@@ -194,13 +194,12 @@ def report(operations, holes_left):
     ([((4, 4), [(0.66, 1.5)], "flat"), ((9, 4), THROUGH, "through"), ((14, 4), [(0.66, 2.0)], "cone")], False,
      DRILLING, {"Drilling": DRILLED}, 2),
     # counterbored from below and through: the narrow part drilled from the top, the counterbore a hole
-    # of its own that waits for the other side; blind: one hole, which waits whole for the other side
+    # of its own that waits for the other side, named by its sizes; blind: one hole, which waits whole for
+    # the other side
     ([((4, 4), [(1.1, 0.6), (0.66, None)], "through")], False, DRILLING, {"Drilling": DRILLED}, 1),
     ([((4, 4), [(1.1, 0.6), (0.66, 1.2)], "cone")], False, EVERY_FAMILY, {}, 1),
-    # through, but a clamp lies over its top: the line from +Z is not free
-    ([((4, 4), THROUGH, "through")], True, DRILLING, {}, 1),
 ], ids=["through", "blind", "blind M6, every family", "two blind and a through", "counterbored",
-        "blind counterbored, every family", "clamped on top"])
+        "blind counterbored, every family"])
 def test_holes_entered_from_below(workshop, monkeypatch, holes, clamp, job, tree, left):
     models, fixtures = from_below(holes, clamp)
     shop = workshop(models=models, fixtures=fixtures)
@@ -224,7 +223,26 @@ def test_holes_entered_from_below(workshop, monkeypatch, holes, clamp, job, tree
     assert tilted == {} and sorted(ma.axis_label(hole["entry_direction"]) for hole in wcs) == \
         ["+Z"] * through + ["-Z"] * left
     assert shop.tree() == tree
-    assert shop.texts == [report(sum(map(len, tree.values())), left)] and shop.session.handler_errors == []
+    expected = report(sum(map(len, tree.values())), left)
+    if tree and len(holes[0][1]) > 1:
+        expected = expected.replace(FROM_BELOW_ONE, COUNTERBORE_BELOW)
+    assert shop.texts == [expected] and shop.session.handler_errors == []
+
+
+COUNTERBORE_BELOW = ("the \u230011.00mm part of 1 hole below its \u23006.60mm part opens only from below the setup and"
+                     " needs the part turned over.")
+BY_FIXTURE_ONE = "1 hole blocked by a fixture above it was left out."
+
+
+def test_a_through_hole_clamped_on_top_is_told_by_its_clamp(workshop):
+    """From below it is the part turned over's, another setup's work: not
+    entered from -Z, as along the setup's axis."""
+    models, fixtures = from_below([((4, 4), THROUGH, "through")], True)
+    shop = workshop(models=models, fixtures=fixtures)
+    if shop.addin.hole_3x2 is None:
+        pytest.skip("multi_axis is not built")
+    shop.run("drilling", every_direction=True)
+    assert shop.tree() == {} and shop.texts == [NO_HOLES + "\n" + BY_FIXTURE_ONE]
 
 
 UNCHECKED_ONE = "1 hole could not be checked for a free approach and was left out."
@@ -281,7 +299,8 @@ def test_the_3x2_sample_leaves_its_blind_hole_from_below(workshop):
     assert shop.texts[-1].startswith("Borvane completed")
     # and the holes no drill of the library makes to size are named, each diameter once
     smaller = "\u2300%s drilled with the %s drill (none of its size in the library): finish it by Bore Milling or another tool."
-    assert shop.texts[-1].split("\n")[1:] == [FROM_BELOW_ONE, refused, smaller % ("5.50mm", "5.00mm"),
+    # the blind hole under the clamp on its -Y side is told by the clamp
+    assert shop.texts[-1].split("\n")[1:] == [FROM_BELOW_ONE, BY_FIXTURE_ONE, refused, smaller % ("5.50mm", "5.00mm"),
                                                smaller % ("8.00mm", "6.80mm"), smaller % ("16.00mm", "14.00mm")]
 
 
@@ -401,13 +420,13 @@ def test_a_through_hole_with_a_clamp_over_one_mouth_is_drilled_from_the_other(wo
     assert shop.texts == [COMPLETED % 2]
 
 
-def test_a_through_hole_clamped_on_both_sides_is_left_out(workshop):
+def test_a_through_hole_clamped_on_both_sides_is_left_out_and_told(workshop):
     body = block(("right", (4, 4), THROUGH, "through", {}))
     clamps = parts.Design("Fixtures").root
     fixtures = [clamps.box(20.5, 3, 3, 21.5, 5, 5).brep, clamps.box(-1.5, 3, 3, -0.5, 5, 5).brep]
     shop = workshop(models=[body.brep], fixtures=fixtures)
     shop.run("drilling", every_direction=True)
-    assert shop.tree() == {} and shop.texts == [NO_HOLES]
+    assert shop.tree() == {} and shop.texts == [NO_HOLES + "\n" + BY_FIXTURE_ONE]
 
 
 @pytest.mark.parametrize("member, times, told", [

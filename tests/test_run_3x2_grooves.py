@@ -16,6 +16,9 @@ NOTHING_MADE = "No operations created. Check selections, hole types, and tool av
 NO_HOLES = "No accessible holes found (3+2 mode)."
 FROM_BELOW = "1 hole opens only from below the setup and needs the part turned over."
 GROOVE_10 = "1 hole goes on below a wider \u230010.00mm groove: its \u23006.60mm below was left uncut."
+PART_BELOW_10 = ("the \u23006.60mm part of 1 hole below a \u230010.00mm groove opens only from below the setup and needs"
+                 " the part turned over.")
+BY_FIXTURE = "1 hole blocked by a fixture above it was left out."
 
 RELIEF = [(0.66, 0.6), (1.0, 0.5), (0.66, None)]         # 6.6 / 10 / 6.6 through
 M6_RELIEF = [(0.5, 0.5), (1.0, 1.0), (0.5, None)]        # M6 5 / 10 / 5 through
@@ -59,17 +62,19 @@ def tilted_to(shop):
     ("left", BEARING, "through", (), ("drilling", "bore"),
      {"Drilling Dir.1 [-X]": BORED, "Bore Mill Dir.1 [-X]": BORE_MILLED,
       "Drilling Dir.2 [+X]": BORED, "Bore Mill Dir.2 [+X]": BORE_MILLED}, {"left", "right"}, []),
-    # along the setup's axis: the top side made, the bottom one waits for the part turned over
+    # along the setup's axis: the top side made, the bottom one waits for the part turned over, named by
+    # its sizes
     ("top", RELIEF, "through", (), ("drilling",),
-     {"Drilling": ["Center Drill (Normal Holes)", "Drill \u23006.60mm"]}, set(), [FROM_BELOW]),
+     {"Drilling": ["Center Drill (Normal Holes)", "Drill \u23006.60mm"]}, set(), [PART_BELOW_10]),
     ("bottom", RELIEF, "through", (), ("drilling",),
-     {"Drilling": ["Center Drill (Normal Holes)", "Drill \u23006.60mm"]}, set(), [FROM_BELOW]),
+     {"Drilling": ["Center Drill (Normal Holes)", "Drill \u23006.60mm"]}, set(), [PART_BELOW_10]),
     # clamped at one end: the other end made, the clamped side told
     ("left", RELIEF, "through", ("right",), ("drilling",), {"Drilling Dir.1 [-X]": DRILLED}, {"left"}, [GROOVE_10]),
+    # whatever stands below it here, the bottom side is the part turned over's
     ("top", RELIEF, "through", ("bottom",), ("drilling",),
-     {"Drilling": ["Center Drill (Normal Holes)", "Drill \u23006.60mm"]}, set(), [GROOVE_10]),
-    # clamped on top: nothing made, so nothing said of the groove
-    ("top", RELIEF, "through", ("top",), ("drilling",), {}, set(), [FROM_BELOW]),
+     {"Drilling": ["Center Drill (Normal Holes)", "Drill \u23006.60mm"]}, set(), [PART_BELOW_10]),
+    # clamped on top: nothing made, so nothing said of the groove; the clamp told
+    ("top", RELIEF, "through", ("top",), ("drilling",), {}, set(), [FROM_BELOW, BY_FIXTURE]),
     # closed below the relief, or a segment between two grooves: what no end reaches is told
     ("left", RELIEF[:2] + [(0.66, 1.0)], "cone", (), ("drilling",), {"Drilling Dir.1 [-X]": DRILLED}, {"left"},
      [GROOVE_10]),
@@ -144,7 +149,7 @@ def test_an_inch_document_names_the_groove_as_its_operations_name_sizes(grooved)
     ("left", RELIEF, "through", ("drilling",), {"Drilling Dir.1 [-X]": DRILLED, "Drilling Dir.2 [+X]": DRILLED},
      {"left", "right"}, []),
     ("top", RELIEF, "through", ("drilling",), {"Drilling": ["Center Drill (Normal Holes)", "Drill \u23006.60mm"]},
-     set(), [FROM_BELOW]),
+     set(), [PART_BELOW_10]),
     ("left", [(0.5, 0.6), (1.0, 0.5)], "flat", ("tapping",), {"Tapping Dir.1 [-X]": TAPPED}, {"left"}, []),
 ], ids=["relief", "relief from the top", "M6 over an undercut"])
 def test_a_rounded_mouth_over_a_wider_groove_opens_the_hole(workshop, host_order, face, segments, bottom,

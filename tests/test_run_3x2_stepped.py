@@ -82,20 +82,25 @@ def test_a_through_undercut_is_the_counterbore_of_its_wide_end(shop_with, host_o
     if mouth == "top":
         assert undercut.tree() == {"Tapping H6": ["Center Drill (Tapped Holes)", "Drill For M6x1 (\u23005.00mm)",
                                                  "Tap M6x1"]} and told.endswith(
-            "\n1 hole opens only from below the setup and needs the part turned over.")
+            "\nthe \u230010.00mm part of 1 hole below its \u23005.00mm part opens only from below the setup and needs"
+            " the part turned over.")
     else:
         assert tilted_to(undercut) == {undercut.block.face(far_side).entityToken}
+
+
+BLOCKED = "\n1 hole blocked by a fixture above it was left out."
 
 
 @pytest.mark.parametrize("segments, clamps, tree, mouth, told", [
     # a relief clamped at one mouth is made from the other, and what the clamp keeps from its side is told
     (RELIEF, [(20.5, 3, 3, 21.5, 5, 5)], {"Tapping Dir.1 [-X]": ["Center Drill (Tap)"] + M6_AT_THE_MOUTH}, "left",
      "\n1 hole goes on below a wider \u230010.00mm groove: its \u23005.00mm below was left uncut."),
-    (RELIEF, [(20.5, 3, 3, 21.5, 5, 5), (-1.5, 3, 3, -0.5, 5, 5)], {}, None, ""),
-    # blocked where it can be made: an undercut has no other mouth, a counterbore is not turned round
-    (UNDERCUT, [(-1.5, 3, 3, -0.5, 5, 5)], {}, None, ""),
-    ([(0.5, 18.0), (1.0, None)], [(20.5, 3, 3, 21.5, 5, 5)], {}, None, ""),
-    (COUNTERBORE, [(-1.5, 3, 3, -0.5, 5, 5)], {}, None, ""),
+    # blocked where it can be made, told once by its clamp: at both mouths; an undercut has no other mouth,
+    # a counterbore is not turned round
+    (RELIEF, [(20.5, 3, 3, 21.5, 5, 5), (-1.5, 3, 3, -0.5, 5, 5)], {}, None, BLOCKED),
+    (UNDERCUT, [(-1.5, 3, 3, -0.5, 5, 5)], {}, None, BLOCKED),
+    ([(0.5, 18.0), (1.0, None)], [(20.5, 3, 3, 21.5, 5, 5)], {}, None, BLOCKED),
+    (COUNTERBORE, [(-1.5, 3, 3, -0.5, 5, 5)], {}, None, BLOCKED),
 ], ids=["relief clamped on one side", "relief clamped on both", "undercut clamped", "through undercut clamped",
         "counterbore clamped"])
 def test_a_stepped_hole_blocked_at_its_mouth(shop_with, segments, clamps, tree, mouth, told):
@@ -104,7 +109,6 @@ def test_a_stepped_hole_blocked_at_its_mouth(shop_with, segments, clamps, tree, 
     shop.run("drilling", "tapping", every_direction=True)
     assert shop.tree() == tree
     assert tilted_to(shop) == ({shop.block.face(mouth).entityToken} if mouth else set())
-    # a hole blocked whole is no fault: nothing to tell
     assert shop.texts == [(COMPLETED % sum(map(len, tree.values())) if tree else NO_HOLES) + told]
 
 

@@ -1,12 +1,15 @@
 // Test-only module: exposes the number helpers and the error boundary so
 // the tests can hold them against the interpreter itself.
+#include "camsteps/geometry.hpp"
 #include "camsteps/holes.hpp"
+#include "camsteps/reach.hpp"
 #include "camsteps/meaning.hpp"
 #include "camsteps/selection_check.hpp"
 #include "camsteps/steps.hpp"
 #include "pyglue/pyglue.hpp"
 
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -79,6 +82,46 @@ object holds_every_of(handle, const arguments<2>& a) {
     return boolean(camsteps::holds_every(read_back, given));
 }
 
+std::vector<double> doubles_of(handle sequence) {
+    std::vector<double> values;
+    for (const object& item : iterate(sequence)) values.push_back(to_double(item));
+    return values;
+}
+
+// The segment walk's answer for each face, in order: "keep", "duplicate"
+// or "stop" (the walk offers nothing after a stop).
+object segment_walk_of(handle, const arguments<1>& a) {
+    const auto& [diameters_cm] = a;
+    camsteps::segment_walk walk;
+    std::vector<object> steps;
+    constexpr const char* names[] = {"keep", "duplicate", "stop"};
+    for (const double d : doubles_of(diameters_cm)) {
+        const camsteps::segment_walk::step step = walk.offer(d);
+        steps.push_back(string(names[static_cast<int>(step)]));
+        if (step == camsteps::segment_walk::step::stop) break;
+    }
+    return list_of(steps);
+}
+
+object part_past_of(handle, const arguments<4>& a) {
+    const auto& [along_cm, reached, part_cm, made_narrowest_cm] = a;
+    const camsteps::part_past part = camsteps::part_past_widening(
+        doubles_of(along_cm), static_cast<size_t>(to_long(reached)), to_double(part_cm), to_double(made_narrowest_cm));
+    return tuple_of(number(part.part_cm), number(part.past_cm), boolean(part.groove));
+}
+
+object fate_when_blocked_of(handle, const arguments<3>& a) {
+    const auto& [from_below, closed, turns_round] = a;
+    constexpr const char* names[] = {"told_from_below", "closed_below", "other_end", "told_blocked"};
+    return string(names[static_cast<int>(
+        camsteps::fate_when_blocked(from_below.truthy(), closed.truthy(), turns_round.truthy()))]);
+}
+
+object along_setup_axis_of(handle, const arguments<1>& a) {
+    const auto& [cos] = a;
+    return boolean(camsteps::along_setup_axis(to_double(cos)));
+}
+
 constexpr signature<1> float_text_sig{"float_text", {"x"}, 1};
 constexpr signature<2> round_sig{"py_round", {"x", "ndigits"}, 2};
 constexpr signature<2> fixed_sig{"fixed", {"x", "decimals"}, 2};
@@ -92,6 +135,10 @@ constexpr signature<2> tapping_rpm_sig{"tapping_rpm", {"max_feed_mmpm", "pitch_m
 constexpr signature<3> core_hole_sig{"core_hole", {"drill_mm", "nominal_mm", "pitch_mm"}, 3};
 constexpr signature<2> means_the_same_sig{"means_the_same", {"written", "read_back"}, 2};
 constexpr signature<2> holds_every_sig{"holds_every", {"read_back", "given"}, 2};
+constexpr signature<1> segment_walk_sig{"segment_walk", {"diameters_cm"}, 1};
+constexpr signature<1> along_setup_axis_sig{"along_setup_axis", {"cos"}, 1};
+constexpr signature<3> fate_when_blocked_sig{"fate_when_blocked", {"from_below", "closed", "turns_round"}, 3};
+constexpr signature<4> part_past_sig{"part_past", {"along_cm", "reached", "part_cm", "made_narrowest_cm"}, 4};
 
 method_def methods[] = {
     method<float_text_sig, float_text_of>("str() of a float."),
@@ -106,6 +153,10 @@ method_def methods[] = {
     method<core_hole_sig, core_hole_of>("(whether a core hole of drill_mm takes the thread, smallest drill that does) in mm."),
     method<tapping_rpm_sig, tapping_rpm_of>("The fastest whole rev/min at which a tap of pitch_mm feeds within max_feed_mmpm, or None."),
     method<means_the_same_sig, means_the_same_of>("Whether an expression read back means what was written."),
+    method<fate_when_blocked_sig, fate_when_blocked_of>("What becomes of a hole entered at an end whose line is blocked."),
+    method<along_setup_axis_sig, along_setup_axis_of>("Whether a hole's axis at cos to the setup's z lies along it."),
+    method<segment_walk_sig, segment_walk_of>("The segment walk's step for each diameter (cm), up to a stop."),
+    method<part_past_sig, part_past_of>("(part_cm, past_cm, groove) of a part past a widening made from the other end."),
     method<holds_every_sig, holds_every_of>("Whether every item of given is among read_back, as a selection check asks."),
     end_of_methods,
 };
