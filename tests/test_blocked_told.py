@@ -82,10 +82,13 @@ def stacked_plates(beside=False):
 def test_a_stacked_counterbored_hole_under_another_body_is_told(workshop, mode, beside):
     shop, report = run(workshop, mode, stacked_plates(beside))
     if beside:
+        # the free hole's exit rests on the lower plate, which its point may not enter
         assert report[0].startswith("Borvane completed") and len(drilled(shop)) == 1
+        assert report[1:] == [BY_BODY[1], "\u23006.60mm hole drilled with its point stopping at the body below it: "
+                                          "its last 1.98mm is left under size."]
     else:
         assert report[0] == NO_HOLES[mode] and shop.operations() == []
-    assert report[1:] == [BY_BODY[1]]
+        assert report[1:] == [BY_BODY[1]]
 
 
 @pytest.mark.parametrize("mode", MODES)
