@@ -133,6 +133,16 @@ std::string missing_thread_table_text() {
     return std::string("The thread table ") + METRIC_TABLE + " could not be read: " + TABLE_MENDED;
 }
 
+std::string unusable_thread_table_text(handle table, std::string_view fault) {
+    return "The thread table " + table_name(table) + " cannot be used: " + std::string(fault) + "; " + TABLE_MENDED;
+}
+
+std::string thread_row_fault(handle designation, std::string_view lacking) {
+    std::string named;
+    guard(catches::ordinary_errors, [&] { named = str_of(designation); }, [](const python_error&) {});
+    return "its row for " + named + " has no " + std::string(lacking);
+}
+
 std::optional<thread_match> match_thread(handle table, double diameter_mm) {
     if (table.is_none()) throw unusable_thread_table(missing_thread_table_text());
     std::optional<thread_match> match;
@@ -145,19 +155,13 @@ std::optional<thread_match> match_thread(handle table, double diameter_mm) {
                 if (thread.band_low_mm() - thread_band_slack_mm <= diameter_mm &&
                     diameter_mm <= thread.band_high_mm() + thread_band_slack_mm)
                     match = thread_match{borrow(row), borrow(designation)};
-            }, [&](const python_error&) {
-                std::string named;
-                guard(catches::ordinary_errors, [&] { named = str_of(designation); }, [](const python_error&) {});
-                fault = "its row for " + named + " has no tap-hole band of two numbers";
-            });
+            }, [&](const python_error&) { fault = thread_row_fault(designation, no_tap_hole_band); });
             return match.has_value() || !fault.empty();
         });
     }, [&](const python_error&) {
-        if (fault.empty()) fault = "it is no table of thread designations and their rows";
+        if (fault.empty()) fault = no_thread_table;
     });
-    if (!fault.empty())
-        throw unusable_thread_table("The thread table " + table_name(table) + " cannot be used: " + fault + "; " +
-                                    TABLE_MENDED);
+    if (!fault.empty()) throw unusable_thread_table(unusable_thread_table_text(table, fault));
     return match;
 }
 

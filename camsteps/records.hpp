@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace camsteps {
@@ -119,6 +120,15 @@ public:
 // The text for a table that could not be read at all: the metric one, the
 // table every other falls back to.
 std::string missing_thread_table_text();
+// The text for a table that was read but cannot serve: `fault` says why,
+// in one of the wordings below.
+std::string unusable_thread_table_text(handle table, std::string_view fault);
+inline constexpr std::string_view no_thread_table = "it is no table of thread designations and their rows";
+inline constexpr std::string_view no_thread_designations = "it holds no thread designations";
+// "its row for M8x1.25 has no " + `lacking`.
+std::string thread_row_fault(handle designation, std::string_view lacking);
+inline constexpr std::string_view no_tap_hole_band = "tap-hole band of two numbers";
+inline constexpr std::string_view no_nominal_diameter = "nominal diameter";
 
 // What an analysis found of one hole, as its record states it.
 struct hole_found {

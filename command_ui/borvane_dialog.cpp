@@ -69,15 +69,56 @@ std::vector<object> sorted_names(handle mapping) {
     return names;
 }
 
+// The thread table as get_thread_db gives it now; one it cannot read ends
+// the offer, naming it.
+object thread_table_now(handle addin) {
+    object table;
+    guard(catches::ordinary_errors, [&] { table = global(addin, "get_thread_db")(); }, [](const python_error&) {
+        throw camsteps::unusable_thread_table(camsteps::missing_thread_table_text());
+    });
+    return table;
+}
+
 // The thread table's designations by nominal diameter (ThreadRow [3], mm),
 // equal diameters keeping the table's order. Each designation's diameter
 // is looked up in a table fetched afresh for it, as the table depends on
-// the active document. A diameter that is no number sorts last.
+// the active document. A diameter that is a number but no size (NaN)
+// sorts last; a table, or a row, that cannot give them throws
+// unusable_thread_table with the sentence naming it.
 std::vector<object> designations_by_nominal_diameter(handle addin) {
+    using camsteps::unusable_thread_table;
+    using camsteps::unusable_thread_table_text;
     std::vector<std::pair<double, object>> keyed;
-    for (const object& designation : iterate(global(addin, "get_thread_db")())) keyed.emplace_back(0.0, designation);
-    for (auto& [nominal_mm, designation] : keyed)
-        nominal_mm = camsteps::thread_row(get_item(global(addin, "get_thread_db")(), designation)).nominal_mm();
+    const object table = thread_table_now(addin);
+    bool read = true;
+    guard(catches::ordinary_errors, [&] {
+        for (const object& designation : iterate(table)) {
+            read = read && is_str(designation);
+            keyed.emplace_back(0.0, designation);
+        }
+    }, [&](const python_error&) { read = false; });
+    if (!read) throw unusable_thread_table(unusable_thread_table_text(table, camsteps::no_thread_table));
+    if (keyed.empty()) throw unusable_thread_table(unusable_thread_table_text(table, camsteps::no_thread_designations));
+    for (auto& [nominal_mm, designation] : keyed) {
+        const object fresh = thread_table_now(addin);
+        object row;
+        guard(catches::ordinary_errors, [&] { row = get_item(fresh, designation); }, [&](const python_error&) {
+            throw unusable_thread_table(unusable_thread_table_text(fresh, camsteps::no_thread_table));
+        });
+        // The band first, as the analysis reads a row: a row that is no
+        // ThreadRow at all is named as the run would name it.
+        const camsteps::thread_row thread(row);
+        std::string_view lacking = camsteps::no_tap_hole_band;
+        guard(catches::ordinary_errors, [&] {
+            (void)thread.band_low_mm();
+            (void)thread.band_high_mm();
+            lacking = camsteps::no_nominal_diameter;
+            nominal_mm = thread.nominal_mm();
+        }, [&](const python_error&) {
+            throw unusable_thread_table(
+                unusable_thread_table_text(fresh, camsteps::thread_row_fault(designation, lacking)));
+        });
+    }
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
         if (std::isnan(a.first)) return false;
         return std::isnan(b.first) || a.first < b.first;
@@ -124,22 +165,32 @@ void add_library_list(const borvane_inputs& in, handle libraries) {
     in.keep(BORVANE.library, list);
 }
 
+// Without threads to offer, both lists stay empty and greyed, and the
+// sentence naming the table stands under them: drilling, bores and
+// chamfers do not need the list, and OK with Thread Cutting says it again.
 void add_thread_range(const dialog& d, const borvane_inputs& in, std::string_view unit) {
     const object smallest = in.drop_down(BORVANE.min_thread.id.text(), "Min Thread Cut Size");
     const object largest = in.drop_down(BORVANE.max_thread.id.text(), "Max Thread Cut Size");
     const object smallest_items = smallest.attr("listItems");
     const object largest_items = largest.attr("listItems");
     const std::string_view preset = values::thread_preset(unit);
-    for (const object& designation : designations_by_nominal_diameter(addin_main_of(d.module))) {
+    const offered_threads offered = threads_to_offer(addin_main_of(d.module));
+    for (const object& designation : offered.designations) {
         add_item(smallest_items, designation, to_string(designation).find(preset) != std::string::npos);
         add_item(largest_items, designation, false);
     }
     // The largest thread: the last item, when the table gave any.
     const long long count = to_long(largest_items.attr("count"));
     if (count > 0) largest_items.call_method("item", count - 1).set_attr("isSelected", boolean(true));
-    for (const object& list : {smallest, largest}) list.set_attr("isVisible", boolean(false));
+    for (const object& list : {smallest, largest}) {
+        list.set_attr("isVisible", boolean(false));
+        if (offered.unusable) list.set_attr("isEnabled", boolean(false));
+    }
     in.keep(BORVANE.min_thread, smallest);
     in.keep(BORVANE.max_thread, largest);
+    if (offered.unusable)
+        d.inputs.call_method("addTextBoxCommandInput", BORVANE.thread_table_unusable.id, "", *offered.unusable, 3,
+                             true);
 }
 
 void add_hidden_text(const borvane_inputs& in, kept_input input, const std::string& label,
@@ -150,6 +201,14 @@ void add_hidden_text(const borvane_inputs& in, kept_input input, const std::stri
 }
 
 }  // namespace
+
+offered_threads threads_to_offer(handle addin) {
+    try {
+        return {designations_by_nominal_diameter(addin), std::nullopt};
+    } catch (const camsteps::unusable_thread_table& table) {
+        return {{}, table.what()};
+    }
+}
 
 std::optional<std::string_view> missing_for_borvane(handle app) {
     const object document = app.attr("activeDocument");

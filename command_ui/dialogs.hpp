@@ -5,7 +5,9 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace command_ui {
 
@@ -59,6 +61,8 @@ struct borvane_dialog_table {
     found_input thread_cutting{"createThreadCuttingOps"};
     kept_input min_thread{"minThreadCut"};
     kept_input max_thread{"maxThreadCut"};
+    // Under the thread lists, only when the thread table cannot fill them.
+    shown_input thread_table_unusable{"threadTableUnusable"};
     // A dialog built whole but for this text names the folder by the metric
     // label, as every run before the text was kept did.
     kept_text tapping_label{"_tapping_label", "Tapping (H6)"};
@@ -93,6 +97,14 @@ struct dialog {
 // The Borvane dialog; rebinds addin_main's `_commandInputs` and
 // `_tool_lib_paths` to what this opening made.
 void build_borvane_dialog(const dialog& d);
+
+// The thread designations the dialog offers, by nominal diameter; none,
+// and the sentence naming the thread table, where it cannot give them.
+struct offered_threads {
+    std::vector<object> designations;
+    std::optional<std::string> unusable;
+};
+offered_threads threads_to_offer(handle addin);
 
 // Why a Borvane run has nothing to work on: no document, or one without
 // manufacturing data; nothing when both are there.

@@ -106,18 +106,32 @@ void read_options(const dialog_reader& in, run_parameters& run) {
     run.do_thread_cut = in.check_box(BORVANE.thread_cutting);
 }
 
+// The user's file, gone or spoiled since the dialog opened: named, never a
+// traceback. A designation the table, usable as it is, does not hold is
+// no fault of the file.
 double nominal_dia_mm(const dialog_reader& in, handle designation) {
-    object table;
-    // The user's file, gone since the dialog opened: named, never a traceback.
-    guard(catches::ordinary_errors, [&] { table = addin_calls(in.module()).get_thread_db(); },
-          [&](const python_error&) { in.refuse(camsteps::missing_thread_table_text()); });
-    return camsteps::thread_row(get_item(table, designation)).nominal_mm();
+    double nominal_mm = 0.0;
+    guard(catches::ordinary_errors, [&] {
+        nominal_mm = camsteps::thread_row(get_item(addin_calls(in.module()).get_thread_db(), designation)).nominal_mm();
+    }, [&](const python_error& error) {
+        const std::optional<std::string> unusable = threads_to_offer(in.addin()).unusable;
+        if (!unusable) throw error;
+        in.refuse(*unusable);
+    });
+    return nominal_mm;
 }
 
 void read_thread_range(const dialog_reader& in, run_parameters& run) {
     if (!run.do_thread_cut) return;
-    const object smallest = selected_name(in.kept(BORVANE.min_thread));
-    const object largest = selected_name(in.kept(BORVANE.max_thread));
+    const object smallest_list = in.kept(BORVANE.min_thread);
+    const object largest_list = in.kept(BORVANE.max_thread);
+    // Lists the dialog could not fill: its sentence again, or, the table
+    // mended since, a dialog to open anew.
+    for (const object& list : {smallest_list, largest_list})
+        if (to_long(list.attr("listItems").attr("count")) == 0)
+            in.refuse(threads_to_offer(in.addin()).unusable.value_or(NOT_BUILT_TEXT));
+    const object smallest = selected_name(smallest_list);
+    const object largest = selected_name(largest_list);
     run.min_cutoff_dia_mm = nominal_dia_mm(in, smallest);
     run.max_cutoff_dia_mm = nominal_dia_mm(in, largest);
     if (run.min_cutoff_dia_mm > run.max_cutoff_dia_mm)

@@ -150,6 +150,10 @@ void tell_after_building(const run_parameters& run, const to_look_over& holes) {
     notes.take_out<camsteps::groove>([&](const camsteps::groove& groove) {
         return !drilled.holds_any(groove.faces) && !tap_drilled.holds_any(groove.faces);
     });
+    // A drawn countersink left uncut is news only to a run asked to
+    // chamfer, as the chamfer builders tell theirs: one at a far mouth too.
+    if (!run.do_chamfer)
+        notes.take_out<camsteps::far_mouth_uncut>([](const camsteps::far_mouth_uncut&) { return true; });
     name_unsized_tools(run, notes);
 }
 

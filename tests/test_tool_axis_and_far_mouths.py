@@ -210,6 +210,32 @@ def test_a_countersink_on_the_underside_is_told(workshop, every_direction, holes
     assert shop.texts == [COMPLETED % count + "".join("\n" + line for line in lines)]
 
 
+@pytest.mark.parametrize("every_direction", [False, True], ids=["setup axis", "3+2"])
+@pytest.mark.parametrize("dialog, lines", [
+    (dict(families=("drilling", "chamfer"), chamfer="16"), [far_line(1, 13.0)]),
+    (dict(families=("drilling",)), []),
+], ids=["chamfer ticked", "chamfer not ticked"])
+def test_a_far_countersink_is_told_only_when_chamfering_was_asked(workshop, every_direction, dialog, lines):
+    """As the drawn countersinks the chamfer builders leave: a run that cuts
+    no countersink at any mouth has none to tell at the far one."""
+    shop = workshop(holes=[((3, 3), [(0.66, None)], UNDER)], library=LIBRARY)
+    if every_direction and shop.addin.hole_3x2 is None:
+        pytest.skip("multi_axis is not built")
+    shop.run(*dialog["families"], chamfer=dialog.get("chamfer"), every_direction=every_direction)
+    count = sum(len(names) for names in shop.tree().values())
+    assert shop.texts == [COMPLETED % count + "".join("\n" + line for line in lines)]
+
+
+def test_a_blocked_countersunk_side_is_told_only_when_chamfering_was_asked(workshop):
+    """The same for a hole in a tilted direction, drilled from its plain end."""
+    plate = countersunk_plate(True, [((6, 2), 0.66, (1.3, 90))])
+    clamp = parts.Design("Fixtures").root.box(5, -3.5, 1, 7, -1.5, 3, name="Clamp")
+    shop = shop_on(workshop, plate, fixtures=[clamp.brep])
+    shop.run("drilling", every_direction=True)
+    assert list(shop.tree()) == ["Drilling Dir.1 [+Y]"]
+    assert shop.texts == [COMPLETED % 2]
+
+
 @pytest.mark.parametrize("segments, bottom, mouth", [
     ([(0.5, 1.2)], "cone", dict(countersink=(1.0, 90))),
     ([(0.5, 1.2)], "cone", dict(fillet=0.1)),
