@@ -260,9 +260,9 @@ def test_the_analysis_records_the_face_the_hole_opens_in(session, addin, segment
 
 @pytest.mark.parametrize("every_direction", [False, True], ids=["setup axis", "3+2"])
 def test_a_hole_left_for_the_part_turned_over_names_no_far_countersink(workshop, every_direction):
-    """A through hole countersunk at its top, 5 mm under another plate: it
-    opens only from below and waits for the part turned over, whose run cuts
-    the countersink; this run names the hole, not the countersink."""
+    """A through hole countersunk at its top, 5 mm under another plate: the
+    plate blocks it, and the run that reaches it cuts the countersink with
+    it; this run names the hole, not the countersink."""
     design = parts.Design()
     lower = design.root.box(0, 0, 0, 8, 4, 1, name="Lower")
     lower.hole(at=(2, 2), face="top", segments=[(0.66, None)], countersink=(1.3, 90))
@@ -273,4 +273,4 @@ def test_a_hole_left_for_the_part_turned_over_names_no_far_countersink(workshop,
         pytest.skip("multi_axis is not built")
     shop.run("drilling", "chamfer", chamfer="16", every_direction=every_direction)
     count = sum(len(names) for names in shop.tree().values())
-    assert shop.texts == [COMPLETED % count + "\n1 hole opens only from below the setup and needs the part turned over."]
+    assert shop.texts == [COMPLETED % count + "\n1 hole blocked by another body above it was left out."]
