@@ -4,7 +4,7 @@
 // its placement), and the fixtures.
 #include "addin.hpp"
 
-#include "camsteps/reach.hpp"
+#include "camsteps/reading/reach.hpp"
 
 namespace addin {
 

@@ -2,7 +2,7 @@
 // functions that the method table lists.
 #pragma once
 
-#include "camsteps/steps.hpp"
+#include "camsteps/builders/steps.hpp"
 #include "pyglue/pyglue.hpp"
 
 #include <array>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "addin.hpp"
-#include "camsteps/kit.hpp"
+#include "camsteps/builders/kit.hpp"
 
 namespace addin {
 

@@ -2,8 +2,8 @@
 // the tool and the machine's limits.
 #include "addin.hpp"
 
-#include "camsteps/holes.hpp"
-#include "camsteps/steps.hpp"
+#include "camsteps/records/holes.hpp"
+#include "camsteps/builders/steps.hpp"
 
 #include <numbers>
 #include <optional>

@@ -14,13 +14,13 @@
 #include "addin.hpp"
 #include "holes.hpp"
 
-#include "camsteps/hole_notes.hpp"
-#include "camsteps/hole_reading.hpp"
-#include "camsteps/host_reads.hpp"
-#include "camsteps/line_rays.hpp"
-#include "camsteps/notes.hpp"
-#include "camsteps/reach.hpp"
-#include "camsteps/records.hpp"
+#include "camsteps/reading/hole_notes.hpp"
+#include "camsteps/reading/hole_reading.hpp"
+#include "camsteps/reading/host_reads.hpp"
+#include "camsteps/reading/line_rays.hpp"
+#include "camsteps/report/notes.hpp"
+#include "camsteps/reading/reach.hpp"
+#include "camsteps/records/records.hpp"
 
 #include <optional>
 #include <unordered_map>

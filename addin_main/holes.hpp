@@ -2,7 +2,7 @@
 // walk down a hole, the tap-hole band test and the record texts.
 #pragma once
 
-#include "camsteps/holes.hpp"
+#include "camsteps/records/holes.hpp"
 
 #include <cstddef>
 #include <functional>

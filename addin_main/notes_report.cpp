@@ -3,7 +3,7 @@
 // words rather than a copy of them.
 #include "addin.hpp"
 
-#include "camsteps/report.hpp"
+#include "camsteps/report/report.hpp"
 
 namespace addin {
 

@@ -1,7 +1,7 @@
 // Choosing drills and flat end mills from the user's tool library.
 #include "addin.hpp"
 
-#include "camsteps/tool_query.hpp"
+#include "camsteps/tools/tool_query.hpp"
 
 #include <optional>
 #include <vector>

@@ -2,7 +2,7 @@
 // matched, and how diameters read in operation names.
 #include "addin.hpp"
 
-#include "camsteps/sizes.hpp"
+#include "camsteps/report/sizes.hpp"
 
 namespace addin {
 

@@ -5,7 +5,7 @@
 #include "dialog_values.hpp"
 #include "dialogs.hpp"
 
-#include "camsteps/records.hpp"
+#include "camsteps/records/records.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "classification.hpp"
 
-#include "camsteps/records.hpp"
+#include "camsteps/records/records.hpp"
 #include "pyglue/numbers.hpp"
 
 namespace command_ui {

@@ -6,9 +6,9 @@
 // too. The report says why each went.
 #include "run.hpp"
 
-#include "camsteps/face_set.hpp"
-#include "camsteps/notes.hpp"
-#include "camsteps/steps.hpp"
+#include "camsteps/builders/face_set.hpp"
+#include "camsteps/report/notes.hpp"
+#include "camsteps/builders/steps.hpp"
 
 #include <optional>
 #include <string>

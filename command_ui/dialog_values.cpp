@@ -1,6 +1,6 @@
 #include "dialog_values.hpp"
 
-#include "camsteps/plain_text.hpp"
+#include "camsteps/readback/plain_text.hpp"
 #include "pyglue/numbers.hpp"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include "handlers.hpp"
 #include "run.hpp"
 
-#include "camsteps/records.hpp"
+#include "camsteps/records/records.hpp"
 
 #include <array>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "from_below.hpp"
 
-#include "camsteps/notes.hpp"
-#include "camsteps/records.hpp"
+#include "camsteps/report/notes.hpp"
+#include "camsteps/records/records.hpp"
 
 #include <array>
 #include <optional>

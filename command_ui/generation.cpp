@@ -7,7 +7,7 @@
 // of the generation too, shows the run's notes.
 #include "run.hpp"
 
-#include "camsteps/report.hpp"
+#include "camsteps/report/report.hpp"
 
 #include <algorithm>
 #include <string>

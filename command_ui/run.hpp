@@ -4,7 +4,7 @@
 
 #include "shared.hpp"
 
-#include "camsteps/sizes.hpp"
+#include "camsteps/report/sizes.hpp"
 
 #include <optional>
 #include <vector>

@@ -5,11 +5,11 @@
 
 #include "pyglue/numbers.hpp"
 
-#include "camsteps/face_set.hpp"
-#include "camsteps/kit.hpp"
-#include "camsteps/notes.hpp"
-#include "camsteps/records.hpp"
-#include "camsteps/steps.hpp"
+#include "camsteps/builders/face_set.hpp"
+#include "camsteps/builders/kit.hpp"
+#include "camsteps/report/notes.hpp"
+#include "camsteps/records/records.hpp"
+#include "camsteps/builders/steps.hpp"
 
 #include <optional>
 

@@ -5,10 +5,10 @@
 // all of it or could not test its reach: the run's notes count those.
 #include "analysis.hpp"
 
-#include "camsteps/hole_notes.hpp"
-#include "camsteps/host_reads.hpp"
-#include "camsteps/line_rays.hpp"
-#include "camsteps/reach.hpp"
+#include "camsteps/reading/hole_notes.hpp"
+#include "camsteps/reading/host_reads.hpp"
+#include "camsteps/reading/line_rays.hpp"
+#include "camsteps/reading/reach.hpp"
 
 #include <cmath>
 

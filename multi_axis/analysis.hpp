@@ -15,9 +15,9 @@
 
 #include "multi_axis.hpp"
 
-#include "camsteps/hole_reading.hpp"
-#include "camsteps/notes.hpp"
-#include "camsteps/records.hpp"
+#include "camsteps/reading/hole_reading.hpp"
+#include "camsteps/report/notes.hpp"
+#include "camsteps/records/records.hpp"
 
 #include <cstddef>
 #include <optional>

@@ -13,7 +13,7 @@
 // host lists first decide nothing there.
 #include "analysis.hpp"
 
-#include "camsteps/host_reads.hpp"
+#include "camsteps/reading/host_reads.hpp"
 
 #include <algorithm>
 #include <array>

@@ -3,8 +3,8 @@
 // to the books of what could not be read, placed as far as it can be.
 #include "analysis.hpp"
 
-#include "camsteps/host_reads.hpp"
-#include "camsteps/reach.hpp"
+#include "camsteps/reading/host_reads.hpp"
+#include "camsteps/reading/reach.hpp"
 
 namespace multi_axis::analysis {
 

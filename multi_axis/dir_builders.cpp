@@ -6,7 +6,7 @@
 // builder catches every error of its body.
 #include "builders.hpp"
 
-#include "camsteps/kit.hpp"
+#include "camsteps/builders/kit.hpp"
 
 namespace multi_axis {
 

@@ -4,8 +4,8 @@
 // direction groups.
 #pragma once
 
-#include "camsteps/geometry.hpp"
-#include "camsteps/holes.hpp"
+#include "camsteps/reading/geometry.hpp"
+#include "camsteps/records/holes.hpp"
 
 #include <algorithm>
 #include <array>

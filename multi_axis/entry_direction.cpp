@@ -3,7 +3,7 @@
 // preferred over a cone or a fillet.
 #include "multi_axis.hpp"
 
-#include "camsteps/host_reads.hpp"
+#include "camsteps/reading/host_reads.hpp"
 
 #include <cmath>
 #include <stdexcept>

@@ -2,8 +2,8 @@
 // folder names, and direction utilities.
 #include "multi_axis.hpp"
 
-#include "camsteps/sizes.hpp"
-#include "camsteps/steps.hpp"
+#include "camsteps/report/sizes.hpp"
+#include "camsteps/builders/steps.hpp"
 
 namespace multi_axis {
 

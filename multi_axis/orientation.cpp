@@ -3,7 +3,7 @@
 // direction.
 #include "builders.hpp"
 
-#include "camsteps/steps.hpp"
+#include "camsteps/builders/steps.hpp"
 
 #include <cmath>
 #include <functional>

@@ -3,7 +3,7 @@
 // against the model entries as listed and the fixtures.
 #include "multi_axis.hpp"
 
-#include "camsteps/reach.hpp"
+#include "camsteps/reading/reach.hpp"
 
 namespace multi_axis {
 

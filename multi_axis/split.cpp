@@ -3,7 +3,7 @@
 // tilted direction.
 #include "multi_axis.hpp"
 
-#include "camsteps/records.hpp"
+#include "camsteps/records/records.hpp"
 
 namespace multi_axis {
 

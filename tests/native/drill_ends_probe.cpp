@@ -1,7 +1,7 @@
 // Test-only module: exposes where a drill stops over what lies below a
 // hole's bottom, so the tests can hold the decisions against a plain Python
 // reading of the same rules on plain numbers.
-#include "camsteps/drill_ends.hpp"
+#include "camsteps/builders/drill_ends.hpp"
 #include "pyglue/pyglue.hpp"
 
 namespace {

@@ -1,11 +1,11 @@
 // Test-only module: exposes the number helpers and the error boundary so
 // the tests can hold them against the interpreter itself.
-#include "camsteps/geometry.hpp"
-#include "camsteps/holes.hpp"
-#include "camsteps/reach.hpp"
-#include "camsteps/meaning.hpp"
-#include "camsteps/selection_check.hpp"
-#include "camsteps/steps.hpp"
+#include "camsteps/reading/geometry.hpp"
+#include "camsteps/records/holes.hpp"
+#include "camsteps/reading/reach.hpp"
+#include "camsteps/readback/meaning.hpp"
+#include "camsteps/readback/selection_check.hpp"
+#include "camsteps/builders/steps.hpp"
 #include "pyglue/pyglue.hpp"
 
 #include <stdexcept>

@@ -1,0 +1,100 @@
+// Chamfering hole mouths with a spot drill: one counter-boring cycle with a
+// dwell, down to a small chamfer width, over every hole the drill covers.
+#include "camsteps/builders/ends_told.hpp"
+#include "camsteps/builders/kit.hpp"
+
+#include <string>
+#include <vector>
+
+namespace camsteps {
+
+using namespace pyglue;
+
+namespace {
+
+constexpr double covered_tolerance_mm = 1e-06;
+
+// The mouths a spot drill of `spot_mm` chamfers, and how many holes are
+// wider than it.
+struct mouths_by_width {
+    std::vector<object> chamfered;
+    long long wider = 0;
+};
+
+mouths_by_width mouths_for(handle holes, double spot_mm) {
+    mouths_by_width mouths;
+    for (const object& hole : iterate(holes)) {
+        std::optional<entry_face> entry = hole_record(hole).entry();
+        if (!entry) continue;
+        if (python_round(entry->diameter_mm, 6) <= spot_mm + covered_tolerance_mm)
+            mouths.chamfered.push_back(std::move(entry->face));
+        else
+            ++mouths.wider;
+    }
+    return mouths;
+}
+
+// Each hole the tool is too narrow for, in the run's report: no chamfer
+// there is the user's to make.
+void tell_wider_than_tool(const builder& b, long long wider, double spot_cm) {
+    for (; wider > 0; --wider) b.notes().add(wider_than_chamfer{spot_cm, b.place()});
+}
+
+}  // namespace
+
+std::vector<object> chamfered_mouths(handle holes, double spot_mm) { return mouths_for(holes, spot_mm).chamfered; }
+
+std::optional<chamfer_input> begin_chamfer(const builder& b, handle spot_drill, double spot_cm) {
+    chamfer_input chamfer{b.traits().chamfer + b.diameter(spot_cm), object(), object()};
+    chamfer.input = b.input("drill", spot_drill, chamfer.name);
+    if (!chamfer.input) return std::nullopt;
+    chamfer.params = chamfer.input.attr("parameters");
+    if (!b.define(chamfer.params, chamfer.name, defining::cycle, "cycleType", "'counter-boring'")) return std::nullopt;
+    write(chamfer.params, "dwellingPeriod", "2 s");
+    write(chamfer.params, "holeMode", "'selection-faces'");
+    return chamfer;
+}
+
+namespace {
+
+// The edge break at the mouths of holes without a drawn cone.
+void add_edge_breaks(const builder& b, handle holes, handle spot_drill, double spot_cm) {
+    const mouths_by_width sorted = mouths_for(holes, spot_cm * 10.0);
+    tell_wider_than_tool(b, sorted.wider, spot_cm);
+    const std::vector<object>& mouths = sorted.chamfered;
+    if (mouths.empty()) return;
+
+    const std::optional<chamfer_input> chamfer = begin_chamfer(b, spot_drill, spot_cm);
+    if (!chamfer) return;
+    const auto& [name, input, params] = *chamfer;
+    if (!b.orient(input, name)) return;
+    if (!b.select(params, name, "holeFaces", list_of(mouths), builder::faces_taken::as_given)) return;
+    write(params, "bottomHeight_mode", "'to chamfer width'");
+    write(params, "toChamferWidth", "0.1 mm");
+    write(params, "topHeight_mode", "'from hole top'");
+    write(params, "topHeight_offset", "0 mm");
+    b.feeds(input, spot_drill, "Drilling");
+    b.add(input);
+}
+
+}  // namespace
+
+object chamfer_ops(const builder& b, handle holes, handle spot_drill) {
+    if (length(holes) == 0 || spot_drill.is_none()) return b.result();
+    if (!b.begin(holes)) return b.result();
+    const object diameter = spot_drill.attr("parameters").call_method("itemByName", "tool_diameter");
+    if (diameter.is_none()) {
+        b.report("Error: Could not read tool_diameter from Chamfer tool '" + str_of(spot_drill.attr("name")) + "'.");
+        return b.result();
+    }
+    const double spot_cm = to_double(diameter.attr("value").attr("value"));
+    // A drawn countersink or chamfer belongs to its hole: it is cut to its
+    // drawn size, never broken again at the edge below it.
+    const ends_told told(b.notes(), ends_told::mouths);
+    const drawn_and_plain parted = part_drawn_mouths(holes, told);
+    add_edge_breaks(b, parted.plain, spot_drill, spot_cm);
+    cut_drawn_mouths(b, parted.drawn, spot_drill, spot_cm);
+    return b.result();
+}
+
+}  // namespace camsteps

@@ -1,0 +1,105 @@
+#include "camsteps/reading/hole_notes.hpp"
+
+#include "camsteps/builders/drill_ends.hpp"
+
+#include <limits>
+
+namespace camsteps {
+
+using namespace pyglue;
+
+namespace {
+
+constexpr double nowhere_cm = std::numeric_limits<double>::infinity();
+
+double reach_below_cm(double diameter_cm) { return reach_below_mm(diameter_cm * 10.0) / 10.0; }
+
+// What lies below the bottom of the segment whose last wall is the `last`th
+// from end `s`: the hole's walls below it, as far as `reach_cm`, and where
+// the line first meets material past the hole's far end.
+room_below room_under(hole_line& line, hole_walls& hole, end_sign s, size_t last, double reach_cm) {
+    const std::vector<size_t> order = walls_from(hole, s);
+    const double bottom = line.rim_position(line.at(order[last]), -s, true);
+    room_below room{nowhere_cm, false, {}};
+    for (size_t i = last + 1; i < order.size(); ++i) {
+        wall& w = line.at(order[i]);
+        double depth_cm = s * (bottom - line.rim_position(w, s, true));
+        if (depth_cm >= reach_cm) break;
+        // A body's mouth under air or under another body, rounded or
+        // chamfered, lies above its wall where the line meets nothing: the
+        // wall is taken to start at the bottom.
+        const size_t between_at = s > 0 ? i - 1 : hole.walls.size() - 1 - i;
+        if (depth_cm > 0 && line.boundary(hole, between_at) != between::step) {
+            rim* mouth = line.rim_at(w, s);
+            if (!mouth || !flat_at(line, *mouth, w)) depth_cm = 0;
+        }
+        room.walls.push_back({depth_cm * 10.0, w.diameter_cm * 10.0});
+    }
+    if (const std::optional<material_met> met = material_past(line, hole, s)) {
+        room.material_mm = s * (bottom - met->at) * 10.0;
+        room.fixture = met->fixture;
+    }
+    return room;
+}
+
+// Tells what lies below the bottom of the segment of `face`, unless no
+// drill of its diameter with a point no sharper than 90 degrees could touch
+// it.
+void tell_below(const run_notes& notes, const object& face, const room_below& room, double diameter_cm) {
+    const double diameter_mm = diameter_cm * 10.0;
+    if (what_the_point_meets(room, diameter_mm, point_length_mm(diameter_mm, 90.0)) == point_meets::nothing) return;
+    std::vector<object> walls;
+    for (const wall_below& w : room.walls) walls.push_back(tuple_of(w.depth_mm / 10.0, w.diameter_mm / 10.0));
+    notes.add(below_bottom{face, room.material_mm / 10.0, room.fixture, list_of(walls)});
+}
+
+}  // namespace
+
+void tell_of_hole(const run_notes& notes, hole_line& line, hole_walls& hole, const side_walk& side, end_sign s,
+                  const std::vector<object>& faces, const std::optional<std::string>& far_place) {
+    if (!notes.list() || faces.empty()) return;
+    for (size_t k = 0; k < side.segments.size(); ++k) {
+        const segment_read& segment = side.segments[k];
+        if (segment.walls.size() < 2) continue;
+        std::vector<object> all{faces[k]};
+        for (size_t i = 1; i < segment.walls.size(); ++i) all.push_back(line.at(segment.walls[i]).face);
+        notes.add(segment_faces{list_of(all)});
+    }
+    // The bottoms that open before the far end: a wider segment over air or
+    // over the hole of another body, and the last one the walk kept where a
+    // wider hole of another body, or air, lies below it.
+    size_t passed = 0;
+    for (size_t k = 0; k < side.segments.size(); ++k) {
+        const segment_read& segment = side.segments[k];
+        passed += segment.walls.size();
+        const bool last = k + 1 == side.segments.size();
+        if (!segment.through || (last && side.to_far_end)) continue;
+        if (last && line.boundary(hole, s > 0 ? passed - 1 : hole.walls.size() - 1 - passed) == between::step)
+            continue;
+        const room_below room = room_under(line, hole, s, passed - 1, reach_below_cm(segment.diameter_cm));
+        tell_below(notes, faces[k], room, segment.diameter_cm);
+    }
+    const double last_cm = side.diameters_cm.back();
+    if (side.to_far_end) {
+        const double reach_cm = reach_below_cm(last_cm);
+        if (const std::optional<beyond_end> beyond = beyond_far_end(line, hole, s, reach_cm)) {
+            if (!beyond->own)
+                tell_below(notes, faces.back(), room_below{beyond->gap_cm * 10.0, beyond->fixture, {}}, last_cm);
+            else if (beyond->gap_cm + beyond->behind_cm < reach_cm)
+                notes.add(hole_floor{list_of(faces), beyond->behind_cm, beyond->pointed});
+        }
+    }
+    wall& first = line.at(side.segments.front().walls.front());
+    if (rim* mouth = line.rim_at(first, s)) {
+        if (const std::optional<drawn_cone> cone = drawn_cone_at(line, *mouth, first))
+            notes.add(drawn_mouth{faces.front(), list_of(cone->faces), cone->diameter_cm, cone->angle_deg,
+                                  point_room_cm(line, hole, side, s, *cone)});
+    }
+    // No tool entering at this end reaches the countersink of the other:
+    // the part turned over does.
+    if (side.to_far_end && far_place)
+        if (const std::optional<drawn_cone> far = countersink_at(line, hole, -s))
+            notes.add(far_mouth_uncut{far->diameter_cm, *far_place});
+}
+
+}  // namespace camsteps
