@@ -16,7 +16,7 @@ report tells it, in both modes.
 - The undersize-drill line of a tilted direction names the direction."""
 
 import pytest
-from borvane_user import SHOP, block_in_every_direction
+from borvane_user import SHOP, block_in_every_direction, coned_seat as seat
 from both_ways import run
 from simhost import parts, tools
 
@@ -26,14 +26,6 @@ STEPPED = ((15, 5), [(1.4, 0.4), (1.1, 0.4), (0.66, None)])
 TAPPED_CB = ((8, 7), [(1.1, 0.3), (0.5, None)])
 CB_12 = ((5, 7), [(1.2, 0.3), (0.66, None)])
 PLAIN = ((2, 7), [(0.66, None)])
-
-
-def seat(size, short, count=1, place=""):
-    if count == 1:
-        return ("\u2300%s counterbore%s drilled to its seat with a pointed drill: its last %s is left under size, "
-                "the seat coned. Finish it by Bore Milling or a flat-bottomed tool." % (size, place, short))
-    return ("%d \u2300%s counterbores%s drilled to their seats with a pointed drill: their last %s is left under "
-            "size, the seats coned. Finish them by Bore Milling or a flat-bottomed tool." % (count, size, place, short))
 
 
 def seat_lines(made):
