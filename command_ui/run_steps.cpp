@@ -112,7 +112,7 @@ void tell_short_of_size(const camsteps::run_notes& notes, const camsteps::left_s
     if (faces.what == camsteps::short_of_size::counterbore_uncut)
         notes.add(camsteps::plain_counterbore_uncut{faces.hole_cm});
     else
-        notes.add(camsteps::undersize{faces.hole_cm, faces.tool_cm});
+        notes.add(camsteps::undersize{faces.hole_cm, faces.tool_cm, faces.place});
 }
 
 // The library's tools whose diameter could not be read, when an operation
@@ -129,9 +129,10 @@ void name_unsized_tools(const run_parameters& run, const camsteps::run_notes& no
 }  // namespace
 
 void tell_after_building(const run_parameters& run, const to_look_over& holes) {
-    face_set cut, tap_drilled;
+    face_set cut, flat, tap_drilled;
     for (const camsteps::made_operation& op : camsteps::notes_of<camsteps::made_operation>(run.notes)) {
-        if (op.role == camsteps::made_role::wall) cut.add(op.faces);
+        if (op.role == camsteps::made_role::wall || op.role == camsteps::made_role::flat_wall) cut.add(op.faces);
+        if (op.role == camsteps::made_role::flat_wall) flat.add(op.faces);
         if (op.role == camsteps::made_role::tap_drill) tap_drilled.add(op.faces);
     }
     const std::vector<camsteps::left_short> short_faces = camsteps::notes_of<camsteps::left_short>(run.notes);
@@ -150,6 +151,8 @@ void tell_after_building(const run_parameters& run, const to_look_over& holes) {
     notes.take_out<camsteps::groove>([&](const camsteps::groove& groove) {
         return !drilled.holds_any(groove.faces) && !tap_drilled.holds_any(groove.faces);
     });
+    // A bore pass's flat end mill makes the seat the drill's point left.
+    notes.take_out<camsteps::coned_seat>([&](const camsteps::coned_seat& seat) { return flat.holds_all(seat.faces); });
     // A drawn countersink left uncut is news only to a run asked to
     // chamfer, as the chamfer builders tell theirs: one at a far mouth too.
     if (!run.do_chamfer)

@@ -67,9 +67,10 @@ struct to_look_over {
 // drills or bore passes cut, as the builders noted them (centre drills and
 // tap drills cut no counterbore); every counterbore of a plain hole its
 // drilling left uncut, and every diameter drilled only with a smaller
-// drill, unless a bore pass cut it; and, when an operation was left out
-// for want of its tool, the library's tools whose diameter could not be
-// read. The report says each once. A groove the analysis told of stays in
+// drill, unless a bore pass cut it; a counterbore's seat left coned by its
+// drill's point stays told unless a bore pass made it flat; and, when an
+// operation was left out for want of its tool, the library's tools whose
+// diameter could not be read. The report says each once. A groove the analysis told of stays in
 // the report only when an operation of the run cut the hole above it: of
 // a hole the run did not touch, what lies below the groove is no news.
 void tell_after_building(const run_parameters& run, const to_look_over& holes);

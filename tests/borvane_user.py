@@ -225,3 +225,18 @@ def every_reading(sub_assembly=True):
         models.append(design.root.occurrence(assembly, parts.translation(0, 30, 0)))
     fixtures = [parts.Design("Fixtures").root.box(9.5, 2, -1.05, 11.5, 4, -0.05, name="Clamp").brep]
     return models, fixtures
+
+
+def coned_seat(size, short, count=1, place=""):
+    """The report's line for counterbores of `size` (as the run spells it,
+    "11.00mm") drilled to size with the drill's tip at the seat, their full
+    diameter `short` above it."""
+    if count == 1:
+        return ("\u2300%s counterbore%s drilled to its seat with a pointed drill: its last %s is left under size, "
+                "the seat coned. Finish it by Bore Milling or a flat-bottomed tool." % (size, place, short))
+    return ("%d \u2300%s counterbores%s drilled to their seats with a pointed drill: their last %s is left under "
+            "size, the seats coned. Finish them by Bore Milling or a flat-bottomed tool." % (count, size, place, short))
+
+
+# The plate's 11 mm counterbore (COUNTERBORE, TAPPED_COUNTERBORE) as the report tells it.
+SEAT_11 = coned_seat("11.00mm", "3.30mm")

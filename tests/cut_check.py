@@ -500,6 +500,9 @@ def _rounded(v):
 # ------------------------------------------------------------------ made or named
 
 SIZE_IN_LINE = re.compile(r"\u2300(\d+\.\d\d)mm")
+# A line about a wall its tool made, short of its depth ("... its last
+# 3.30mm is left under size").
+MADE_SHORT_LINE = re.compile(r"is left under\s+size")
 # A line that counts holes left out without their size ("2 holes open only
 # from below the setup ..."): it names as many holes as it counts.
 HOLES_COUNTED = re.compile(r"^(\d+) holes? .*(left out|left uncut|only from below|blocked)")
@@ -540,12 +543,16 @@ def countersink_cut(mouth_wall, drawn_cm, cuts):
 def check_made(expected, cuts, lines, setup_z, every_direction, drawn=None):
     """(3) Each expected wall (`expected`: {hole name: [Face] from the
     mouth down}) made to its size and depth, or named by a line of the
-    run: by its size, or, for a hole left out whole, by a line that counts
+    run: by its size (a wall left unmade, by a line that does not tell a
+    wall made short), or, for a hole left out whole, by a line that counts
     holes left out (as many as it counts). `drawn`: {hole name: the
     diameter of its drawn countersink}: cut to size, or named by its size
     in a line about countersinks."""
     said = " ".join(lines)
     sizes_named = set(SIZE_IN_LINE.findall(said))
+    # A line that tells a wall made short of its depth names no wall that
+    # was not made at all.
+    sizes_left = set(SIZE_IN_LINE.findall(" ".join(line for line in lines if not MADE_SHORT_LINE.search(line))))
     counted = sum(int(m.group(1)) for m in map(HOLES_COUNTED.match, lines) if m and not SIZE_IN_LINE.search(m.string))
     found = []
     for hole, faces in expected.items():
@@ -553,8 +560,9 @@ def check_made(expected, cuts, lines, setup_z, every_direction, drawn=None):
             continue
         shorts = [made_depth(face, cuts) for face in faces]
         named = lambda face: "%.2f" % (face.diameters[0] * 10.0) in sizes_named  # noqa: E731
+        named_left = lambda face: "%.2f" % (face.diameters[0] * 10.0) in sizes_left  # noqa: E731
         if all(short is None for short in shorts):
-            if any(map(named, faces)):
+            if any(map(named_left, faces)):
                 continue
             if counted > 0:
                 counted -= 1
@@ -567,7 +575,7 @@ def check_made(expected, cuts, lines, setup_z, every_direction, drawn=None):
             found.append(Finding("drawn countersink left uncut, untold", "%s: its %.2f mm countersink" % (
                 hole, drawn[hole] * 10.0)))
         for at, (face, short) in enumerate(zip(faces, shorts)):
-            if short is not None and short <= SAME_CM or named(face):
+            if short is not None and short <= SAME_CM or (named if short is not None else named_left)(face):
                 continue
             size = "%.2f mm" % (face.diameters[0] * 10.0)
             if any(f.diameters[0] < face.diameters[0] for f in faces[:at]):

@@ -187,7 +187,11 @@ def test_a_tap_cuts_its_thread_no_deeper_than_its_drill_made_the_hole(tap_raised
           "under size.",), []),
     (None, (), ["hole left out, untold"]),
     (None, ("1 hole opens only from below the setup and needs the part turned over.",), []),
-], ids=["made whole", "drilled short, untold", "drilled short, told", "left out, untold", "left out, counted"])
+    # a line that tells a wall of its size made short names no hole left out
+    (None, ("\u23006.60mm counterbore drilled to its seat with a pointed drill: its last 1.98mm is left under size, "
+            "the seat coned. Finish it by Bore Milling or a flat-bottomed tool.",), ["hole left out, untold"]),
+], ids=["made whole", "drilled short, untold", "drilled short, told", "left out, untold", "left out, counted",
+        "left out, a short one of its size told"])
 def test_every_wall_is_made_to_its_depth_or_named(drill_settings, lines, kinds):
     plate = Plate()
     hole = through_66(plate)

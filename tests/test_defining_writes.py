@@ -322,8 +322,8 @@ def without(kind, *diameters):
      ["Warning: Flat end mill \u00f820.00 mm is too wide for bore \u00f816.00 mm. Skipping Bore Rough and Bore "
       "Finish for direction +X.",
       # drilled with the widest drill below it, and no bore pass after
-      "\u230016.00mm drilled with the 14.00mm drill (none of its size in the library): finish it by Bore Milling "
-      "or another tool."]),
+      "\u230016.00mm for direction +X drilled with the 14.00mm drill (none of its size in the library): finish it "
+      "by Bore Milling or another tool."]),
 ])
 def test_work_left_undone_in_a_direction_is_in_the_report(block_shop, capsys, side, segments, library, families,
                                                           values, lines):

@@ -95,3 +95,17 @@ def test_the_decision_is_the_plain_rules_on_random_rooms(drill_ends_probe):
         fixture = rng.random() < 0.3
         assert drill_ends_probe.meets(material, fixture, walls, drill, point) == \
             meets(material, fixture, walls, drill, point), (material, fixture, walls, drill, point)
+
+
+# the drill, its point; what is left above the seat (None: the seat is flat)
+@pytest.mark.parametrize("drill, point, left", [
+    (11.0, 118, 3.3047), (14.0, 118, 4.2060), (11.0, 90, 5.5), (11.0, 140, 2.0018),
+    # a flat-bottomed tool, or one so blunt it is flat to the hundredth
+    (11.0, 180, None), (11.0, 179.9, None), (11.0, 179.8, None),
+    (11.0, 179.7, 0.0144),
+])
+def test_a_drill_stopped_at_a_seat_leaves_its_point_above_it(drill_ends_probe, drill, point, left):
+    found = drill_ends_probe.above_seat(drill, point)
+    assert found == (None if left is None else pytest.approx(left, abs=1e-4))
+    if left is not None:
+        assert found == pytest.approx(point_length(drill, point))

@@ -102,19 +102,6 @@ def _nothing_but_holes_from_below(seen):
 FROM_BELOW = re.compile(r"^\d+ holes? opens? only from below the setup")
 
 
-UNDERSIZE_LINE = re.compile(r"^\u2300(\d+\.\d\d)mm drilled with the .* drill \(none of its size in the library\)")
-
-
-def _undersize_line_of_a_tilted_hole(seen):
-    """Whether a line that only the 3+2 run says is an undersize-drill line
-    of a hole no work along the setup's axis drills undersize (the 3+2
-    run's tilted work is already set aside)."""
-    found = UNDERSIZE_LINE.match(seen.difference.key[0])
-    return bool(found) and seen.difference.first == 0 and not any(
-        op.name.startswith("Drill \u2300%smm (Tool" % found.group(1)) for run in (seen.first, seen.second)
-        for op in run.work)
-
-
 # The two modes make the same work on every part generated, and a placed
 # part the work of its geometry in the root.
 DECLARED = [
@@ -124,11 +111,6 @@ DECLARED = [
              "a part has, the run along the axis says \"No accessible holes found.\", the 3+2 run \"No "
              "operations created. ...\": both true of their own analysis.",
              other=_nothing_but_holes_from_below),
-    Declared("a tilted direction's undersize-drill line names no direction", (MODES_CHECK,),
-             "In 3+2, \"\u230010.00mm drilled with the 8.50mm drill (none of its size in the library): ...\" of a "
-             "hole in a tilted direction does not say \"for direction\" as the direction's other lines do; the run "
-             "along the setup's axis has no such hole. Wrong: the user cannot tell which hole it names.",
-             other=_undersize_line_of_a_tilted_hole),
 ]
 
 
@@ -308,9 +290,9 @@ def cut_shard(parts):
 # a cone, holes left out untold), and faults it found that no one mends yet.
 CUT_FAULTS_OPEN = ("drill point into another body; tool axis off its hole (from a drawn cone or point); "
                    "hole left out, untold (blocked above, under a fixture); wall left unmade, untold (the far part "
-                   "past a groove); drawn countersink left uncut, untold (at the far mouth); and, not yet taken up: wall made short of its depth, untold (counterbores and "
-                   "steps drilled with the point at the seat); chamfer wider than its mouth (an edge break cut "
-                   "across a drawn round); groove wall left unmade, untold")
+                   "past a groove); drawn countersink left uncut, untold (at the far mouth); and, not yet taken up: "
+                   "chamfer wider than its mouth (an edge break whose point sinks past a shallow blind hole's "
+                   "floor); groove wall left unmade, untold")
 
 
 @pytest.mark.xfail(strict=False, reason="open faults the cut check finds: " + CUT_FAULTS_OPEN)

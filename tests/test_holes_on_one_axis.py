@@ -3,7 +3,7 @@ one axis are one hole unless material lies between them, and a hole that
 goes on below a wider groove has its upper part made and the rest told."""
 
 import pytest
-from borvane_user import SEARCH, machined_work
+from borvane_user import SEARCH, SEAT_11, machined_work
 from simhost import parts
 
 AT = (2, 2)
@@ -85,11 +85,12 @@ CASES = [
     # holes that meet, or face each other across air: one hole, as ever
     ("counterbore 11 / 6.6", lambda **o: block(3, ("top", [(1.1, 0.6), (0.66, None)], "through"), **o),
      [CENTRE, "Drill \u23006.60mm", "Drill \u230011.00mm"],
-     [("10 spot drill", "false", [6.6, 11.0]), ("11 drill", "false", [11.0]), ("6.6 drill", "true", [6.6])], []),
+     [("10 spot drill", "false", [6.6, 11.0]), ("11 drill", "false", [11.0]), ("6.6 drill", "true", [6.6])],
+     [SEAT_11]),
     ("blind counterbore over a blind M6", lambda **o: block(3, ("top", [(1.1, 0.6), (0.5, 1.2)], "cone"), **o),
      [CENTRE, CENTRE_TAPPED, "Drill For M6x1 (\u23005.00mm)", "Drill \u230011.00mm", "Tap M6x1"],
      [("10 spot drill", "false", [11.0]), ("10 spot drill", "false", [5.0, 11.0]), ("11 drill", "false", [11.0]),
-      ("5 drill", "true", [5.0, 11.0]), ("6 tap right hand", "false", [5.0])], []),
+      ("5 drill", "true", [5.0, 11.0]), ("6 tap right hand", "false", [5.0])], [SEAT_11]),
     # one diameter through both plates, or both arms: every face of the segment is drilled, so the hole's
     # bottom is the lower plate's; the centre drill spots the mouth alone
     ("stacked touching plates", lambda **o: plates((1, 2, [(0.66, None)]), (0, 1, [(0.66, None)])),
@@ -214,7 +215,7 @@ RAY_FAULTS = [
     # a ray the host refuses one way is cast the other way along its line, which meets the same faces
     (lambda: block(8, *TOP_OVER_BOTTOM), "Component.findBRepUsingRay", 1, TOP_OVER_BOTTOM_MADE, [FROM_BELOW]),
     (lambda: block(3, ("top", [(1.1, 0.6), (0.66, None)], "through")), "Component.findBRepUsingRay", 1,
-     COUNTERBORED_MADE, []),
+     COUNTERBORED_MADE, [SEAT_11]),
 ]
 
 

@@ -23,8 +23,8 @@ CASES = [
      [FROM_BELOW, "2 holes could not be read whole and were left out.",
       "1 hole could not be checked for a free approach and was left out.", GROOVE_6_6, PITCH, TOOL]),
     ("a line told again is said once",
-     [("not_made", "Drill \u23006.60mm", "tool"), ("undersize", 0.7, 0.66), ("not_made", "Drill \u23006.60mm", "tool"),
-      ("undersize", 0.7, 0.66)],
+     [("not_made", "Drill \u23006.60mm", "tool"), ("undersize", 0.7, 0.66, ""),
+      ("not_made", "Drill \u23006.60mm", "tool"), ("undersize", 0.7, 0.66, "")],
      [TOOL, "\u23007.00mm drilled with the 6.60mm drill (none of its size in the library): finish it by Bore Milling "
             "or another tool."]),
     ("holes left out by the run's own choice after the analysis' reasons, each counted: by thread, by chamfer "
@@ -37,6 +37,23 @@ CASES = [
       "1 hole for M6x1 left out: tick Tapping to make it.",
       "1 hole wider than the \u00f810.00mm chamfer tool was not chamfered for direction -X.",
       "2 holes wider than the \u00f810.00mm chamfer tool were not chamfered.", TOOL]),
+    ("a place's undersize drill, coned seats and drawn rounds: each line once per size and place, counted",
+     [("undersize", 1.0, 0.85, " for direction -Y"), ("coned_seat", 1.1, 0.33047, [], ""),
+      ("drawn_round_uncut", 0.1, " for direction -Y"), ("coned_seat", 1.1, 0.33047, [], ""),
+      ("coned_seat", 1.1, 0.33047, [], " for direction -Y"), ("drawn_round_uncut", 0.1, " for direction -Y"),
+      ("drawn_round_uncut", 0.05, ""), ("undersize", 1.0, 0.85, "")],
+     ["\u230010.00mm for direction -Y drilled with the 8.50mm drill (none of its size in the library): finish it by "
+      "Bore Milling or another tool.",
+      "2 \u230011.00mm counterbores drilled to their seats with a pointed drill: their last 3.30mm is left under "
+      "size, the seats coned. Finish them by Bore Milling or a flat-bottomed tool.",
+      "2 drawn rounds R1.00mm at holes' mouths for direction -Y left uncut and not chamfered: finish them with a "
+      "corner-rounding tool or by hand.",
+      "\u230011.00mm counterbore for direction -Y drilled to its seat with a pointed drill: its last 3.30mm is left "
+      "under size, the seat coned. Finish it by Bore Milling or a flat-bottomed tool.",
+      "1 drawn round R0.50mm at a hole's mouth left uncut and not chamfered: finish it with a corner-rounding tool "
+      "or by hand.",
+      "\u230010.00mm drilled with the 8.50mm drill (none of its size in the library): finish it by Bore Milling or "
+      "another tool."]),
     ("what became of the toolpaths, by reason, once each",
      [("generation_left", "not_followed"), ("generation_left", "not_gathered"), ("generation_left", "not_started"),
       ("generation_left", "not_followed")],
@@ -46,7 +63,8 @@ CASES = [
       "No toolpath was generated: the host would not start generating them. Generate them before machining."]),
     ("facts the run reads back, and kinds this report does not know, say nothing",
      [("made", "wall", None, "Drill \u23006.60mm", []), ("kept", None),
-      ("short_of_size", "drilled_smaller", 0.7, 0.66, []),
+      ("short_of_size", "drilled_smaller", 0.7, 0.66, [], ""), ("rounded_mouth", None, 0.1),
+      ("made", "flat_wall", None, "Bore", []),
       ("floor", [], 0.1, False), ("left_out", "no_such_reason"), "A sentence.", 1],
      []),
 ]
@@ -69,6 +87,6 @@ def test_sizes_are_spelled_in_the_documents_unit_read_once(addin, session, units
     if fault:
         session.fail_next(fault)
     reads = session.uses("UnitsManager.defaultLengthUnits")
-    lines = addin._notes_report([("groove", 1.0, 0.66, []), ("groove", 2.12, 2.0, []), ("undersize", 0.7, 0.66)])
+    lines = addin._notes_report([("groove", 1.0, 0.66, []), ("groove", 2.12, 2.0, []), ("undersize", 0.7, 0.66, "")])
     assert lines[0] == GROOVE % (groove, below)
     assert session.uses("UnitsManager.defaultLengthUnits") - reads <= 1

@@ -3,7 +3,8 @@ and classification, folders, generation under the progress dialog, cancel,
 the cleanup of the run's failed operations, and the catch-all."""
 
 import pytest
-from borvane_user import M6, M8, M12, M16, PLAIN, COUNTERBORE, BORE_20, block_in_every_direction, m8_and_m12_shop
+from borvane_user import (M6, M8, M12, M16, PLAIN, COUNTERBORE, BORE_20, SEAT_11, block_in_every_direction,
+                         m8_and_m12_shop)
 
 ALL = ("drilling", "thread_cut", "tapping", "bore", "chamfer")
 COMPLETED = "Borvane completed: %d operation(s) created!"
@@ -27,7 +28,7 @@ def test_every_family_in_its_folder(workshop):
     assert tree["-"] == ["Chamfer (G82) \u00f810.00mm"]
     count = sum(len(names) for names in tree.values())
     # the 10.2, 11, 14, 15 and 20 mm mouths are wider than the chamfer tool
-    assert shop.texts == [COMPLETED % count + "\n" + WIDER % (5, "s", "10.00mm", "were")]
+    assert shop.texts == [COMPLETED % count + "\n" + WIDER % (5, "s", "10.00mm", "were") + "\n" + SEAT_11]
     [progress] = shop.session.progress_dialogs()
     assert (progress.title, progress.message, progress.minimum, progress.maximum) == \
         ("Generating %d Toolpaths" % count, "Please wait...", 0, 100)
@@ -220,7 +221,8 @@ def test_a_cancel_ends_the_run_with_its_report(workshop, turns, generated):
     shop.run("drilling")
     [progress] = shop.session.progress_dialogs()
     assert progress.cancelled and not progress.showing
-    assert shop.texts == [CANCELLED % (generated, 3) + "\n" + FROM_BELOW] and shop.session.handler_errors == []
+    assert shop.texts == [CANCELLED % (generated, 3) + "\n" + FROM_BELOW + "\n" + SEAT_11]
+    assert shop.session.handler_errors == []
     # the operations, the failed one included, remain
     assert shop.operations() == ["Center Drill (Normal Holes)", "Drill \u23006.60mm", "Drill \u230011.00mm"]
 
@@ -248,7 +250,7 @@ def test_a_cancel_counts_a_failed_toolpath_apart_and_names_its_operation(worksho
     place = " for direction -X" if every_direction else ""
     told = [(CANCELLED % (1, len(shop.operations())))[:-1] + ", 1 failed."]
     if not every_direction:
-        told.append(FROM_BELOW)
+        told += [FROM_BELOW, SEAT_11]
     told.append(FAILED_STANDS % ("Drill \u23006.60mm" + place))
     assert shop.texts == ["\n".join(told)] and shop.session.handler_errors == []
     assert "Drill \u23006.60mm" in shop.operations()
@@ -260,8 +262,8 @@ def test_a_cancel_whose_failures_cannot_be_read_claims_no_count(workshop):
     shop.session.cancel_progress_after(4)
     shop.session.fail("Operation.hasError", nth=shop.session.uses("Operation.hasError") + 2)
     shop.run("drilling")
-    assert shop.texts == ["Borvane: toolpath generation was cancelled before all 3 toolpaths were generated.\n"
-                          "Toolpath generation could not be followed to its end, and no failed toolpath was removed: "
+    assert shop.texts == ["Borvane: toolpath generation was cancelled before all 3 toolpaths were generated.\n" +
+                          SEAT_11 + "\nToolpath generation could not be followed to its end, and no failed toolpath was removed: "
                           "check every toolpath before machining."]
     assert len(shop.operations()) == 3
 
@@ -271,7 +273,8 @@ def test_failed_operations_are_removed_and_counted(workshop):
     shop.session.fail_toolpath(shop.doc, lambda op: op._name.startswith("Drill"))
     shop.run("drilling", "tapping")
     # the tap drill went with them, and the tap that would have followed it into solid stock
-    assert shop.texts == [COMPLETED % 6 + "\n(3 error operation(s) removed automatically)"
+    # the counterbore's line stands, as every line its builders told does
+    assert shop.texts == [COMPLETED % 6 + "\n(3 error operation(s) removed automatically)\n" + SEAT_11 +
                           "\nTap M8x1.25 removed: its tap drill failed and was removed."]
     assert shop.operations() == ["Center Drill (Normal Holes)", "Center Drill (Tapped Holes)"]
 

@@ -5,7 +5,7 @@ with folders of its own and a tilted tool axis."""
 import inspect
 
 import pytest
-from borvane_user import block_in_every_direction
+from borvane_user import block_in_every_direction, coned_seat
 from borvane_user import machined_work as work
 from simhost import parts, tools
 
@@ -297,11 +297,15 @@ def test_the_3x2_sample_leaves_its_blind_hole_from_below(workshop):
     refused = ("Warning: Tap drill \u00f86.80 mm is too small for M10x1.5 (at least \u00f88.16 mm needed). "
                "Skipping M10x1.5 for direction -Y.")
     assert shop.texts[-1].startswith("Borvane completed")
-    # and the holes no drill of the library makes to size are named, each diameter once
-    smaller = "\u2300%s drilled with the %s drill (none of its size in the library): finish it by Bore Milling or another tool."
-    # the blind hole under the clamp on its -Y side is told by the clamp
-    assert shop.texts[-1].split("\n")[1:] == [FROM_BELOW_ONE, BY_FIXTURE_ONE, refused, smaller % ("5.50mm", "5.00mm"),
-                                               smaller % ("8.00mm", "6.80mm"), smaller % ("16.00mm", "14.00mm")]
+    # and the holes no drill of the library makes to size are named, each diameter once in each place
+    smaller = ("\u2300%s%s drilled with the %s drill (none of its size in the library): finish it by Bore Milling or "
+               "another tool.")
+    # the counterbores drilled to their seats, each size once in each place
+    seats = [coned_seat("11.00mm", "3.30mm"), coned_seat("10.20mm", "3.06mm", place=" for direction -X")]
+    assert shop.texts[-1].split("\n")[1:] == [FROM_BELOW_ONE, BY_FIXTURE_ONE] + seats + [
+        refused, coned_seat("11.00mm", "3.30mm", 2, " for direction +Y"), smaller % ("5.50mm", "", "5.00mm"),
+        smaller % ("8.00mm", "", "6.80mm"), smaller % ("16.00mm", " for direction -X", "14.00mm"),
+        smaller % ("5.50mm", " for direction +Y", "5.00mm"), smaller % ("8.00mm", " for direction +X", "6.80mm")]
 
 
 def test_a_thread_refused_on_its_core_hole_is_told_once_by_each_family(workshop, capsys):
@@ -403,8 +407,13 @@ def test_a_counterbore_in_a_tap_band_is_drilled_as_a_counterbore_in_every_direct
         ("10 spot drill", "false", [hole_mm, counterbore_mm]),           # the centre drill over both steps
         ("%g drill" % hole_mm, "true", [hole_mm]), ("%g drill" % counterbore_mm, "false", [counterbore_mm]),
         ("%g spot drill" % spot_mm, "false", [counterbore_mm])], key=repr)
-    # the same session heard both runs
-    assert tilted.texts == [COMPLETED % 4] * 2 and tilted.session.handler_errors == []
+    # the same session heard both runs; the counterbore's seat is told coned by its drill's point in both
+    size, short = {"mm": ("10.20mm", "3.06mm"), "in": ("0.312in", "0.094in")}[units]
+    seat = coned_seat(size, short)
+    tilted_seat = coned_seat(*{"mm": ("10.20mm", "3.06mm"), "in": ('0.3125"', '0.0939"')}[units],
+                             place=" for direction -X")
+    assert tilted.texts == [COMPLETED % 4 + "\n" + seat, COMPLETED % 4 + "\n" + tilted_seat]
+    assert tilted.session.handler_errors == []
 
 
 @pytest.mark.parametrize("edge_order", ["top_first", "bottom_first"])

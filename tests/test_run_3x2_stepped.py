@@ -7,6 +7,7 @@ own end: tests/test_run_3x2_grooves.py). Whichever end, rim or face the host
 lists first, the work is the same; a hole with no end found open is told."""
 
 import pytest
+from borvane_user import SEAT_11, coned_seat
 from borvane_user import machined_work as work
 from every_direction import HOST_ORDER_IDS, HOST_ORDERS, block_shop, fillets_rims_as_arcs
 from simhost import parts
@@ -46,24 +47,27 @@ def clamp(x0, y0, z0, x1, y1, z1):
 
 
 @pytest.mark.parametrize("host_order", HOST_ORDERS, ids=HOST_ORDER_IDS)
-@pytest.mark.parametrize("face, segments, bottom, tree, made, mouth", [
+@pytest.mark.parametrize("face, segments, bottom, tree, made, mouth, told", [
     # the 5 mm mouth tapped down to the undercut, the undercut left alone
-    ("top", UNDERCUT, "flat", {"Tapping H6": ["Center Drill (Tapped Holes)"] + M6_AT_THE_MOUTH}, M6_WORK, None),
-    ("left", UNDERCUT, "flat", {"Tapping Dir.1 [-X]": ["Center Drill (Tap)"] + M6_AT_THE_MOUTH}, M6_WORK, "left"),
-    # a counterbore, through or blind, made whole from its mouth
+    ("top", UNDERCUT, "flat", {"Tapping H6": ["Center Drill (Tapped Holes)"] + M6_AT_THE_MOUTH}, M6_WORK, None, []),
+    ("left", UNDERCUT, "flat", {"Tapping Dir.1 [-X]": ["Center Drill (Tap)"] + M6_AT_THE_MOUTH}, M6_WORK, "left",
+     []),
+    # a counterbore, through or blind, made whole from its mouth, its seat told coned by the drill's point
     ("top", COUNTERBORE, "through", {"Drilling": ["Center Drill (Normal Holes)"] + COUNTERBORE_DRILLED},
-     COUNTERBORE_WORK, None),
+     COUNTERBORE_WORK, None, [SEAT_11]),
     ("left", COUNTERBORE[:1] + [(0.66, 1.5)], "flat",
-     {"Drilling Dir.1 [-X]": ["Center Drill"] + COUNTERBORE_DRILLED}, COUNTERBORE_WORK, "left"),
+     {"Drilling Dir.1 [-X]": ["Center Drill"] + COUNTERBORE_DRILLED}, COUNTERBORE_WORK, "left",
+     [coned_seat("11.00mm", "3.30mm", place=" for direction -X")]),
 ], ids=["undercut from the top", "undercut from a side", "counterbore from the top",
         "counterbore from a side, blind"])
 def test_a_stepped_hole_is_entered_at_the_end_it_opens_at(shop_with, host_order, face, segments, bottom, tree,
-                                                         made, mouth):
+                                                         made, mouth, told):
     shop = shop_with((face, segments, bottom, host_order))
     shop.run("drilling", "tapping", every_direction=True)
     assert shop.tree() == tree and work(shop) == made
     assert tilted_to(shop) == ({shop.block.face(mouth).entityToken} if mouth else set())
-    assert shop.texts == [COMPLETED % sum(map(len, tree.values()))] and shop.session.handler_errors == []
+    assert shop.texts == ["\n".join([COMPLETED % sum(map(len, tree.values()))] + told)]
+    assert shop.session.handler_errors == []
 
 
 @pytest.mark.parametrize("host_order", HOST_ORDERS, ids=HOST_ORDER_IDS)

@@ -50,6 +50,16 @@ def report(shop):
     return shop.texts[-1].split("\n")
 
 
+def in_each_place(shop, lines):
+    """The report's lines of a run of one_hole: in 3+2 mode a line that
+    names a diameter drilled smaller is told for the block's top and once
+    more for its -X side, naming the direction."""
+    if not shop.every_direction:
+        return lines
+    tilted = lambda line: line.replace(" drilled with the ", " for direction -X drilled with the ", 1)  # noqa: E731
+    return [told for line in lines for told in ([line, tilted(line)] if "none of its size" in line else [line])]
+
+
 def cutting(shop):
     return sorted({name.split(" for direction")[0] for name in shop.operations()
                    if name.startswith(("Drill \u2300", "Bore "))})
@@ -91,7 +101,7 @@ def test_what_no_drill_makes_to_size_is_told_once(one_hole, mode, segments, libr
     shop = one_hole(mode, segments, [tools.spot_drill(12)] + library)
     shop.run(*families, bore=bore, every_direction=shop.every_direction)
     assert cutting(shop) == made
-    assert report(shop) == [COMPLETED % len(shop.operations())] + lines
+    assert report(shop) == [COMPLETED % len(shop.operations())] + in_each_place(shop, lines)
     assert shop.session.handler_errors == []
 
 
@@ -121,7 +131,7 @@ def test_a_drill_within_a_hundredth_of_a_millimetre_is_the_holes_size(one_hole, 
     assert drilling and {work.tool.name for work in drilling} == {drill}
     # named as the hole, as a drill of its size is
     assert all(("(Tool " in work.name) == bool(lines) for work in drilling)
-    assert report(shop) == [COMPLETED % len(shop.operations())] + lines
+    assert report(shop) == [COMPLETED % len(shop.operations())] + in_each_place(shop, lines)
     assert shop.session.handler_errors == []
 
 

@@ -7,6 +7,7 @@ counterbore that nothing cut is named in the run's report."""
 import re
 
 import pytest
+from borvane_user import coned_seat
 from simhost import parts, tools
 
 COMPLETED = "Borvane completed: %d operation(s) created!"
@@ -43,6 +44,15 @@ KINDS = {
         [inch(tools.spot_drill(0.5)), inch(tools.drill(0.438)), inch(tools.drill(0.201)), inch(tools.tap(0.25, 0.05))],
         "0.5", ("Drill \u23000.438in", "0.438 drill"), ("Drill For 1/4-20 UNC (\u23000.201in)", "0.201 drill"),
         "Tap 1/4-20 UNC"),
+}
+
+
+# The counterbore's seat as the report tells it, coned by its drill's point:
+# its size and what is left, as each mode spells them.
+SEATS = {
+    "M6 tapped under 11 mm": {"axis": ("11.00mm", "3.30mm"), "3+2": ("11.00mm", "3.30mm")},
+    "M12 thread-milled under 18 mm": {"axis": ("18.00mm", "5.41mm"), "3+2": ("18.00mm", "5.41mm")},
+    "1/4-20 tapped under 0.438 in": {"axis": ("0.438in", "0.132in"), "3+2": ('0.4380"', '0.1316"')},
 }
 
 
@@ -125,7 +135,8 @@ def test_the_counterbore_is_drilled_to_its_own_size_and_the_thread_stays(counter
         assert selected(chamfer_op) == [wider]
     count = 6 * len(shop.holes)
     assert len(shop.operations()) == count == len(shop.session.generation_requests(shop.doc)[0])
-    assert shop.texts == [COMPLETED % count]
+    seats = [coned_seat(*SEATS[kind][mode], place=place) for place in ("", " for direction -X")[:len(shop.holes)]]
+    assert shop.texts == ["\n".join([COMPLETED % count] + seats)]
     assert shop.session.handler_errors == []
 
 

@@ -95,11 +95,16 @@ def test_every_tilted_operation_reads_back_along_its_hole(workshop, mouth):
     tree = shop.tree()
     assert tree["Tapping Dir.1 [-Y]"] == tree["Tapping Dir.2 [0.60,0.00,0.80]"] == \
         ["Center Drill (Tap)", "Drill For M6x1 (\u23005.00mm)", "Tap M6x1"]
-    assert shop.texts == [COMPLETED % 8] and shop.session.handler_errors == []
+    # a drawn round is an edge already broken: no chamfer there, and the report names it
+    rounded = "fillet" in mouth
+    told = ["1 drawn round R1.00mm at a hole's mouth for direction %s left uncut and not chamfered: finish it with a "
+            "corner-rounding tool or by hand." % place for place in ("-Y", "(0.60,0.00,0.80)")] if rounded else []
+    assert shop.texts == ["\n".join([COMPLETED % (6 if rounded else 8)] + told)]
+    assert shop.session.handler_errors == []
     for folders, direction in (("Tapping Dir.1 [-Y]", "Chamfer Dir.1 [-Y]"), MINUS_Y), \
             (("Tapping Dir.2 [0.60,0.00,0.80]", "Chamfer Dir.2 [0.60,0.00,0.80]"), BEVEL):
         made = work_in(shop, *folders)
-        assert len(made) == 4 and all(along(w.tool_axis, direction) for w in made), \
+        assert len(made) == (3 if rounded else 4) and all(along(w.tool_axis, direction) for w in made), \
             [(w.name, w.tool_axis) for w in made]
 
 

@@ -103,7 +103,7 @@ void add_roughing(const builder& b, double bore_mm, const tool_choice& rough, co
         write(params, "stepover", text(passes.stepover_mm) + " mm");
     }
     b.feeds(roughing, rough.tool, "Milling");
-    if (const object op = b.add(roughing)) b.made(made_role::wall, op, name, faces);
+    if (const object op = b.add(roughing)) b.made(made_role::flat_wall, op, name, faces);
 }
 
 void add_finishing(const builder& b, double bore_mm, const tool_choice& finish, const object& faces) {
@@ -114,7 +114,7 @@ void add_finishing(const builder& b, double bore_mm, const tool_choice& finish, 
     write(finish_params, "useStockToLeave", "false");
     write(finish_params, "plungeAngle", "4 deg");
     b.feeds(finishing, finish.tool, "Milling");
-    if (const object op = b.add(finishing)) b.made(made_role::wall, op, name, faces);
+    if (const object op = b.add(finishing)) b.made(made_role::flat_wall, op, name, faces);
 }
 
 void add_bore_pair(const builder& b, double bore_mm, const bore_group& group, const ratios& r) {

@@ -88,12 +88,16 @@ object chamfer_ops(const builder& b, handle holes, handle spot_drill) {
         return b.result();
     }
     const double spot_cm = to_double(diameter.attr("value").attr("value"));
-    // A drawn countersink or chamfer belongs to its hole: it is cut to its
-    // drawn size, never broken again at the edge below it.
+    // A drawn countersink, chamfer or round belongs to its hole: it is cut
+    // to its drawn size or told, never broken again at the edge below it.
     const ends_told told(b.notes(), ends_told::mouths);
     const drawn_and_plain parted = part_drawn_mouths(holes, told);
     add_edge_breaks(b, parted.plain, spot_drill, spot_cm);
     cut_drawn_mouths(b, parted.drawn, spot_drill, spot_cm);
+    // A break measured from the wall's rim under a round would cut across
+    // the round into the face beyond it.
+    for (const rounded_mouth* round : parted.rounded)
+        b.notes().add(drawn_round_uncut{round->radius_cm, b.place()});
     return b.result();
 }
 

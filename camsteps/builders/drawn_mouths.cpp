@@ -63,9 +63,11 @@ drawn_and_plain part_drawn_mouths(handle holes, const ends_told& told) {
     parted.plain = new_list();
     for (const object& hole : iterate(holes)) {
         const object faces = hole_record(hole).all_faces();
-        const drawn_mouth* mouth = length(faces) > 0 ? told.mouth_of(get_index(faces, 0)) : nullptr;
-        if (mouth)
+        const object first = length(faces) > 0 ? get_index(faces, 0) : object();
+        if (const drawn_mouth* mouth = first ? told.mouth_of(first) : nullptr)
             parted.drawn.push_back(mouth);
+        else if (const rounded_mouth* round = first ? told.round_of(first) : nullptr)
+            parted.rounded.push_back(round);
         else
             append(parted.plain, hole);
     }

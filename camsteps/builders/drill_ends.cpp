@@ -68,4 +68,12 @@ drill_end end_over_opening(const room_below& room, double drill_mm, double point
     return {false, 0.0, thousandths_up(point_mm), point_mm};
 }
 
+std::optional<double> left_above_seat_mm(double drill_mm, double point_deg) {
+    // As flat as a drill of a hole's size is that size.
+    constexpr double flat_mm = 0.01;
+    const double left_mm = point_length_mm(drill_mm, point_deg);
+    if (!(left_mm >= flat_mm)) return std::nullopt;
+    return left_mm;
+}
+
 }  // namespace camsteps

@@ -83,4 +83,12 @@ point_meets what_the_point_meets(const room_below& room, double drill_mm, double
 // there; else the tip at the bottom, which it touches but does not enter.
 drill_end end_over_opening(const room_below& room, double drill_mm, double point_mm);
 
+// A counterbore's drill stops with its tip at the seat: a point past it
+// would cut the seat and the mouth of the hole below, which the part
+// keeps. What that leaves above the seat under size, for a drill of
+// `drill_mm` whose point is `point_deg`: the point's length; none for a
+// point so blunt that the seat is flat to the hundredth (a flat-bottomed
+// tool).
+std::optional<double> left_above_seat_mm(double drill_mm, double point_deg);
+
 }  // namespace camsteps

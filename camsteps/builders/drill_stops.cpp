@@ -8,25 +8,35 @@ namespace camsteps {
 
 using namespace pyglue;
 
-std::vector<drill_run> runs_by_end(const builder& b, const ends_told& told, handle tool, double tool_cm,
+std::optional<double> drill_point::angle_deg() {
+    if (!read_) {
+        read_ = true;
+        guard(catches::ordinary_errors, [&] { deg_ = point_deg_of(tool_, standard_drill_point_deg); },
+              [](const python_error&) {});
+    }
+    return deg_;
+}
+
+std::optional<double> drill_point::length_mm() {
+    const std::optional<double> deg = angle_deg();
+    if (!deg) return std::nullopt;
+    return point_length_mm(tool_mm(), *deg);
+}
+
+std::vector<drill_run> runs_by_end(const builder& b, const ends_told& told, drill_point& point,
                                    const std::vector<drilled_hole>& holes, const std::string& name) {
     drill_run as_they_go;
     groups_by<double, drill_run> stopped;  // by how far the tip is raised
-    // Read once, at the first hole with a told end.
-    std::optional<double> point_mm;
-    bool point_read = false, left_out = false;
+    const double tool_mm = point.tool_mm();
+    bool left_out = false;
     for (const drilled_hole& hole : holes) {
         const hole_floor* floor = told.floor_of(hole.deepest);
         const below_bottom* below = floor ? nullptr : told.below(hole.deepest);
         std::optional<drill_end> end;
         point_meets meets = point_meets::nothing;
         if (floor || below) {
-            if (!point_read) {
-                point_read = true;
-                guard(catches::ordinary_errors, [&] {
-                    point_mm = point_length_mm(tool_cm * 10.0, point_deg_of(tool, standard_drill_point_deg));
-                }, [](const python_error&) {});
-            }
+            // Read at the first hole with a told end.
+            const std::optional<double> point_mm = point.length_mm();
             if (!point_mm) {
                 left_out = true;
                 continue;
@@ -35,8 +45,8 @@ std::vector<drill_run> runs_by_end(const builder& b, const ends_told& told, hand
                 end = end_over_floor(floor->behind_cm * 10.0, *point_mm);
             } else {
                 const room_below room = room_of(*below);
-                meets = what_the_point_meets(room, tool_cm * 10.0, *point_mm);
-                end = end_over_opening(room, tool_cm * 10.0, *point_mm);
+                meets = what_the_point_meets(room, tool_mm, *point_mm);
+                end = end_over_opening(room, tool_mm, *point_mm);
             }
         }
         drill_run& run = end && !end->tip_through ? stopped[end->raised_mm] : as_they_go;
@@ -79,6 +89,16 @@ void tell_stopped(const builder& b, const drill_run& run) {
         else
             b.notes().add(stopped_over_body{s.hole->hole_cm, short_cm, faces, b.place()});
     }
+}
+
+void tell_coned_seats(const builder& b, drill_point& point, double hole_cm, const std::vector<object>& faces) {
+    if (faces.empty()) return;
+    const std::optional<double> left_mm =
+        left_above_seat_mm(point.tool_mm(), point.angle_deg().value_or(standard_drill_point_deg));
+    if (!left_mm) return;
+    // One note a hole: the report counts them.
+    for (const object& face : faces)
+        b.notes().add(coned_seat{hole_cm, *left_mm / 10.0, list_of(std::vector<object>{face}), b.place()});
 }
 
 }  // namespace camsteps

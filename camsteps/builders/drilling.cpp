@@ -211,25 +211,38 @@ object drilling_ops(const builder& b, handle holes) {
         }
         const double tool_cm = to_double(drill.diameter_cm);
         std::vector<drilled_hole> drilled;
-        std::vector<object> uncut;
+        std::vector<object> uncut, seats;
         for (const drilled_face& f : group) {
-            if (!runs_down_the_hole_below(f, tool_cm))
+            if (!runs_down_the_hole_below(f, tool_cm)) {
                 drilled.push_back({{f.face}, f.face, hole_cm});
-            else if (!f.over_thread)
+                // Its tip stops at the seat: the point is left there.
+                if (f.below_cm && !through) seats.push_back(f.face);
+            } else if (!f.over_thread) {
                 uncut.push_back(f.face);
+            }
         }
         if (!uncut.empty())
-            b.notes().add(left_short{short_of_size::counterbore_uncut, hole_cm, tool_cm, list_of(uncut)});
+            b.notes().add(
+                left_short{short_of_size::counterbore_uncut, hole_cm, tool_cm, list_of(uncut), b.place()});
         if (drilled.empty()) continue;
         const bool to_size = std::abs(hole_cm - tool_cm) < same_diameter_cm;
         if (!to_size) name += " (Tool " + b.diameter(tool_cm) + ")";
-        for (const drill_run& run : runs_by_end(b, told, drill.tool, tool_cm, drilled, name)) {
+        drill_point point(drill.tool, tool_cm);
+        const face_set seat_faces(seats);
+        for (const drill_run& run : runs_by_end(b, told, point, drilled, name)) {
             const object op = add_deep_drilling(b, drill.tool, name, hole_cm, through, run);
             if (!op) continue;
-            if (to_size)
-                b.made(made_role::wall, op, name, list_of(run.faces));
-            else
-                b.notes().add(left_short{short_of_size::drilled_smaller, hole_cm, tool_cm, list_of(run.faces)});
+            if (!to_size) {
+                // Told short of its size already, seat and all.
+                b.notes().add(
+                    left_short{short_of_size::drilled_smaller, hole_cm, tool_cm, list_of(run.faces), b.place()});
+                continue;
+            }
+            b.made(made_role::wall, op, name, list_of(run.faces));
+            std::vector<object> coned;
+            for (const object& face : run.faces)
+                if (seat_faces.holds(face)) coned.push_back(face);
+            tell_coned_seats(b, point, hole_cm, coned);
         }
     }
     return b.result();
@@ -266,7 +279,8 @@ object tap_drill_ops(const builder& b, handle holes) {
         // The peck of the drill that goes in: the table's size, unless the
         // drill came from the band, which may be wider than the table's.
         const double peck_cm = hole.from_band ? hole.drill_cm() : tap_drill_cm;
-        for (const drill_run& run : runs_by_end(b, told, hole.drill.tool, hole.drill_cm(), group.holes, name)) {
+        drill_point point(hole.drill.tool, hole.drill_cm());
+        for (const drill_run& run : runs_by_end(b, told, point, group.holes, name)) {
             const object drilling = add_deep_drilling(b, hole.drill.tool, name, peck_cm, true, run);
             if (drilling) b.made(made_role::tap_drill, drilling, name, list_of(run.faces));
         }

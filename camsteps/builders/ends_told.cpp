@@ -56,6 +56,10 @@ ends_told::ends_told(const run_notes& notes, unsigned what) {
             const void* face = mouth.face.ptr();
             mouths_.emplace(face, std::move(mouth));
         }
+        for (rounded_mouth& round : notes_of<rounded_mouth>(list)) {
+            const void* face = round.face.ptr();
+            rounds_.emplace(face, std::move(round));
+        }
     }
 }
 
@@ -70,6 +74,8 @@ const hole_floor* ends_told::floor_of(handle face) const { return find(floors_, 
 const below_bottom* ends_told::below(handle face) const { return find(below_, face); }
 
 const drawn_mouth* ends_told::mouth_of(handle face) const { return find(mouths_, face); }
+
+const rounded_mouth* ends_told::round_of(handle face) const { return find(rounds_, face); }
 
 double ends_told::drilled_short_cm(handle face) const {
     const auto at = short_cm_.find(face.ptr());

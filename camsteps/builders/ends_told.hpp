@@ -1,7 +1,7 @@
 // What the run's notes tell a builder of the ends of the holes it is given,
 // found by the very face objects of their records: the floor beyond a hole's
 // far end, what lies below a segment's bottom that opens (another body, a
-// fixture), and the cone drawn at its mouth, as the hole
+// fixture), and the cone or round drawn at its mouth, as the hole
 // reading tells them; and how far above its bottom a hole's drill stopped,
 // as the drilling builders tell it to the taps and thread mills that follow.
 #pragma once
@@ -33,6 +33,8 @@ public:
     const below_bottom* below(handle face) const;
     // The cone drawn at the mouth of the hole whose first face is `face`.
     const drawn_mouth* mouth_of(handle face) const;
+    // The round drawn at the mouth of the hole whose first face is `face`.
+    const rounded_mouth* round_of(handle face) const;
     // How far above its bottom the drill of the hole holding `face` left
     // its full diameter (cm); 0 when none was told.
     double drilled_short_cm(handle face) const;
@@ -41,7 +43,7 @@ public:
     groups_by<double, std::vector<object>> by_drill_stop(const std::vector<object>& faces) const;
 
     bool any_far_end() const { return !floors_.empty() || !below_.empty(); }
-    bool any_mouth() const { return !mouths_.empty(); }
+    bool any_mouth() const { return !mouths_.empty() || !rounds_.empty(); }
 
 private:
     template <class Note>
@@ -50,6 +52,7 @@ private:
     std::unordered_map<const void*, hole_floor> floors_;
     std::unordered_map<const void*, below_bottom> below_;
     std::unordered_map<const void*, drawn_mouth> mouths_;
+    std::unordered_map<const void*, rounded_mouth> rounds_;
     std::unordered_map<const void*, double> short_cm_;
     std::vector<object> held_;  // the faces short_cm_ is keyed by, kept alive
 };

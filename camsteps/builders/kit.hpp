@@ -258,10 +258,14 @@ struct chamfer_input {
 std::optional<chamfer_input> begin_chamfer(const builder& b, handle spot_drill, double spot_cm);
 
 class ends_told;
-// The holes with a countersink or chamfer drawn at their mouth, and a list
-// of the others (`holes` itself when none has one).
+// What the chamfer gives each mouth, decided here alone: a countersink or
+// chamfer drawn there is cut to its drawn size (or told); a drawn round is
+// an edge already broken, which no tool of the run cuts (told); a plain
+// mouth gets the edge break. The holes with a drawn cone, those with a
+// drawn round, and a list of the others (`holes` itself when none has one).
 struct drawn_and_plain {
-    std::vector<const drawn_mouth*> drawn;  // into `told`
+    std::vector<const drawn_mouth*> drawn;      // into `told`
+    std::vector<const rounded_mouth*> rounded;  // into `told`
     object plain;
 };
 drawn_and_plain part_drawn_mouths(handle holes, const ends_told& told);

@@ -3,6 +3,8 @@
 #include "camsteps/builders/drill_ends.hpp"
 
 #include <limits>
+#include <optional>
+#include <vector>
 
 namespace camsteps {
 
@@ -53,6 +55,17 @@ void tell_below(const run_notes& notes, const object& face, const room_below& ro
     notes.add(below_bottom{face, room.material_mm / 10.0, room.fixture, list_of(walls)});
 }
 
+// The round drawn at a mouth rim with no cone: a torus face there, the wall
+// aside. None when there is none.
+std::optional<double> round_radius_cm(hole_line& line, rim& mouth, const wall& w) {
+    const std::vector<object>& faces = line.faces_at(mouth);
+    for (size_t i = 0; i < faces.size(); ++i) {
+        if (line.is_own(mouth, i, w) || !equal(line.kind_at(mouth, i), line.kinds().torus)) continue;
+        return to_double(faces[i].attr("geometry").attr("minorRadius"));
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 void tell_of_hole(const run_notes& notes, hole_line& line, hole_walls& hole, const side_walk& side, end_sign s,
@@ -94,6 +107,8 @@ void tell_of_hole(const run_notes& notes, hole_line& line, hole_walls& hole, con
         if (const std::optional<drawn_cone> cone = drawn_cone_at(line, *mouth, first))
             notes.add(drawn_mouth{faces.front(), list_of(cone->faces), cone->diameter_cm, cone->angle_deg,
                                   point_room_cm(line, hole, side, s, *cone)});
+        else if (const std::optional<double> round_cm = round_radius_cm(line, *mouth, first))
+            notes.add(rounded_mouth{faces.front(), *round_cm});
     }
     // No tool entering at this end reaches the countersink of the other:
     // the part turned over does.

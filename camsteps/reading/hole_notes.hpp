@@ -26,8 +26,8 @@ constexpr hole_left_out blocked_by(blocker by) {
 // `faces` (the walk's kept faces, in the record's order): the further faces
 // of its segments, what lies below each segment's bottom that opens and
 // beyond its far end when the walk reached it (only what a drill of the
-// segment's size could touch), a drawn cone at its mouth and a countersink
-// drawn at its far mouth, which the hole's work leaves uncut: `far_place`
+// segment's size could touch), a drawn cone or round at its mouth and a
+// countersink drawn at its far mouth, which the hole's work leaves uncut: `far_place`
 // names the direction in the report, as the builders do; none for a hole
 // the run does not make from `s` (it waits for the part turned over), whose
 // far mouth is no loss. Nothing without a list of notes. Errors of the host

@@ -63,9 +63,12 @@ constexpr std::array<const char*, 7> names_of(defining) {
 enum class made_role {
     tap_drill,  // drills the core holes of its faces
     thread,     // a tap or thread mill, which needs those core holes
-    wall,       // a deep drill or bore pass that cuts its faces to their own diameter
+    wall,       // a deep drill that cuts its faces to their own diameter
+    // A bore pass: its flat end mill cuts its faces to their own diameter
+    // and flat down to their bottom, a counterbore's seat with them.
+    flat_wall,
 };
-constexpr std::array<const char*, 3> names_of(made_role) { return {"tap_drill", "thread", "wall"}; }
+constexpr std::array<const char*, 4> names_of(made_role) { return {"tap_drill", "thread", "wall", "flat_wall"}; }
 
 // Faces a builder left short of their own diameter.
 enum class short_of_size {
@@ -185,6 +188,16 @@ struct drawn_mouth {
     auto fields() const { return std::tie(face, mouth_faces, diameter_cm, angle_deg, room_cm); }
 };
 
+// A round drawn at a hole's mouth (a torus between the wall and the face
+// the hole opens in): `face` the hole's first face, `radius_cm` the round's.
+// The edge is drawn broken: no edge break is cut there.
+struct rounded_mouth {
+    static constexpr const char* kind = "rounded_mouth";
+    object face;
+    double radius_cm;
+    auto fields() const { return std::tie(face, radius_cm); }
+};
+
 // Every face of one segment of a record: its face in the record first,
 // then the further faces of its diameter (the lower of two stacked plates,
 // the far lug of a clevis, the other part of a split face).
@@ -230,14 +243,16 @@ struct kept_operation {
 };
 
 // Faces left short of their own diameter, which the run names unless one
-// of its operations cuts them to it.
+// of its operations cuts them to it. `place` the builders' (" for
+// direction -Y"), empty along the setup's axis.
 struct left_short {
     static constexpr const char* kind = "short_of_size";
     short_of_size what;
     double hole_cm;
     double tool_cm;  // the drill that went in; 0 when none did
     object faces;
-    auto fields() const { return std::tie(what, hole_cm, tool_cm, faces); }
+    std::string place;
+    auto fields() const { return std::tie(what, hole_cm, tool_cm, faces, place); }
 };
 
 // A hole of `hole_cm` whose drill's full diameter stops `short_cm` above
@@ -277,6 +292,29 @@ struct stopped_over_body {
     object faces;
     std::string place;
     auto fields() const { return std::tie(hole_cm, short_cm, faces, place); }
+};
+
+// A counterbore of `hole_cm` drilled to size by a pointed drill stopped
+// with its tip at the seat (a drill's point past it would cut the seat and
+// the mouth of the hole below): its full diameter stops `short_cm` above
+// the seat, which is left coned. The run takes it out where a flat-bottomed
+// pass made `faces` (the counterbore's); `place` as for short_of_floor.
+struct coned_seat {
+    static constexpr const char* kind = "coned_seat";
+    double hole_cm;
+    double short_cm;
+    object faces;
+    std::string place;
+    auto fields() const { return std::tie(hole_cm, short_cm, faces, place); }
+};
+
+// A round of `radius_cm` drawn at a hole's mouth, given no edge break and
+// cut by no tool of the run; `place` as for short_of_floor.
+struct drawn_round_uncut {
+    static constexpr const char* kind = "drawn_round_uncut";
+    double radius_cm;
+    std::string place;
+    auto fields() const { return std::tie(radius_cm, place); }
 };
 
 // A countersink or chamfer drawn to `diameter_cm` at `angle_deg` that the
@@ -385,12 +423,14 @@ struct plain_counterbore_uncut {
     auto fields() const { return std::tie(hole_cm); }
 };
 
-// Holes of `hole_cm` drilled only by the smaller `tool_cm`.
+// Holes of `hole_cm` drilled only by the smaller `tool_cm`; `place` as
+// for short_of_floor.
 struct undersize {
     static constexpr const char* kind = "undersize";
     double hole_cm;
     double tool_cm;
-    auto fields() const { return std::tie(hole_cm, tool_cm); }
+    std::string place;
+    auto fields() const { return std::tie(hole_cm, tool_cm, place); }
 };
 
 // A tool of the library whose diameter could not be read, when an

@@ -198,7 +198,8 @@ const std::vector<spelling>& spellings() {
             }),
         spelled<undersize>(section::as_told,
                            [](const undersize& n, long long, const size_spelling& sizes) {
-                               return diameter(sizes, n.hole_cm) + " drilled with the " + sizes.length(n.tool_cm) +
+                               return diameter(sizes, n.hole_cm) + n.place + " drilled with the " +
+                                      sizes.length(n.tool_cm) +
                                       " drill (none of its size in the library): finish it by Bore Milling or "
                                       "another tool.";
                            }),
@@ -249,6 +250,16 @@ const std::vector<spelling>& spellings() {
                                    : " drilled with their points stopping at the bodies below them: their last ") +
                        sizes.length(n.short_cm) + " is left under size.";
             }),
+        spelled<coned_seat>(
+            section::as_told,
+            [](const coned_seat& n, long long count, const size_spelling& sizes) {
+                const bool one = count == 1;
+                return sized(sizes, n.hole_cm, count, "counterbore" + n.place, "counterbores" + n.place) +
+                       (one ? " drilled to its seat with a pointed drill: its last "
+                            : " drilled to their seats with a pointed drill: their last ") +
+                       sizes.length(n.short_cm) + " is left under size, " + (one ? "the seat" : "the seats") +
+                       " coned. Finish " + (one ? "it" : "them") + " by Bore Milling or a flat-bottomed tool.";
+            }),
         spelled<drawn_mouth_uncut>(
             section::as_told,
             [](const drawn_mouth_uncut& n, long long count, const size_spelling& sizes) {
@@ -274,6 +285,15 @@ const std::vector<spelling>& spellings() {
                                             (one ? " left uncut: it needs the part turned over."
                                                  : " left uncut: they need the part turned over.");
                                  }),
+        spelled<drawn_round_uncut>(
+            section::as_told,
+            [](const drawn_round_uncut& n, long long count, const size_spelling& sizes) {
+                const bool one = count == 1;
+                return (one ? std::string("1 drawn round R") : std::to_string(count) + " drawn rounds R") +
+                       sizes.length(n.radius_cm) + (one ? " at a hole's mouth" : " at holes' mouths") + n.place +
+                       " left uncut and not chamfered: finish " + (one ? "it" : "them") +
+                       " with a corner-rounding tool or by hand.";
+            }),
         spelled<generation_left>(section::as_told,
                                  [](const generation_left& n, long long, const size_spelling&) {
                                      return std::string(GENERATION_FAULT_WORDS[static_cast<size_t>(n.why)]);

@@ -48,11 +48,18 @@ object over_opening_of(handle, const arguments<5>& args) {
         ends::end_over_opening(room_from(material_mm, fixture, walls), to_double(drill_mm), to_double(point_mm)));
 }
 
+object above_seat_of(handle, const arguments<2>& args) {
+    const auto& [drill_mm, point_deg] = args;
+    const std::optional<double> left = ends::left_above_seat_mm(to_double(drill_mm), to_double(point_deg));
+    return left ? number(*left) : borrow(none());
+}
+
 constexpr signature<2> point_length_sig{"point_length", {"diameter_mm", "point_deg"}, 2};
 constexpr signature<1> reach_below_sig{"reach_below", {"diameter_mm"}, 1};
 constexpr signature<2> over_floor_sig{"over_floor", {"behind_mm", "point_mm"}, 2};
 constexpr signature<5> meets_sig{"meets", {"material_mm", "fixture", "walls", "drill_mm", "point_mm"}, 5};
 constexpr signature<5> over_opening_sig{"over_opening", {"material_mm", "fixture", "walls", "drill_mm", "point_mm"}, 5};
+constexpr signature<2> above_seat_sig{"above_seat", {"drill_mm", "point_deg"}, 2};
 
 method_def methods[] = {
     method<point_length_sig, point_length_of>("How far a point runs ahead of its full diameter, mm."),
@@ -60,6 +67,7 @@ method_def methods[] = {
     method<over_floor_sig, over_floor_of>("(tip through, raised, short, left) over a floor."),
     method<meets_sig, meets_of>("What the point meets below a bottom that opens: nothing, body or fixture."),
     method<over_opening_sig, over_opening_of>("(tip through, raised, short, left) over a bottom that opens."),
+    method<above_seat_sig, above_seat_of>("What a drill stopped at a seat leaves above it under size, mm; or None."),
     end_of_methods,
 };
 
