@@ -22,6 +22,7 @@
 #include "camsteps/reach.hpp"
 #include "camsteps/records.hpp"
 
+#include <numbers>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -71,10 +72,13 @@ bool faces_its_axis(handle face, handle cylinder, handle point, vec3& inner_xyz)
     return radial_x * component(normal, "x") + radial_y * component(normal, "y") <= 0;
 }
 
-// A hole wall as the grouping finds it, and where its axis stands.
+// A hole wall as the grouping finds it, and where its axis stands;
+// `off_axis` when it lies near the setup's axis yet not along it within the
+// tool axis tolerance: no tool of this setup lies along it.
 struct found_wall {
     wall w;
     holes::group_key key;
+    bool off_axis = false;
 };
 
 // `at` is set as soon as the face's axis position is read: a fault after
@@ -89,6 +93,7 @@ std::optional<found_wall> hole_wall(handle face, size_t body, const setup_axes& 
     if (!equal(kind, kinds.cylinder)) return std::nullopt;
     const double alignment = to_double(cylinder.attr("axis").call_method("dotProduct", axes.setup_z));
     if (!camsteps::along_setup_axis(alignment)) return std::nullopt;
+    const bool off_axis = std::abs(alignment) < std::cos(camsteps::tool_axis_tolerance_deg * std::numbers::pi / 180.0);
     wall w;
     w.inner_point = face.attr("pointOnFace");
     if (!faces_its_axis(face, cylinder, w.inner_point, w.inner_xyz)) return std::nullopt;
@@ -111,7 +116,7 @@ std::optional<found_wall> hole_wall(handle face, size_t body, const setup_axes& 
     w.diameter_cm = holes::segment_diameter(to_double(cylinder.attr("radius")));
     w.cylinder = std::move(cylinder);
     w.body = body;
-    return found_wall{std::move(w), *at};
+    return found_wall{std::move(w), *at, off_axis};
 }
 
 // The faces at one axis position, and whether a face that may be one of
@@ -119,6 +124,7 @@ std::optional<found_wall> hole_wall(handle face, size_t body, const setup_axes& 
 struct hole_group {
     std::vector<wall> walls;
     bool unreadable = false;
+    bool off_axis = false;  // a wall of it lies a hair off the setup's axis
 };
 
 // The groups in the order their positions were first met.
@@ -188,7 +194,8 @@ hole_groups group_hole_walls(const std::vector<object>& bodies, const setup_axes
                 bool cone = false;
                 std::optional<found_wall> found = hole_wall(face, body, axes, kinds, at, cone);
                 if (cone) cones_in[body] = true;
-                if (found) groups.at(found->key).walls.push_back(std::move(found->w));
+                if (found && found->off_axis) groups.at(found->key).off_axis = true;
+                else if (found) groups.at(found->key).walls.push_back(std::move(found->w));
             }, [&](const python_error& fault) {
                 if (at) {
                     groups.at(*at).unreadable = true;
@@ -440,6 +447,9 @@ private:
 void add_records_of(hole_group& group, per_analysis& analysis, handle records) {
     const camsteps::run_notes& notes = analysis.notes;
     if (group.unreadable) return leave_out(notes, camsteps::hole_left_out::unreadable);
+    // Drilled along the setup's axis it would be cut off its own: 3+2 mode
+    // tilts the tool to it.
+    if (group.off_axis) return leave_out(notes, camsteps::hole_left_out::off_axis);
     hole_line line(std::move(group.walls), analysis.axes.frame(), analysis.kinds);
     line.set_bodies(analysis.bodies);
     bool top_opens = false;
