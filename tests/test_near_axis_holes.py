@@ -7,6 +7,7 @@ The setup-axis run tells the holes it cannot make along its axis."""
 import pytest
 from borvane_user import SHOP
 from cut_check import check_run
+from generated_parts import face_place
 from simhost import parts, tools
 
 COMPLETED = "Borvane completed: %d operation(s) created!"
@@ -39,7 +40,7 @@ def run(workshop, bodies, every_direction):
     if every_direction and shop.addin.hole_3x2 is None:
         pytest.skip("multi_axis is not built")
     shop.run("drilling", every_direction=every_direction)
-    work = list(shop.session.work(shop.doc))
+    work = list(shop.session.work(shop.doc, selected=face_place))
     found = check_run(work, [], [b.brep for b in bodies], [], UP)
     return shop, work, found
 
