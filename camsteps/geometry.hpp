@@ -38,6 +38,12 @@ vec3 without_part_along(const vec3& v, const vec3& unit_axis);
 inline constexpr double along_setup_axis_cos = 0.9999;
 inline bool along_setup_axis(double cos) { return std::abs(cos) >= along_setup_axis_cos; }
 
+// A hole this near the setup's axis (about 2.56 deg, the cosine 3+2 mode
+// merges directions within) and yet not along it within the tool axis
+// tolerance: 3+2 mode makes it in a direction of its own, or tells it from
+// below; the run along the axis tells it.
+inline constexpr double near_setup_axis_cos = 0.999;
+
 // A tool axis lies along a hole's axis within this many degrees: a drill
 // further off its hole cuts it oversize or breaks. The one tolerance of
 // "along" and "square to" wherever a tool axis is decided.

@@ -79,11 +79,12 @@ def test_holes_a_hair_apart_that_round_alike_are_two_directions(workshop):
     assert shop.texts == [COMPLETED % 6]
 
 
-def test_the_setup_axis_run_tells_a_hole_a_hair_off_its_axis(workshop):
-    """Along the setup's axis a hole 0.5 deg off Z was drilled along Z; it is
-    told now. Holes further off are no holes of the setup's axis, as ever."""
-    bodies = [tilted_block(4.0 * i, tilt) for i, tilt in enumerate((0.0, 0.5, 2.0))]
+def test_the_setup_axis_run_tells_the_holes_a_hair_off_its_axis(workshop):
+    """Along the setup's axis a hole 0.5 deg off Z was drilled along Z, one
+    2 deg off left untold; both are told now, as 3+2 mode makes them. A hole
+    3 deg off is no hole of the setup's axis, as in 3+2 it is a direction."""
+    bodies = [tilted_block(4.0 * i, tilt) for i, tilt in enumerate((0.0, 0.5, 2.0, 3.0))]
     shop, work, found = run(workshop, bodies, False)
     assert found == []
     assert list(shop.tree()) == ["Drilling"]
-    assert shop.texts == [COMPLETED % 2 + "\n1 hole tilted off the setup's axis was left out; 3+2 mode makes it."]
+    assert shop.texts == [COMPLETED % 2 + "\n2 holes tilted off the setup's axis were left out; 3+2 mode makes them."]
