@@ -3,7 +3,10 @@
 // made as in the run along the setup's axis, those entered from below only
 // when they open towards the tool as well; each tilted direction, numbered
 // from 1 in sorted order, gets folders of its own, named after its number
-// and label, filled by the per-direction builders.
+// and label, filled by the per-direction builders. The analysis hands over
+// the axis it read for each hole: the split and the directions hold to it,
+// so that every tool axis lies along each of its holes, not along a
+// rounded direction near them.
 #include "addin_calls.hpp"
 #include "classification.hpp"
 #include "folders.hpp"

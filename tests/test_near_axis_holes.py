@@ -5,7 +5,7 @@ directions of their own; the setup's axis serves only the holes along it.
 The setup-axis run tells the holes it cannot make along its axis."""
 
 import pytest
-from borvane_user import SHOP
+from borvane_user import SEARCH, SHOP
 from cut_check import check_run
 from generated_parts import face_place
 from simhost import parts, tools
@@ -88,3 +88,11 @@ def test_the_setup_axis_run_tells_the_holes_a_hair_off_its_axis(workshop):
     assert found == []
     assert list(shop.tree()) == ["Drilling"]
     assert shop.texts == [COMPLETED % 2 + "\n2 holes tilted off the setup's axis were left out; 3+2 mode makes them."]
+
+
+def test_hole_searcher_lists_the_hole_along_the_axis_and_tells_the_one_off_it(workshop):
+    bodies = [tilted_block(0.0, 0.0), tilted_block(4.0, 1.0)]
+    shop = workshop(models=[b.brep for b in bodies], library=LIBRARY)
+    assert shop.open(SEARCH).value("holeReport").split("\n") == [
+        "Setup1: 1 hole along the setup's axis", "1 \u00d7 Simple Hole \u23006.6 mm, no thread",
+        "1 hole tilted off the setup's axis was left out; 3+2 mode makes it."]
