@@ -22,6 +22,7 @@
 #include "camsteps/reading/reach.hpp"
 #include "camsteps/records/records.hpp"
 
+#include <numbers>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -71,10 +72,25 @@ bool faces_its_axis(handle face, handle cylinder, handle point, vec3& inner_xyz)
     return radial_x * component(normal, "x") + radial_y * component(normal, "y") <= 0;
 }
 
-// A hole wall as the grouping finds it, and where its axis stands.
+// The same across the cylinder's own axis, for a wall a hair off the
+// setup's: there the part of the radius along the setup's axis counts too.
+bool faces_its_tilted_axis(handle face, handle cylinder, handle point, vec3& inner_xyz) {
+    const vec3 at = camsteps::xyz_of(point);
+    const vec3 axis = camsteps::normalized(camsteps::xyz_of(cylinder.attr("axis")));
+    const vec3 radial = camsteps::without_part_along(camsteps::minus(at, camsteps::xyz_of(cylinder.attr("origin"))), axis);
+    const vec3 across = camsteps::without_part_along(camsteps::xyz_of(normal_at(face, point)), axis);
+    inner_xyz[0] = at[0];
+    inner_xyz[1] = at[1];
+    return camsteps::dot(radial, across) <= 0;
+}
+
+// A hole wall as the grouping finds it, and where its axis stands;
+// `off_axis` when it lies near the setup's axis yet not along it within the
+// tool axis tolerance: no tool of this setup lies along it.
 struct found_wall {
     wall w;
     holes::group_key key;
+    bool off_axis = false;
 };
 
 // `at` is set as soon as the face's axis position is read: a fault after
@@ -88,10 +104,14 @@ std::optional<found_wall> hole_wall(handle face, size_t body, const setup_axes& 
     cone = equal(kind, kinds.cone);
     if (!equal(kind, kinds.cylinder)) return std::nullopt;
     const double alignment = to_double(cylinder.attr("axis").call_method("dotProduct", axes.setup_z));
-    if (!camsteps::along_setup_axis(alignment)) return std::nullopt;
+    if (!(std::abs(alignment) > camsteps::near_setup_axis_cos)) return std::nullopt;
+    const bool off_axis = !camsteps::along_setup_axis(alignment) ||
+                          std::abs(alignment) < std::cos(camsteps::tool_axis_tolerance_deg * std::numbers::pi / 180.0);
     wall w;
     w.inner_point = face.attr("pointOnFace");
-    if (!faces_its_axis(face, cylinder, w.inner_point, w.inner_xyz)) return std::nullopt;
+    if (!(off_axis ? faces_its_tilted_axis(face, cylinder, w.inner_point, w.inner_xyz)
+                   : faces_its_axis(face, cylinder, w.inner_point, w.inner_xyz)))
+        return std::nullopt;
     // The face's edges up to its first full circle, which places it; the
     // others are read only where a question needs them.
     w.edges = face.attr("edges");
@@ -111,7 +131,7 @@ std::optional<found_wall> hole_wall(handle face, size_t body, const setup_axes& 
     w.diameter_cm = holes::segment_diameter(to_double(cylinder.attr("radius")));
     w.cylinder = std::move(cylinder);
     w.body = body;
-    return found_wall{std::move(w), *at};
+    return found_wall{std::move(w), *at, off_axis};
 }
 
 // The faces at one axis position, and whether a face that may be one of
@@ -119,6 +139,7 @@ std::optional<found_wall> hole_wall(handle face, size_t body, const setup_axes& 
 struct hole_group {
     std::vector<wall> walls;
     bool unreadable = false;
+    bool off_axis = false;  // a wall of it lies a hair off the setup's axis
 };
 
 // The groups in the order their positions were first met.
@@ -188,7 +209,11 @@ hole_groups group_hole_walls(const std::vector<object>& bodies, const setup_axes
                 bool cone = false;
                 std::optional<found_wall> found = hole_wall(face, body, axes, kinds, at, cone);
                 if (cone) cones_in[body] = true;
-                if (found) groups.at(found->key).walls.push_back(std::move(found->w));
+                if (found) {
+                    hole_group& group = groups.at(found->key);
+                    group.off_axis = group.off_axis || found->off_axis;
+                    group.walls.push_back(std::move(found->w));
+                }
             }, [&](const python_error& fault) {
                 if (at) {
                     groups.at(*at).unreadable = true;
@@ -452,6 +477,9 @@ void add_records_of(hole_group& group, per_analysis& analysis, handle records) {
         }))
         return leave_out(notes, camsteps::hole_left_out::unreadable);
     if (!top_opens && !bottom_opens) return;
+    // Drilled along the setup's axis it would be cut off its own: 3+2 mode
+    // tilts the tool to it. One that opens only from below is told so.
+    if (group.off_axis && top_opens) return leave_out(notes, camsteps::hole_left_out::off_axis);
     // A clamp may stand over it: no tool goes in on an untested line.
     if (!line.cast(analysis.rays)) return leave_out(notes, camsteps::hole_left_out::unchecked);
     std::vector<camsteps::hole_walls> holes;

@@ -3,7 +3,10 @@
 // made as in the run along the setup's axis, those entered from below only
 // when they open towards the tool as well; each tilted direction, numbered
 // from 1 in sorted order, gets folders of its own, named after its number
-// and label, filled by the per-direction builders.
+// and label, filled by the per-direction builders. The analysis hands over
+// the axis it read for each hole: the split and the directions hold to it,
+// so that every tool axis lies along each of its holes, not along a
+// rounded direction near them.
 #include "addin_calls.hpp"
 #include "classification.hpp"
 #include "folders.hpp"
@@ -11,11 +14,14 @@
 #include "run.hpp"
 #include "run_steps.hpp"
 
+#include "camsteps/geometry.hpp"
+#include "camsteps/records.hpp"
 #include "multi_axis/signatures.hpp"
 
 #include <algorithm>
 #include <array>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -92,14 +98,58 @@ struct direction_group {
     object holes;
 };
 
+using hole_axes = std::unordered_map<const void*, camsteps::vec3>;
+
+// The axis the analysis read for each of its records, by the record.
+hole_axes axes_by_record(handle axes) {
+    hole_axes by_record;
+    for (const object& pair : iterate(axes)) {
+        const auto [record, axis] = unpack<2>(pair);
+        const auto [x, y, z] = unpack<3>(axis);
+        by_record[record.ptr()] = {to_double(x), to_double(y), to_double(z)};
+    }
+    return by_record;
+}
+
+// The holes of one direction key parted by the axis each was read on: the
+// key is a rounded direction, and holes a hair apart may round alike.
+// Each part is a direction of its own, named by its first hole's direction;
+// a hole whose axis was not read goes by its rounded direction.
+void part_by_axis(handle direction, handle holes, const hole_axes& axes, std::vector<direction_group>& groups) {
+    std::vector<object> members;
+    std::vector<camsteps::vec3> along;
+    for (const object& hole : iterate(holes)) {
+        const auto known = axes.find(hole.ptr());
+        if (known != axes.end()) {
+            along.push_back(known->second);
+        } else {
+            const auto [x, y, z] = unpack<3>(camsteps::hole_record(hole).entry_direction());
+            along.push_back({to_double(x), to_double(y), to_double(z)});
+        }
+        members.push_back(hole);
+    }
+    const std::vector<size_t> part_of = camsteps::axis_groups(along);
+    const size_t first_group = groups.size();
+    for (size_t i = 0; i < members.size(); ++i) {
+        const size_t part = first_group + part_of[i];
+        if (part == groups.size()) {
+            // The key names its first hole; a later part, its own first.
+            object named = i == 0 ? borrow(direction) : camsteps::hole_record(members[i]).entry_direction();
+            const auto [x, y, z] = unpack<3>(named);
+            groups.push_back({{to_double(x), to_double(y), to_double(z)}, std::move(named), new_list()});
+        }
+        append(groups[part].holes, members[i]);
+    }
+}
+
 // The directions in the order the interpreter's sorted() gives their
-// tuples: element by element, smallest first.
-std::vector<direction_group> sorted_directions(handle tilted_directions) {
+// tuples: element by element, smallest first; parts of one key in the
+// order they were met.
+std::vector<direction_group> sorted_directions(handle tilted_directions, const hole_axes& axes) {
     std::vector<direction_group> groups;
     for (const object& item : iterate(tilted_directions.call_method("items"))) {
         auto [direction, holes] = unpack<2>(item);
-        const auto [x, y, z] = unpack<3>(direction);
-        groups.push_back({{to_double(x), to_double(y), to_double(z)}, direction, holes});
+        part_by_axis(direction, holes, axes, groups);
     }
     std::stable_sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
     return groups;
@@ -183,17 +233,21 @@ run_result run_in_every_direction(handle module, const run_parameters& run) {
     // a hole needs it: None stands for it.
     object threads = borrow(none());
     guard(catches::ordinary_errors, [&] { threads = addin.get_thread_db(); }, [](const python_error&) {});
+    // The axis of each hole as read: its rounded direction only nears it,
+    // and every tool axis must lie along its holes.
+    const object axes = new_list();
     const object holes = call_by_keyword(
         hole_3x2.attr(multi_axis::analyze_sig.name),
         {{param::setup, run.setup}, {param::models, context.models()}, {param::setup_z_axis, context.setup_z_axis()},
          {param::model_to_wcs, context.model_to_wcs()}, {param::ui, context.ui()},
-         {param::thread_ranges, threads}, {param::obstacles, obstacles}, {param::notes, run.notes}});
+         {param::thread_ranges, threads}, {param::obstacles, obstacles}, {param::notes, run.notes},
+         {param::axes, axes}});
     if (!holes.truthy()) {
         show(run.ui, "No accessible holes found (3+2 mode)." + report_text(module, run));
         return {};
     }
     const auto [wcs_holes, tilted_directions] =
-        unpack<2>(hole_3x2.attr("split_by_direction")(holes, context.setup_z_axis()));
+        unpack<2>(hole_3x2.attr("split_by_direction")(holes, context.setup_z_axis(), axes));
     const object from_top = reachable_from_top(context, wcs_holes, run.notes);
     collected_operations created(run.notes);
     chamfer_tool chamfer(run);
@@ -204,7 +258,7 @@ run_result run_in_every_direction(handle module, const run_parameters& run) {
         direction_builders build(hole_3x2, run, context, all_bodies);
         if (run.do_chamfer) chamfer.get();  // looked up before the first direction
         size_t number = 0;
-        for (const direction_group& group : sorted_directions(tilted_directions))
+        for (const direction_group& group : sorted_directions(tilted_directions, axes_by_record(axes)))
             build_direction(addin, run, hole_3x2, build, group, ++number, chamfer, created, look_over);
     }
     tell_after_building(run, look_over);

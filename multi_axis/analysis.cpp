@@ -28,8 +28,8 @@ using camsteps::side_fate;
 class hole_reader {
 public:
     hole_reader(handle module, const registry& r, handle thread_ranges, const vec3& setup_z,
-                const camsteps::run_notes& notes)
-        : module_(module), r_(r), thread_ranges_(thread_ranges), setup_z_(setup_z), notes_(notes) {}
+                const camsteps::run_notes& notes, handle axes)
+        : module_(module), r_(r), thread_ranges_(thread_ranges), setup_z_(setup_z), notes_(notes), axes_(axes) {}
 
     // Appends the records of the hole to `records`: none when it is left
     // out, two when it goes on past a groove and each end makes a side.
@@ -128,17 +128,20 @@ private:
         const std::optional<camsteps::thread_match> thread =
             camsteps::match_thread(thread_ranges_, s.walk.diameters_cm.back() * 10.0);
         const object direction = tuple_of_vec(s.entry.direction);
+        // Out of the mouth, as read: the rounded direction only nears it.
+        const vec3 out = s.end > 0 ? line.frame().unit : camsteps::opposite(line.frame().unit);
         object made;
         // What the builders are told is read with the hole: a hole whose
         // floor or further faces could not be read is not made in part.
         if (!camsteps::read_whole([&] {
-                camsteps::tell_of_hole(notes_, line, hole, s.walk, s.end, faces, place_of(s.entry.direction));
+                camsteps::tell_of_hole(notes_, line, hole, s.walk, s.end, faces, place_of(s.entry.direction, out));
                 made = write_record_with_entry(s, faces, thread, direction, axis_face(line, hole, s),
                                                stops_at_groove);
             })) {
             notes_.add(camsteps::left_out{camsteps::hole_left_out::unreadable});
             return camsteps::reach::untested;
         }
+        if (!axes_.is_none()) append(axes_, tuple_of(made, tuple_of_vec(out)));
         record = std::move(made);
         return found;
     }
@@ -179,14 +182,16 @@ private:
         notes_.add(camsteps::groove{uncut->groove_cm, uncut->below_cm, list_of(made)});
     }
 
-    // Where the report names a hole entered this way: a tilted direction as
-    // the builders name it, nothing along the setup's axis; none from below
-    // the setup, which the run leaves for the part turned over.
-    std::optional<std::string> place_of(const vec3& direction) const {
+    // Where the report names a hole entered this way (`out`, as read): a
+    // tilted direction as the builders name it, nothing along the setup's
+    // axis; none from below the setup, which the run leaves for the part
+    // turned over. As the split decides it: a hole a hair off the setup's
+    // axis is made in a direction of its own.
+    std::optional<std::string> place_of(const vec3& direction, const vec3& out) const {
         const double along = dot(direction, setup_z_);
-        if (std::abs(along) <= axis_merge_threshold(module_)) return " for direction " + axis_label(direction);
-        if (along < 0) return std::nullopt;
-        return std::string();
+        if (std::abs(along) > axis_merge_threshold(module_) && along < 0) return std::nullopt;
+        if (lies_along(out, setup_z_)) return std::string();
+        return " for direction " + axis_label(direction);
     }
 
     // What blocks or closes a side of a hole.
@@ -234,6 +239,7 @@ private:
     handle thread_ranges_;
     const vec3& setup_z_;
     const camsteps::run_notes& notes_;
+    handle axes_;
 };
 
 // The setup's z axis, of unit length. A hole along it is entered at its
@@ -248,7 +254,7 @@ void leave_out(size_t holes, camsteps::hole_left_out why, const camsteps::run_no
 }
 
 object analyze(handle module, handle models, handle setup_z_axis, handle thread_ranges, handle obstacles,
-               handle notes_list) {
+               handle notes_list, handle axes) {
     const host_types types(module);
     unread faults;
     registry r = read_walls(module, models, types, faults);
@@ -259,7 +265,7 @@ object analyze(handle module, handle models, handle setup_z_axis, handle thread_
     const camsteps::host_kinds kinds(adsk);
     camsteps::line_rays rays(adsk, models, obstacles);
     const vec3 setup_z = setup_axis_of(setup_z_axis);
-    hole_reader reader(module, r, thread_ranges, setup_z, notes);
+    hole_reader reader(module, r, thread_ranges, setup_z, notes, axes);
     object records = new_list();
     for (const std::vector<size_t>& walls : walls_on_lines(r)) {
         if (faults.holds(walls, r)) continue;
@@ -288,13 +294,13 @@ object analyze(handle module, handle models, handle setup_z_axis, handle thread_
 
 }  // namespace
 
-object analyze_all_holes_3x2(handle module, const arguments<8>& args) {
-    const auto [setup, models, setup_z_axis, modelToWcsTransform, ui, thread_ranges, obstacles, notes] = args;
+object analyze_all_holes_3x2(handle module, const arguments<9>& args) {
+    const auto [setup, models, setup_z_axis, modelToWcsTransform, ui, thread_ranges, obstacles, notes, axes] = args;
     object result = borrow(none());
     std::string unusable_table;
     guard(catches::everything, [&] {
         try {
-            result = analyze(module, models, setup_z_axis, thread_ranges, obstacles, notes);
+            result = analyze(module, models, setup_z_axis, thread_ranges, obstacles, notes, axes);
         } catch (const camsteps::unusable_thread_table& table) {
             unusable_table = table.what();
         }

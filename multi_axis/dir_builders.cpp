@@ -98,15 +98,23 @@ public:
     // face when that is a plane square to it, else by such a plane of the
     // bodies. Without one the direction's operations are left out, told
     // once: a cone or a round chosen as the Z axis tilts the tool off the
-    // hole, as far as its normal turns. A hole face that cannot be read
-    // fails the builder.
+    // hole, as far as its normal turns. The setup's own axis serves only a
+    // hole along it within the tool axis tolerance: a direction that merely
+    // rounds near it is a hole a hair off it, tilted like any other. A hole
+    // face that cannot be read fails the builder.
     bool begin(handle holes) override {
-        tilted_ = !along_setup_axis(module_, direction_.entry_direction, direction_.setup_z_axis);
-        if (!tilted_) return true;
+        const bool near_setup_axis = along_setup_axis(module_, direction_.entry_direction, direction_.setup_z_axis);
+        if (near_setup_axis && length(holes) == 0) return true;
+        tilted_ = true;
         const camsteps::hole_record first(get_index(holes, 0));
         const vec3 direction = items_of(direction_.entry_direction);
         const vec3 hole_axis = normalized(xyz_of(get_index(first.all_faces(), 0).attr("geometry").attr("axis")));
         const vec3 out = dot(hole_axis, direction) < 0 ? camsteps::opposite(hole_axis) : hole_axis;
+        if (near_setup_axis) {
+            const vec3 setup_z = xyz_of(direction_.setup_z_axis);
+            tilted_ = !lies_along(out, setup_z) && !lies_along(out, camsteps::opposite(setup_z));
+            if (!tilted_) return true;
+        }
         // The direction names its first hole's axis: a record that says
         // otherwise gives no axis to trust.
         if (lies_along(out, direction, rounded_direction_tolerance_deg))

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace multi_axis {
 
@@ -81,25 +80,35 @@ std::string report_type(size_t segments, const std::optional<std::string>& desig
     return text;
 }
 
-split_plan plan_split(const std::vector<vec3>& entries, const vec3& setup_axis, double threshold) {
+split_plan plan_split(const std::vector<vec3>& entries, const vec3& setup_axis, double threshold,
+                      const std::vector<std::optional<vec3>>& exact) {
     const vec3 sz = rounded(setup_axis, 3);
+    const auto exact_of = [&](size_t hole) { return hole < exact.size() ? exact[hole] : std::nullopt; };
     split_plan plan;
     plan.group_of.reserve(entries.size());
     for (size_t hole = 0; hole < entries.size(); ++hole) {
         const vec3& entry = entries[hole];
-        if (std::abs(dot(entry, sz)) > threshold) {
+        const std::optional<vec3> axis = exact_of(hole);
+        const double along = dot(entry, sz);
+        const bool on_setup_axis =
+            axis ? lies_along(*axis, setup_axis) || (std::abs(along) > threshold && along < 0)
+                 : std::abs(along) > threshold;
+        if (on_setup_axis) {
             plan.group_of.push_back(split_plan::along_setup_axis);
             continue;
         }
-        // The first key in creation order within the threshold; failing
-        // that, a key equal to this direction (a short, non-unit direction
-        // misses its own key's threshold, yet a dictionary keeps one entry
-        // per key).
+        // The first key in creation order within the threshold (along the
+        // first hole's axis, when both are known); failing that, a key
+        // equal to this direction (a short, non-unit direction misses its
+        // own key's threshold, and a hole a hair off a group's axis may
+        // round to its key, yet a dictionary keeps one entry per key).
         size_t match = split_plan::along_setup_axis;
         size_t equal_key = split_plan::along_setup_axis;
         for (size_t group = 0; group < plan.first_hole.size(); ++group) {
-            const vec3& key = entries[plan.first_hole[group]];
-            if (dot(entry, key) > threshold) {
+            const size_t first = plan.first_hole[group];
+            const vec3& key = entries[first];
+            const std::optional<vec3> first_axis = exact_of(first);
+            if (axis && first_axis ? lies_along(*axis, *first_axis) : dot(entry, key) > threshold) {
                 match = group;
                 break;
             }
@@ -113,12 +122,6 @@ split_plan plan_split(const std::vector<vec3>& entries, const vec3& setup_axis, 
         plan.group_of.push_back(match);
     }
     return plan;
-}
-
-bool lies_along(const vec3& v, const vec3& w, double tolerance_deg) {
-    const double lengths = length(v) * length(w);
-    if (!(lengths > 0)) return false;
-    return dot(v, w) / lengths >= std::cos(tolerance_deg * std::numbers::pi / 180.0);
 }
 
 }  // namespace multi_axis

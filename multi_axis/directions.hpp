@@ -47,11 +47,8 @@ vec3 entry_direction(const vec3& axis, bool along_axis);
 // decimals each, a component that reads as zero without its sign.
 std::string axis_label(const vec3& direction);
 
-// A tool axis lies along a hole's axis within this many degrees.
-inline constexpr double tool_axis_tolerance_deg = 0.01;
-// Whether `v` points the way `w` does within `tolerance_deg`; false when
-// either has no length.
-bool lies_along(const vec3& v, const vec3& w, double tolerance_deg = tool_axis_tolerance_deg);
+using camsteps::tool_axis_tolerance_deg;
+using camsteps::lies_along;
 
 // The same direction for both senses of an axis (4 decimals).
 vec3 canonical_axis(const vec3& v);
@@ -76,6 +73,14 @@ std::string report_type(size_t segments, const std::optional<std::string>& desig
 // Where the split puts each hole: along the setup's axis, or into a group
 // whose key is the direction of its first hole. Groups are numbered in the
 // order they were created; a hole is compared with the group keys only.
+// Where the holes' exact axes are known (`exact`, per hole, pointing out of
+// the mouth), the rounded directions and the merge threshold decide
+// nothing a tool axis depends on: a hole goes to the setup's axis only when
+// it lies along it within the tool axis tolerance, entered from above, or
+// when it is entered from below (the run tells it; no tool of this setup
+// reaches it); a group takes only holes along its first hole's axis, or,
+// as a dictionary keeps one entry per key, one whose direction rounds to
+// its key (the run parts those again).
 struct split_plan {
     static constexpr size_t along_setup_axis = std::numeric_limits<size_t>::max();
     std::vector<size_t> group_of;     // per hole: a group number or along_setup_axis
@@ -85,6 +90,7 @@ struct split_plan {
 // Linear in the holes for a bounded number of directions: each hole is
 // compared with every group key, so H holes in G directions cost H x G dot
 // products.
-split_plan plan_split(const std::vector<vec3>& entries, const vec3& setup_axis, double threshold);
+split_plan plan_split(const std::vector<vec3>& entries, const vec3& setup_axis, double threshold,
+                      const std::vector<std::optional<vec3>>& exact = {});
 
 }  // namespace multi_axis

@@ -33,7 +33,6 @@ constexpr signature<4> accessible_sig{
     "_is_hole_accessible_3x2", {"top_center_pt", "entry_direction_tuple", "models", "obstacles"}, 3};
 constexpr signature<2> entry_sig{"_find_entry_direction", {"top_segment_face", "cyl_geom"}, 2};
 constexpr signature<1> bodies_sig{"get_all_bodies_from_models", {"models"}, 1};
-constexpr signature<2> split_sig{"split_by_direction", {"all_holes", "setup_z_axis"}, 2};
 constexpr signature<1> heights_sig{"_apply_heights_from_settings", {"op"}, 1};
 
 method_def methods[] = {

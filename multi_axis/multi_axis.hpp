@@ -114,8 +114,8 @@ object dot_point_vec(handle module, const arguments<2>& args);
 object is_hole_accessible(handle module, const arguments<4>& args);
 object find_entry_direction(handle module, const arguments<2>& args);
 object get_all_bodies_from_models(handle module, const arguments<1>& args);
-object analyze_all_holes_3x2(handle module, const arguments<8>& args);
-object split_by_direction(handle module, const arguments<2>& args);
+object analyze_all_holes_3x2(handle module, const arguments<9>& args);
+object split_by_direction(handle module, const arguments<3>& args);
 object apply_heights_from_settings(handle module, const arguments<1>& args);
 
 }  // namespace multi_axis

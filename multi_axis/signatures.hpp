@@ -20,6 +20,9 @@ inline constexpr const char* ui = "ui";
 inline constexpr const char* thread_ranges = "thread_ranges";
 inline constexpr const char* obstacles = "obstacles";
 inline constexpr const char* notes = "notes";  // the run's list of what it leaves undone
+// (record, (x, y, z)) per hole record: the hole's axis as read, pointing out
+// of the mouth it is entered from, which its rounded direction only nears
+inline constexpr const char* axes = "axes";
 // the builders' holes, one name per family
 inline constexpr const char* normal_holes = "normal_holes";
 inline constexpr const char* tapped_holes = "tapped_holes";
@@ -44,11 +47,13 @@ inline constexpr const char* stepover_ceiling = "stepover_ceiling";
 inline constexpr const char* spot_drill_tool = "spot_drill_tool";
 }  // namespace param
 
-inline constexpr pyglue::signature<8> analyze_sig{
+inline constexpr pyglue::signature<9> analyze_sig{
     "analyze_all_holes_3x2",
     {param::setup, param::models, param::setup_z_axis, param::model_to_wcs, param::ui, param::thread_ranges,
-     param::obstacles, param::notes},
+     param::obstacles, param::notes, param::axes},
     6};
+inline constexpr pyglue::signature<3> split_sig{"split_by_direction", {"all_holes", param::setup_z_axis, param::axes},
+                                                2};
 
 // The builders that drill, core-drill, tap and thread-mill with a tool of
 // the library's drill choice: their holes first, then what each one takes.

@@ -17,7 +17,9 @@ from dataclasses import dataclass
 TILTED_FOLDER = re.compile(r" Dir\.\d+ \[")
 # What a tilted direction's builders add where the report names their work
 # ("⌀6.60mm blind hole for direction -Y drilled short of its floor: ...").
-TILTED_LINE = re.compile(r" for direction ")
+# A line about holes 3+2 makes in a direction of their own: named by it, or
+# told by the run along the axis as tilted off it.
+TILTED_LINE = re.compile(r" for direction | tilted off the setup's axis ")
 MACHINED = ("holeFaces", "circularFaces")
 # Which face of a direction gives the tool its axis is the builder's
 # choice: the axis itself (WorkInfo.tool_axis) is compared instead.

@@ -11,13 +11,15 @@ one line parted by material, the lower one grooved; through holes over a
 gap, above solid material, a narrower or a blind hole; blocks with stepped
 holes of three walls and blind holes with drawn points, countersinks or
 rounds on their sides; a wedge with holes in its bevel; clamps placed in
-the design as parts of it.
+the design as parts of it. A few (`TILT_SHARE`) make a block whose top
+falls 0.5 to 3 deg, with holes square to that slope.
 
 `build(recipe, placed)` makes the same geometry as bodies of the root
 (`placed=False`) or as bodies of a component placed by occurrences
 (`placed=True`): moved, turned (244 deg, 90 deg...), upside down, placed
 twice, or inside a sub-assembly. Lengths are cm, as the host's."""
 
+import math
 import random
 from dataclasses import dataclass, field
 
@@ -141,13 +143,28 @@ class Role:
 
 # ------------------------------------------------------------------ generation
 
+# How a placed part is turned about Z, now and then.
+TURNS_DEG = (90.0, 180.0, 244.0, 30.0)
+
 # The share of seeds that make a part of the wider families; the others
 # make the part they always made.
 WIDE_SHARE = 0.4
+# The share of seeds, taken before the others, that make a block whose top
+# falls a few degrees: holes a hair off the setup's Z.
+TILT_SHARE = 0.05
 
 
 def recipe(seed):
     """The part of `seed`: always the same for the same seed."""
+    tilt = random.Random("tilt %d" % seed)
+    if tilt.random() < TILT_SHARE:
+        # Quarter turns alone: a hole a hair off an axis, turned 244 deg,
+        # stands where the root and the placed build round its rims apart.
+        # No clamps: one over a tilted hole is told as blocked in 3+2 and as
+        # off the axis along it, which the modes check cannot pair. Never
+        # upside down: a part whose holes all open from below is a
+        # difference the modes check declares, not this family's.
+        return _placed_recipe(seed, tilt, _tilt(tilt), turns=(90.0, 180.0), clamp_share=0.0, flips=False)
     wide = random.Random("wide %d" % seed)
     if wide.random() < WIDE_SHARE:
         return _wide_recipe(seed, wide)
@@ -170,14 +187,18 @@ def recipe(seed):
 def _wide_recipe(seed, rng):
     shape = rng.choice(("parted", "gap", "gap", "sides", "sides", "wedge"))
     bodies = {"parted": _parted, "gap": _gap, "sides": _sides, "wedge": _wedge}[shape](rng)
-    copies = (_moves(rng),)
+    return _placed_recipe(seed, rng, bodies)
+
+
+def _placed_recipe(seed, rng, bodies, turns=TURNS_DEG, clamp_share=0.3, flips=True):
+    copies = (_moves(rng, turns, flips),)
     if rng.random() < 0.15:
-        copies += (_moves(rng) + (("move", 0.0, 40.0, 0.0),),)
+        copies += (_moves(rng, turns, flips) + (("move", 0.0, 40.0, 0.0),),)
     nesting = rng.choice(("part", "part", "nested", "sub-assembly") + (("split",) if len(bodies) > 1 else ()))
-    inner = _moves(rng) if nesting in ("nested", "sub-assembly") else ()
+    inner = _moves(rng, turns, flips) if nesting in ("nested", "sub-assembly") else ()
     outside = [(b, h) for b, body in enumerate(bodies) for h, hole in enumerate(body.holes)
                if _outside(bodies, b, hole)]
-    clamps = tuple(rng.sample(outside, 1)) if outside and rng.random() < 0.3 else ()
+    clamps = tuple(rng.sample(outside, 1)) if outside and rng.random() < clamp_share else ()
     setup_axis = "x" if rng.random() < 0.1 else "z"
     return Recipe(seed, tuple(bodies), copies, nesting, inner, clamps, rng.choice(HOST_ORDERS), setup_axis,
                   clamps_placed=bool(clamps) and rng.random() < 0.5)
@@ -298,6 +319,29 @@ def _wedge(rng):
     return [BodySpec("Wedge", "wedge", (x0, 0, 0, x1, DEPTH_Y, z1) + bevel, tuple(holes))]
 
 
+# How far a tilted block's slope falls (deg), and how long it is (cm).
+TILTS_DEG = (0.5, 1.0, 2.0, 3.0)
+SLOPE_CM = 6.0
+
+
+def _tilt(rng):
+    """A block whose top falls 0.5 to 3 deg over its last 6 cm: blind holes
+    square to that slope lie as far off the setup's Z (no face below is
+    parallel for a through one); now and then one in the flat rest of the
+    top lies along it."""
+    fall = round(SLOPE_CM * math.tan(math.radians(rng.choice(TILTS_DEG))), 6)
+    x1, z1 = 8.0, 3.0
+    mid_x, mid_z = x1 - SLOPE_CM / 2.0, z1 - fall / 2.0
+    holes = []
+    for y in rng.sample(ROWS, rng.randint(1, 2)):
+        holes.append(HoleSpec("bevel", (mid_x, y, mid_z), ((rng.choice(BLIND_SIZES), 1.0),),
+                              rng.choice(("flat", "cone")), kind="tilted blind"))
+    if rng.random() < 0.5:
+        holes.append(HoleSpec("top", (1.0, rng.choice(ROWS), z1), ((rng.choice(BLIND_SIZES), 1.0),), "flat",
+                              kind="beside the tilt"))
+    return [BodySpec("Block", "wedge", (0, 0, 0, x1, DEPTH_Y, z1, SLOPE_CM, fall), tuple(holes))]
+
+
 def _outside(bodies, b, hole):
     """Whether a hole's mouth lies on the part's outside, above or below
     it all, where a clamp may stand over it without meeting the part."""
@@ -306,12 +350,12 @@ def _outside(bodies, b, hole):
     return hole.face == "bottom" and b == 0
 
 
-def _moves(rng):
+def _moves(rng, turns=TURNS_DEG, flips=True):
     moves = []
-    if rng.random() < 0.2:
+    if rng.random() < 0.2 and flips:
         moves.append(("turn", 180.0, (1.0, 0.0, 0.0)))          # upside down
     if rng.random() < 0.5:
-        moves.append(("turn", rng.choice((90.0, 180.0, 244.0, 30.0)), (0.0, 0.0, 1.0)))
+        moves.append(("turn", rng.choice(turns), (0.0, 0.0, 1.0)))
     if rng.random() < 0.7:
         moves.append(("move", rng.choice((0.0, 4.0, 30.0)), rng.choice((0.0, -3.0, 7.5)),
                       rng.choice((0.0, -10.0, 2.5))))

@@ -271,7 +271,33 @@ def test_split_raises_on_records_without_a_direction(ma, holes, error):
 def test_signatures_as_the_workflow_calls_them(ma):
     import inspect
     assert str(inspect.signature(ma.analyze_all_holes_3x2)) == \
-        "(setup, models, setup_z_axis, modelToWcsTransform, ui, thread_ranges, obstacles=None, notes=None)"
+        "(setup, models, setup_z_axis, modelToWcsTransform, ui, thread_ranges, obstacles=None, notes=None, axes=None)"
+    assert str(inspect.signature(ma.split_by_direction)) == "(all_holes, setup_z_axis, axes=None)"
     assert str(inspect.signature(ma._is_hole_accessible_3x2)) == \
         "(top_center_pt, entry_direction_tuple, models, obstacles=None)"
     assert str(inspect.signature(ma.axes_are_same)) == "(a1, a2, threshold=None)"
+
+
+def test_split_holds_to_the_axes_the_analysis_read(ma):
+    """Given each hole's axis as read, a hole goes to the setup's axis only
+    within 0.01 deg of it (or entered from below, which the run tells), and
+    a group takes only holes along its first one; holes that round alike
+    yet lie apart share their key, for the run to part."""
+    def turned(deg, about, base=(0.0, 0.0, 1.0)):
+        c, s = math.cos(math.radians(deg)), math.sin(math.radians(deg))
+        x, y, z = base
+        return (x, c * y - s * z, s * y + c * z) if about == "x" else (c * x + s * z, y, -s * x + c * z)
+
+    exact = [turned(0.005, "x"), turned(0.02, "x"), turned(0.02, "y"), turned(0.5, "x"), turned(1.0, "x"),
+             turned(1.0, "x", (0.0, 0.0, -1.0)), (0.6, 0.0, 0.8), turned(1.0, "y", (0.6, 0.0, 0.8)),
+             turned(0.001, "y", (0.6, 0.0, 0.8))]
+    holes = [{"entry_direction": tuple(round(c, 3) + 0.0 for c in e), "n": i} for i, e in enumerate(exact)]
+    wcs, tilted = ma.split_by_direction(holes, v(0, 0, 1), [(h, e) for h, e in zip(holes, exact)])
+    assert [h["n"] for h in wcs] == [0, 5]
+    assert [(k, [h["n"] for h in g]) for k, g in tilted.items()] == [
+        ((0.0, 0.0, 1.0), [1, 2]), ((0.0, -0.009, 1.0), [3]), ((0.0, -0.017, 1.0), [4]),
+        ((0.6, 0.0, 0.8), [6, 8]), ((0.614, 0.0, 0.789), [7])]
+    # without them, the rounded directions and the merge threshold decide
+    wcs, tilted = ma.split_by_direction(holes, v(0, 0, 1))
+    assert [h["n"] for h in wcs] == [0, 1, 2, 3, 4, 5]
+    assert [[h["n"] for h in g] for g in tilted.values()] == [[6, 7, 8]]

@@ -90,12 +90,26 @@ def test_entered_from_below_is_found_from_the_other_side(session, addin, doc, pl
     assert record["actual_diameters_cm"] == [0.6]
 
 
-@pytest.mark.parametrize("z_component, found", [(0.9999, True), (0.99989, False)])
-def test_axis_threshold(session, addin, doc, plate, z_component, found):
+# Within 0.999 (about 2.56 deg) a hole lies near the setup's axis, yet only
+# within 0.01 deg does a tool along that axis lie along it: a hole between
+# is told, not drilled off its axis (as 3+2 mode makes it in a direction of
+# its own); one further off is no hole of this setup's axis.
+@pytest.mark.parametrize("z_component, found, told", [
+    (1.0, True, []),
+    (math.cos(math.radians(0.009)), True, []),
+    (math.cos(math.radians(0.011)), False, [("left_out", "off_axis")]),
+    (0.9999, False, [("left_out", "off_axis")]),
+    (0.99989, False, [("left_out", "off_axis")]),
+    (0.99901, False, [("left_out", "off_axis")]),
+    (0.999, False, []),
+])
+def test_axis_threshold(session, addin, doc, plate, z_component, found, told):
     _, body = plate
     body.hole(at=(2, 2), face="top", segments=[(0.8, None)])
     z = (math.sqrt(1 - z_component ** 2), 0.0, z_component)
-    assert (analyse(addin, [body.brep], z=z) is not None) == found
+    notes = []
+    assert (analyse(addin, [body.brep], z=z, notes=notes) is not None) == found
+    assert notes == told
 
 
 @pytest.mark.parametrize("segments, kept, kind", [

@@ -1,5 +1,7 @@
 #include "camsteps/reading/geometry.hpp"
 
+#include <numbers>
+
 namespace camsteps {
 
 double length(const vec3& v) { return std::sqrt(dot(v, v)); }
@@ -7,6 +9,25 @@ double length(const vec3& v) { return std::sqrt(dot(v, v)); }
 vec3 normalized(const vec3& v) {
     const double n = length(v);
     return n == 0.0 ? v : vec3{v[0] / n, v[1] / n, v[2] / n};
+}
+
+bool lies_along(const vec3& v, const vec3& w, double tolerance_deg) {
+    const double lengths = length(v) * length(w);
+    if (!(lengths > 0)) return false;
+    return dot(v, w) / lengths >= std::cos(tolerance_deg * std::numbers::pi / 180.0);
+}
+
+std::vector<size_t> axis_groups(const std::vector<vec3>& directions) {
+    std::vector<size_t> group_of;
+    std::vector<size_t> first;  // per group, the direction that started it
+    group_of.reserve(directions.size());
+    for (size_t i = 0; i < directions.size(); ++i) {
+        size_t group = 0;
+        while (group < first.size() && !lies_along(directions[i], directions[first[group]])) ++group;
+        if (group == first.size()) first.push_back(i);
+        group_of.push_back(group);
+    }
+    return group_of;
 }
 
 vec3 without_part_along(const vec3& v, const vec3& unit_axis) {

@@ -38,6 +38,26 @@ vec3 without_part_along(const vec3& v, const vec3& unit_axis);
 inline constexpr double along_setup_axis_cos = 0.9999;
 inline bool along_setup_axis(double cos) { return std::abs(cos) >= along_setup_axis_cos; }
 
+// A hole this near the setup's axis (about 2.56 deg, the cosine 3+2 mode
+// merges directions within) and yet not along it within the tool axis
+// tolerance: 3+2 mode makes it in a direction of its own, or tells it from
+// below; the run along the axis tells it.
+inline constexpr double near_setup_axis_cos = 0.999;
+
+// A tool axis lies along a hole's axis within this many degrees: a drill
+// further off its hole cuts it oversize or breaks. The one tolerance of
+// "along" and "square to" wherever a tool axis is decided.
+inline constexpr double tool_axis_tolerance_deg = 0.01;
+// Whether `v` points the way `w` does within `tolerance_deg`; false when
+// either has no length.
+bool lies_along(const vec3& v, const vec3& w, double tolerance_deg = tool_axis_tolerance_deg);
+
+// Directions that one tool axis serves: each joins the first group whose
+// first direction it lies along, else starts a group of its own. The group
+// of each, numbered in the order the groups were started; linear in the
+// directions for a bounded number of groups.
+std::vector<size_t> axis_groups(const std::vector<vec3>& directions);
+
 // A hole's axis as a line in space (cm): a point on it and its direction,
 // of unit length.
 struct axis_line {

@@ -41,9 +41,11 @@ enum class hole_left_out {
     no_open_end,      // no end of it was found to open: where a tool enters it is not known
     blocked_by_fixture,  // a fixture stands in front of the mouth it is made from
     blocked_by_body,     // a body of the design stands in front of that mouth
+    off_axis,            // lies a hair off the setup's axis: no tool along the setup's axis lies along it
 };
-constexpr std::array<const char*, 6> names_of(hole_left_out) {
-    return {"from_below", "unreadable", "unchecked", "no_open_end", "blocked_by_fixture", "blocked_by_body"};
+constexpr std::array<const char*, 7> names_of(hole_left_out) {
+    return {"from_below", "unreadable", "unchecked", "no_open_end", "blocked_by_fixture", "blocked_by_body",
+            "off_axis"};
 }
 
 // What decides the work an operation does. One of these written wrong, or

@@ -55,7 +55,7 @@ struct counted_words {
 };
 
 // By `hole_left_out`.
-constexpr std::array<counted_words, 6> LEFT_OUT{{
+constexpr std::array<counted_words, 7> LEFT_OUT{{
     {"opens only from below the setup and needs the part turned over.",
      "open only from below the setup and need the part turned over."},
     {"could not be read whole and was left out.", "could not be read whole and were left out."},
@@ -65,6 +65,8 @@ constexpr std::array<counted_words, 6> LEFT_OUT{{
      "have no open end the analysis could find and were left out."},
     {"blocked by a fixture above it was left out.", "blocked by a fixture above them were left out."},
     {"blocked by another body above it was left out.", "blocked by another body above them were left out."},
+    {"tilted off the setup's axis was left out; 3+2 mode makes it.",
+     "tilted off the setup's axis were left out; 3+2 mode makes them."},
 }};
 
 // The places of the run's own lines about holes left out, after the
