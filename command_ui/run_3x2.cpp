@@ -14,7 +14,7 @@
 #include "run.hpp"
 #include "run_steps.hpp"
 
-#include "camsteps/geometry.hpp"
+#include "camsteps/reading/geometry.hpp"
 #include "camsteps/records.hpp"
 #include "multi_axis/signatures.hpp"
 
