@@ -15,7 +15,7 @@
 #include "run_steps.hpp"
 
 #include "camsteps/reading/geometry.hpp"
-#include "camsteps/records.hpp"
+#include "camsteps/records/records.hpp"
 #include "multi_axis/signatures.hpp"
 
 #include <algorithm>
