@@ -4,6 +4,7 @@ face a modeller left a hair wider than its neighbour is no step, no groove
 and no hole of its own. Both modes; the walk's decision on plain numbers."""
 
 import pytest
+from borvane_user import coned_seat
 from simhost import parts, tools
 
 MODES = ["axis", "3+2"]
@@ -43,8 +44,10 @@ def test_faces_a_hair_apart_are_one_segment_drilled_through_both(workshop, mode,
     ten = [name for name in made if "\u230010.00mm" in name]
     assert len(ten) == 1 and made[ten[0]] == sorted(hole.faces[i].entityToken for i in faces)
     assert any(hole.faces[2].entityToken in tokens for tokens in made.values()), (made, shop.texts)
-    # nothing waits for the part turned over, nothing below a groove
-    assert shop.texts == ["Borvane completed: %d operation(s) created!" % len(shop.operations())]
+    # nothing waits for the part turned over, nothing below a groove: the
+    # one seat is the 10 mm bore's over the 5.5 mm hole, 20 mm down
+    assert shop.texts == ["Borvane completed: %d operation(s) created!\n" % len(shop.operations()) +
+                          coned_seat("10.00mm", "3.00mm")]
 
 
 @pytest.mark.parametrize("mode", MODES)
