@@ -150,6 +150,9 @@ void tell_after_building(const run_parameters& run, const to_look_over& holes) {
     notes.take_out<camsteps::groove>([&](const camsteps::groove& groove) {
         return !drilled.holds_any(groove.faces) && !tap_drilled.holds_any(groove.faces);
     });
+    notes.take_out<camsteps::groove_uncut>([&](const camsteps::groove_uncut& groove) {
+        return !drilled.holds_any(groove.faces) && !tap_drilled.holds_any(groove.faces);
+    });
     name_unsized_tools(run, notes);
 }
 
