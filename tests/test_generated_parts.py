@@ -306,9 +306,9 @@ def cut_shard(parts):
 # What the check finds on this branch: faults in the add-in that are being
 # mended elsewhere, and one it found that no one mends yet.
 CUT_FAULTS_OPEN = ("drawn countersink left uncut, untold (drawn at a mouth another body of a turned-over stack "
-                   "covers, or at a turned-over bevel's mouth in 3+2); and, being mended elsewhere: wall made short of its depth, untold (counterbores and "
-                   "steps drilled with the point at the seat); chamfer wider than its mouth (an edge break cut "
-                   "across a drawn round)")
+                   "covers, or at a turned-over bevel's mouth in 3+2); and, being mended elsewhere: wall made "
+                   "short of its depth, untold (counterbores and steps drilled with the point at the seat); chamfer "
+                   "wider than its mouth (an edge break cut across a drawn round)")
 
 
 @pytest.mark.xfail(strict=False, reason="open faults the cut check finds: " + CUT_FAULTS_OPEN)
