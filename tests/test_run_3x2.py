@@ -299,8 +299,12 @@ def test_the_3x2_sample_leaves_its_blind_hole_from_below(workshop):
     assert shop.texts[-1].startswith("Borvane completed")
     # and the holes no drill of the library makes to size are named, each diameter once
     smaller = "\u2300%s drilled with the %s drill (none of its size in the library): finish it by Bore Milling or another tool."
-    # the blind hole under the clamp on its -Y side is told by the clamp
-    assert shop.texts[-1].split("\n")[1:] == [FROM_BELOW_ONE, BY_FIXTURE_ONE, refused, smaller % ("5.50mm", "5.00mm"),
+    # the blind hole under the clamp on its -Y side is told by the clamp; the grooves of its +Y and +X sides
+    # by their size
+    grooves = ["1 \u230010.00mm groove in a hole for direction %s left uncut: no tool of the run cuts it." % side
+               for side in ("+Y", "+X")]
+    assert shop.texts[-1].split("\n")[1:] == [FROM_BELOW_ONE, BY_FIXTURE_ONE] + grooves + [refused,
+                                               smaller % ("5.50mm", "5.00mm"),
                                                smaller % ("8.00mm", "6.80mm"), smaller % ("16.00mm", "14.00mm")]
 
 
