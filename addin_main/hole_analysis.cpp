@@ -373,6 +373,12 @@ private:
         if (const std::optional<camsteps::groove_past> uncut =
                 camsteps::uncut_below_groove(*near, near_fate, beyond ? &*beyond : nullptr, beyond_fate))
             notes_.add(camsteps::groove{uncut->groove_cm, uncut->below_cm, list_of(made_faces_)});
+        // The bottom is the part turned over's: a countersink there is not
+        // this run's. A host fault here leaves the hole's work as made.
+        camsteps::read_whole([&] {
+            camsteps::tell_past_widening(notes_, line_, hole, *near, near_fate, beyond ? &*beyond : nullptr,
+                                         beyond_fate, camsteps::end_sign{-1}, made_faces_, std::string());
+        });
     }
 
     // The record of the hole from its top when its line is free; blocked,

@@ -151,6 +151,9 @@ void tell_after_building(const run_parameters& run, const to_look_over& holes) {
     notes.take_out<camsteps::groove>([&](const camsteps::groove& groove) {
         return !drilled.holds_any(groove.faces) && !tap_drilled.holds_any(groove.faces);
     });
+    notes.take_out<camsteps::groove_uncut>([&](const camsteps::groove_uncut& groove) {
+        return !drilled.holds_any(groove.faces) && !tap_drilled.holds_any(groove.faces);
+    });
     // A bore pass's flat end mill makes the seat the drill's point left.
     notes.take_out<camsteps::coned_seat>([&](const camsteps::coned_seat& seat) { return flat.holds_all(seat.faces); });
     // A drawn countersink left uncut is news only to a run asked to

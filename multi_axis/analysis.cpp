@@ -128,8 +128,7 @@ private:
         const std::optional<camsteps::thread_match> thread =
             camsteps::match_thread(thread_ranges_, s.walk.diameters_cm.back() * 10.0);
         const object direction = tuple_of_vec(s.entry.direction);
-        // Out of the mouth, as read: the rounded direction only nears it.
-        const vec3 out = s.end > 0 ? line.frame().unit : camsteps::opposite(line.frame().unit);
+        const vec3 out = out_of(line, s.end);
         object made;
         // What the builders are told is read with the hole: a hole whose
         // floor or further faces could not be read is not made in part.
@@ -172,14 +171,45 @@ private:
                 }
         const std::optional<camsteps::groove_past> uncut = camsteps::uncut_below_groove(
             reading.near->walk, near, reading.beyond ? &reading.beyond->walk : nullptr, beyond);
-        if (!uncut) return;
-        // The faces of the sides made, by which the run finds its work on them.
+        if (uncut) {
+            // The faces of the sides made, by which the run finds its work on them.
+            std::vector<object> made;
+            for (const auto& [s, fate] : {std::pair{&reading.near, near}, std::pair{&reading.beyond, beyond}})
+                if (fate == side_fate::made)
+                    for (const camsteps::segment_read& segment : (*s)->walk.segments)
+                        made.push_back(line.at(segment.walls.front()).face);
+            notes_.add(camsteps::groove{uncut->groove_cm, uncut->below_cm, list_of(made)});
+        }
+        // after the groove's line, as along the setup's axis
+        tell_past_widening(line, hole, reading, near, near_made_here, beyond, beyond_made_here);
+    }
+
+    // What the sides made in this setup leave past the widening: the
+    // grooves no side cuts, and a countersink at the end none of them
+    // enters, told with the made side's direction. A host fault here
+    // leaves the hole's work as made.
+    void tell_past_widening(hole_line& line, hole_walls& hole, const hole_reading& reading, side_fate near,
+                            bool near_made_here, side_fate beyond, bool beyond_made_here) {
+        if (!near_made_here && !beyond_made_here) return;
         std::vector<object> made;
-        for (const auto& [s, fate] : {std::pair{&reading.near, near}, std::pair{&reading.beyond, beyond}})
-            if (fate == side_fate::made)
+        for (const auto& [s, here] : {std::pair{&reading.near, near_made_here}, std::pair{&reading.beyond, beyond_made_here}})
+            if (here)
                 for (const camsteps::segment_read& segment : (*s)->walk.segments)
                     made.push_back(line.at(segment.walls.front()).face);
-        notes_.add(camsteps::groove{uncut->groove_cm, uncut->below_cm, list_of(made)});
+        const side& entered = near_made_here ? *reading.near : *reading.beyond;
+        std::optional<camsteps::end_sign> far_end;
+        if (near_made_here != beyond_made_here) far_end = -entered.end;
+        camsteps::read_whole([&] {
+            camsteps::tell_past_widening(notes_, line, hole, reading.near->walk, near,
+                                         reading.beyond ? &reading.beyond->walk : nullptr, beyond, far_end, made,
+                                         place_of(entered.entry.direction, out_of(line, entered.end))
+                                             .value_or(std::string()));
+        });
+    }
+
+    // Out of the mouth at `end`, as read: the rounded direction only nears it.
+    static vec3 out_of(hole_line& line, camsteps::end_sign end) {
+        return end > 0 ? line.frame().unit : camsteps::opposite(line.frame().unit);
     }
 
     // Where the report names a hole entered this way (`out`, as read): a

@@ -540,21 +540,38 @@ def countersink_cut(mouth_wall, drawn_cm, cuts):
     return False
 
 
-def check_made(expected, cuts, lines, setup_z, every_direction, drawn=None):
+def _one_hole(faces, other, material):
+    """Whether two holes' walls lie on one axis line with no material
+    between them (plates stacked, or facing each other across air): the
+    add-in reads them as one hole, and a line that counts holes counts it
+    once."""
+    if material is None or not _on_line(faces[0], other[0].rims[0], _axis_of(other[0])):
+        return False
+    d = _axis_of(other[0])
+    p = bm.sub(other[0].rims[0], bm.scale(d, FAR_CM))
+    spans = [sorted(bm.dot(bm.sub(r, p), d) for f in walls for r in f.rims) for walls in (faces, other)]
+    low, high = sorted(spans, key=lambda span: span[0])
+    gap = (low[-1], high[0])
+    return all(t_out <= gap[0] + SAME_CM or t_in >= gap[1] - SAME_CM for t_in, t_out, _, _ in material.intervals(p, d))
+
+
+def check_made(expected, cuts, lines, setup_z, every_direction, drawn=None, material=None):
     """(3) Each expected wall (`expected`: {hole name: [Face] from the
     mouth down}) made to its size and depth, or named by a line of the
     run: by its size (a wall left unmade, by a line that does not tell a
     wall made short), or, for a hole left out whole, by a line that counts
-    holes left out (as many as it counts). `drawn`: {hole name: the
-    diameter of its drawn countersink}: cut to size, or named by its size
-    in a line about countersinks."""
+    holes left out (as many as it counts; holes on one line with no
+    material between them, one hole to the add-in, count once when
+    `material` is given). `drawn`: {hole name: the diameter of its drawn
+    countersink}: cut to size, or named by its size in a line about
+    countersinks."""
     said = " ".join(lines)
     sizes_named = set(SIZE_IN_LINE.findall(said))
     # A line that tells a wall made short of its depth names no wall that
     # was not made at all.
     sizes_left = set(SIZE_IN_LINE.findall(" ".join(line for line in lines if not MADE_SHORT_LINE.search(line))))
     counted = sum(int(m.group(1)) for m in map(HOLES_COUNTED.match, lines) if m and not SIZE_IN_LINE.search(m.string))
-    found = []
+    found, counted_holes = [], []
     for hole, faces in expected.items():
         if not every_direction and not all(abs(abs(bm.dot(_axis_of(f), setup_z)) - 1.0) < 1e-6 for f in faces):
             continue
@@ -564,8 +581,11 @@ def check_made(expected, cuts, lines, setup_z, every_direction, drawn=None):
         if all(short is None for short in shorts):
             if any(map(named_left, faces)):
                 continue
+            if any(_one_hole(faces, other, material) for other in counted_holes):
+                continue
             if counted > 0:
                 counted -= 1
+                counted_holes.append(faces)
                 continue
             found.append(Finding("hole left out, untold", "%s: none of its walls (%s) made" % (
                 hole, ", ".join("%.2f mm" % (f.diameters[0] * 10.0) for f in faces))))
@@ -634,5 +654,5 @@ def check_run(work, lines, models, fixtures, setup_z, expected=None, every_direc
     found, cuts = check_cuts(work, material, setup_z, cache)
     if expected is not None:
         walls = {hole: [face_of(place) for place in places] for hole, places in expected.items()}
-        found.extend(check_made(walls, cuts, lines, setup_z, every_direction, drawn))
+        found.extend(check_made(walls, cuts, lines, setup_z, every_direction, drawn, material))
     return found

@@ -71,11 +71,19 @@ def groove(groove_cm, below_cm, faces=()):
     return ("groove", groove_cm, below_cm, sorted(token(face) for face in faces))
 
 
+def groove_uncut(groove_cm, place=""):
+    """The note of a groove or undercut no tool of the run cuts, in a hole
+    made in this setup: its widest wall's size in cm and the direction's
+    place (its faces, those of the sides made here, left to the test)."""
+    return ("groove_uncut", groove_cm, place)
+
+
 def tokened(notes):
     """`notes` with each groove note's faces given by their entity tokens,
     sorted: the analysis notes the very face objects of its records."""
     return [note[:3] + (sorted(token(face) for face in note[3]),) if note[0] == "groove" else
-            note[:4] + (sorted(token(face) for face in note[4]),) if note[0] == "part_from_below" else note
+            note[:4] + (sorted(token(face) for face in note[4]),) if note[0] == "part_from_below" else
+            note[:2] + (sorted(token(face) for face in note[2]),) + note[3:] if note[0] == "groove_uncut" else note
             for note in notes]
 
 

@@ -2,7 +2,7 @@
 the holes it finds, their records and the side each is entered from."""
 
 import pytest
-from every_direction import (KEYS, PLANE, RELIEF, UNDERCUT, NO_OPEN_END, analyse, groove, tokened,  # noqa: F401
+from every_direction import (KEYS, PLANE, RELIEF, UNDERCUT, NO_OPEN_END, analyse, groove, groove_uncut, tokened,  # noqa: F401
                              fillets_rims_as_arcs, kind, ma, plate, token)
 from simhost import parts
 
@@ -114,31 +114,35 @@ def from_below(part_cm, past_cm, groove, face):
 @pytest.mark.parametrize("axis", ["out", "in"])
 @pytest.mark.parametrize("face, segments, bottom, records, notes", [
     # the mouth's segment alone: the walk stops at the undercut below it, which ends the hole
-    ("top", UNDERCUT, "flat", [([0], UP, "top", M6)], []),
-    ("left", UNDERCUT, "flat", [([0], LEFT, "left", M6)], []),
+    ("top", UNDERCUT, "flat", [([0], UP, "top", M6)], [groove_uncut(1.0)]),
+    ("left", UNDERCUT, "flat", [([0], LEFT, "left", M6)], [groove_uncut(1.0, " for direction -X")]),
     # closed below the relief: what goes on below it is told, the relief named
-    ("left", RELIEF[:2] + [(0.5, 1.0)], "cone", [([0], LEFT, "left", M6)], [groove(1.0, 0.5)]),
+    ("left", RELIEF[:2] + [(0.5, 1.0)], "cone", [([0], LEFT, "left", M6)],
+     [groove(1.0, 0.5), groove_uncut(1.0, " for direction -X")]),
     # open at both mouths: each makes its own segment down to the relief, a hole of its own
     # (along the setup's axis the part from below is the part turned over's, told by its sizes)
-    ("top", RELIEF, "through", [([0], UP, "top", M6), ([2], DOWN, "bottom", M6)], [from_below(0.5, 1.0, True, 2)]),
+    ("top", RELIEF, "through", [([0], UP, "top", M6), ([2], DOWN, "bottom", M6)],
+     [from_below(0.5, 1.0, True, 2), groove_uncut(1.0)]),
     ("bottom", RELIEF, "through", [([2], UP, "top", M6), ([0], DOWN, "bottom", M6)],
-     [from_below(0.5, 1.0, True, 0)]),
-    ("left", RELIEF, "through", [([0], LEFT, "left", M6), ([2], RIGHT, "right", M6)], []),
+     [from_below(0.5, 1.0, True, 0), groove_uncut(1.0)]),
+    ("left", RELIEF, "through", [([0], LEFT, "left", M6), ([2], RIGHT, "right", M6)],
+     [groove_uncut(1.0, " for direction +X")]),
     ("top", BEARING, "through", [([0], UP, "top", "Simple Hole"), ([2], DOWN, "bottom", "Simple Hole")],
-     [from_below(2.0, 2.12, True, 2)]),
+     [from_below(2.0, 2.12, True, 2), groove_uncut(2.12)]),
     # a counterbore over a relief: the counterbore from its mouth, the rest from the other end
     ("top", [(1.1, 0.6), (0.66, 0.6), (1.0, 0.5), (0.66, None)], "through",
-     [([0, 1], UP, "top", "Counterbore"), ([3], DOWN, "bottom", "Simple Hole")], [from_below(0.66, 1.0, True, 3)]),
+     [([0, 1], UP, "top", "Counterbore"), ([3], DOWN, "bottom", "Simple Hole")], [from_below(0.66, 1.0, True, 3),
+                                                                               groove_uncut(1.0)]),
     # the wider mouth first, the narrower from the other end; the groove between ends both
     ("top", [(0.8, 0.6), (1.0, 0.5), (0.5, None)], "through",
-     [([0], UP, "top", "Simple Hole"), ([2], DOWN, "bottom", M6)], [from_below(0.5, 1.0, True, 2)]),
+     [([0], UP, "top", "Simple Hole"), ([2], DOWN, "bottom", M6)], [from_below(0.5, 1.0, True, 2), groove_uncut(1.0)]),
     ("top", [(0.5, 0.6), (1.0, 0.5), (0.8, None)], "through",
-     [([2], DOWN, "bottom", "Simple Hole"), ([0], UP, "top", M6)], [from_below(0.8, 1.0, True, 2)]),
+     [([2], DOWN, "bottom", "Simple Hole"), ([0], UP, "top", M6)], [from_below(0.8, 1.0, True, 2), groove_uncut(1.0)]),
     # two grooves: the segment between them no end reaches
     ("top", TWO_GROOVES, "through", [([0], UP, "top", "Simple Hole"), ([4], DOWN, "bottom", "Simple Hole")],
-     [from_below(0.66, 1.0, True, 4), groove(1.0, 0.66)]),
+     [from_below(0.66, 1.0, True, 4), groove(1.0, 0.66), groove_uncut(1.0), groove_uncut(1.0)]),
     ("left", TWO_GROOVES, "through", [([0], LEFT, "left", "Simple Hole"), ([4], RIGHT, "right", "Simple Hole")],
-     [groove(1.0, 0.66)]),
+     [groove(1.0, 0.66), groove_uncut(1.0, " for direction +X"), groove_uncut(1.0, " for direction +X")]),
     # a back counterbore along the setup's axis: the narrow part from the top, as the run along the axis
     # makes it, the counterbore below a hole of its own from below
     ("top", [(0.5, 4.0), (1.0, None)], "through", [([0], UP, "top", M6), ([1], DOWN, "bottom", "Simple Hole")],
@@ -168,9 +172,12 @@ def test_a_hole_wider_below_its_mouth_is_entered_at_each_end_it_opens_at(ma, ses
     assert all(list(r) == KEYS + ["stops_at_groove"] * goes_on for r in found)
     # the groove's note names the faces of every side made
     made = sorted(token(hole.faces[i]) for kept, *_ in records for i in kept)
-    assert tokened(told) == [note[:3] + (made,) if note[0] == "groove" else
-                             note[:4] + ([token(hole.faces[note[4]])],) if note[0] == "part_from_below" else note
-                             for note in notes]
+    # a groove no tool cuts names the faces of the sides made in this setup, among them
+    assert all(set(note[2]) <= set(made) for note in tokened(told) if note[0] == "groove_uncut")
+    assert [note[:2] + note[3:] if note[0] == "groove_uncut" else note for note in tokened(told)] == [
+        note[:3] + (made,) if note[0] == "groove" else
+        note[:4] + ([token(hole.faces[note[4]])],) if note[0] == "part_from_below" else note
+        for note in notes]
     assert session.message_boxes == []
 
 

@@ -68,7 +68,7 @@ def test_a_hole_blocked_where_it_can_be_made_is_left_out_and_told(ma, session, s
 @pytest.mark.parametrize("clamped, made, mouth, told", [
     # (the groove as the bottom sees it, which a run tells only where it cut that side)
     ((3, 3, 2.5), 2, "bottom", [BLOCKED_BY_FIXTURE, ("groove", 1.0, 0.5, 2)]),
-    ((3, 3, -1.5), 0, "top", [("part_from_below", 0.5, 1.0, True, [])]),
+    ((3, 3, -1.5), 0, "top", [("part_from_below", 0.5, 1.0, True, []), ("groove_uncut", 1.0, 0, "")]),
 ], ids=["clamped at the top", "clamped at the bottom"])
 def test_a_relief_clamped_at_one_mouth_is_made_from_the_other_and_its_clamped_side_told(ma, clamped, made, mouth,
                                                                                          told):
@@ -80,5 +80,6 @@ def test_a_relief_clamped_at_one_mouth_is_made_from_the_other_and_its_clamped_si
     [record] = analyse(ma, [body.brep], obstacles=[clamp_at(*clamped)], notes=notes)
     assert [token(f) for f in record["all_faces"]] == [token(hole.faces[made])]
     assert token(record["orientation_face"]) == token(body.face(mouth))
-    assert tokened(notes) == [note[:3] + ([token(hole.faces[note[3]])],) if note[0] == "groove" else note
-                              for note in told]
+    assert tokened(notes) == [note[:3] + ([token(hole.faces[note[3]])],) if note[0] == "groove" else
+                              note[:2] + ([token(hole.faces[note[2]])],) + note[3:] if note[0] == "groove_uncut" else
+                              note for note in told]

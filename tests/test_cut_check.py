@@ -219,6 +219,26 @@ def test_every_drawn_countersink_is_cut_to_its_size_or_named(sunk_mm, lines, kin
     assert sorted({f.kind for f in found}) == kinds
 
 
+@pytest.mark.parametrize("lower_hole, lines, kinds", [
+    (dict(face="top", segments=[(0.66, None)]), 1, []),
+    (dict(face="bottom", segments=[(0.66, 0.5)], bottom="flat"), 1, ["hole left out, untold"]),
+    (dict(face="bottom", segments=[(0.66, 0.5)], bottom="flat"), 2, []),
+], ids=["stacked: one hole", "parted by material, counted once", "parted by material, counted twice"])
+def test_holes_on_one_line_count_as_one_unless_material_parts_them(lower_hole, lines, kinds):
+    """The add-in reads the walls of one axis line as one hole unless
+    material lies between them: a line that counts holes left out counts
+    two stacked plates' holes once, and a hole beyond a floor apart."""
+    plate = Plate()
+    upper = through_66(plate)
+    lower_plate = plate.design.root.box(0, 0, -1.0, 8, 3.8, 0.0, name="Lower")
+    plate.models.append(lower_plate.brep)
+    lower = lower_plate.hole(at=(2, 2), **lower_hole)
+    expected = {"upper": [face_place(f) for f in upper.faces], "lower": [face_place(f) for f in lower.faces]}
+    told = ["%d hole%s blocked by a fixture above %s left out." % (lines, "s" if lines > 1 else "",
+                                                                  "them were" if lines > 1 else "it was")]
+    assert plate.kinds(lines=told, expected=expected) == kinds
+
+
 def test_a_groove_wall_no_tool_makes_must_be_named():
     plate = Plate(2.0)
     hole = plate.hole([(0.66, 0.5), (1.0, 0.3), (0.66, None)])

@@ -286,13 +286,10 @@ def cut_shard(parts):
 
 
 # What the check finds on this branch: faults in the add-in that are being
-# mended elsewhere (a drill's point in another body, a tool axis taken from
-# a cone, holes left out untold), and faults it found that no one mends yet.
-CUT_FAULTS_OPEN = ("drill point into another body; tool axis off its hole (from a drawn cone or point); "
-                   "hole left out, untold (blocked above, under a fixture); wall left unmade, untold (the far part "
-                   "past a groove); drawn countersink left uncut, untold (at the far mouth); and, not yet taken up: "
-                   "chamfer wider than its mouth (an edge break whose point sinks past a shallow blind hole's "
-                   "floor); groove wall left unmade, untold")
+# mended elsewhere, and one it found that no one mends yet.
+CUT_FAULTS_OPEN = ("drawn countersink left uncut, untold (drawn at a mouth another body of a turned-over stack "
+                   "covers, or at a turned-over bevel's mouth in 3+2); chamfer wider than its mouth (an edge break "
+                   "whose point sinks past a shallow blind hole's floor)")
 
 
 @pytest.mark.xfail(strict=False, reason="open faults the cut check finds: " + CUT_FAULTS_OPEN)

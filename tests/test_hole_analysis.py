@@ -186,7 +186,9 @@ def test_a_hole_going_on_below_a_groove_is_noted_by_its_sizes(session, addin, do
     [record] = analyse(addin, [body.brep], notes=notes)
     assert tokens(record["all_faces"]) == tokens(relief.faces[:1])
     # with the record's very faces (no face equals another), by which the run tells it only when it made the hole
-    assert notes == [("groove", 1.0, 0.66, record["all_faces"])] and session.message_boxes == []
+    # and the groove itself, which no tool cuts, by the same faces
+    assert notes == [("groove", 1.0, 0.66, record["all_faces"]), ("groove_uncut", 1.0, record["all_faces"], "")]
+    assert session.message_boxes == []
 
 
 def test_a_hole_whose_ray_test_fails_is_left_out_and_noted(session, addin, doc):

@@ -61,6 +61,11 @@ def groove_line(groove, below):
     return "1 hole goes on below a wider \u2300%s groove: its \u2300%s below was left uncut." % (groove, below)
 
 
+def uncut_line(groove, place=""):
+    """A groove no tool of the run cuts, in a hole it made."""
+    return "1 \u2300%s groove in a hole%s left uncut: no tool of the run cuts it." % (groove, place)
+
+
 def part_line(part, past):
     """The part of a hole past a widening that opens only from below, past
     `past` ("a ⌀10.00mm groove", "its ⌀6.60mm part")."""
@@ -111,29 +116,29 @@ CASES = [
     # its own that opens only from below, named by its sizes
     ("relief 6.6 / 10 / 6.6", lambda **o: block(2, *RELIEF, **o),
      [CENTRE, "Drill \u23006.60mm"], [("10 spot drill", "false", [6.6]), ("6.6 drill", "true", [6.6])],
-     [part_line("6.60mm", "a \u230010.00mm groove")]),
+     [part_line("6.60mm", "a \u230010.00mm groove"), uncut_line("10.00mm")]),
     ("bearing bore 20 with a 21.2 ring groove", lambda **o: block(2, *RING_GROOVE, **o),
      [CENTRE, "Drill \u230020.00mm (Tool 14.00mm)", "Bore Rough \u230020.00mm (T10.00mm)",
       "Bore Finish \u230020.00mm (T6.00mm)"],
      [("10 flat end mill", None, []), ("10 spot drill", "false", [20.0]), ("14 drill", "true", [20.0]),
       ("6 flat end mill", None, [])],
-     [part_line("20.00mm", "a \u230021.20mm groove")]),
+     [part_line("20.00mm", "a \u230021.20mm groove"), uncut_line("21.20mm")]),
     ("M6 5 / 10 / 5", lambda **o: block(2, *M6_UNDER_GROOVE, **o),
      [CENTRE_TAPPED, "Drill For M6x1 (\u23005.00mm)", "Tap M6x1"],
      [("10 spot drill", "false", [5.0]), ("5 drill", "true", [5.0]), ("6 tap right hand", "false", [5.0])],
-     [part_line("5.00mm", "a \u230010.00mm groove")]),
+     [part_line("5.00mm", "a \u230010.00mm groove"), uncut_line("10.00mm")]),
     ("relief stepping out 6.6 / 10 / 12 / 6.6", lambda **o: block(2, *RELIEF_STEPPING_OUT, **o),
      [CENTRE, "Drill \u23006.60mm"], [("10 spot drill", "false", [6.6]), ("6.6 drill", "true", [6.6])],
-     [part_line("6.60mm", "a \u230012.00mm groove")]),
+     [part_line("6.60mm", "a \u230012.00mm groove"), uncut_line("12.00mm")]),
     # a blind relief: what lies below the groove no end reaches, and is told; a groove of two diameters
     # is named by its widest
     ("blind relief 6.6 / 10 / 6.6", lambda **o: block(2, *BLIND_RELIEF, **o),
      [CENTRE, "Drill \u23006.60mm"], [("10 spot drill", "false", [6.6]), ("6.6 drill", "true", [6.6])],
-     [groove_line("10.00mm", "6.60mm")]),
+     [groove_line("10.00mm", "6.60mm"), uncut_line("10.00mm")]),
     ("blind relief stepping out 6.6 / 10 / 12 / 6.6",
      lambda **o: block(2, ("top", RELIEF_STEPPING_OUT[0][1][:3] + [(0.66, 0.3)], "flat"), **o),
      [CENTRE, "Drill \u23006.60mm"], [("10 spot drill", "false", [6.6]), ("6.6 drill", "true", [6.6])],
-     [groove_line("12.00mm", "6.60mm")]),
+     [groove_line("12.00mm", "6.60mm"), uncut_line("12.00mm")]),
     # widens and never narrows: the narrow part made from the top, the back counterbore told as a hole
     # that opens only from below
     ("back counterbore", lambda **o: block(2, ("top", [(0.66, 1.2), (1.1, None)], "through"), **o),
@@ -170,7 +175,7 @@ GROOVES_IN_INCH = [
 def test_a_groove_is_told_in_the_documents_unit(workshop, holes, groove, below):
     shop = workshop(models=block(2, *holes), units="in")
     shop.run("drilling", "tapping")
-    assert report_lines(shop)[1:] == [groove_line(groove, below)]
+    assert report_lines(shop)[1:] == [groove_line(groove, below), uncut_line(groove)]
 
 
 def test_a_unit_the_host_will_not_give_once_costs_no_grooved_hole(workshop):
@@ -182,7 +187,7 @@ def test_a_unit_the_host_will_not_give_once_costs_no_grooved_hole(workshop):
     shop.session.fail("UnitsManager.defaultLengthUnits", nth=shop.session.uses("UnitsManager.defaultLengthUnits") + 1)
     dialog.ok()
     assert sorted(shop.operations()) == [CENTRE, "Drill \u23006.60mm"]
-    assert report_lines(shop)[1:] == [groove_line("10.00mm", "6.60mm")]
+    assert report_lines(shop)[1:] == [groove_line("10.00mm", "6.60mm"), uncut_line("10.00mm")]
     assert shop.session.handler_errors == []
 
 

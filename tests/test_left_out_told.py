@@ -162,6 +162,9 @@ def test_what_a_groove_leaves_uncut_is_told_only_where_the_hole_above_was_made(s
     if groove:
         told.append(groove_line if places == 1 else groove_line.replace("1 hole goes", "2 holes go").replace(
             ": its ", ": their "))
+        # and the groove itself, which no tool cuts, once in each place
+        told += ["1 \u230010.00mm groove in a hole%s left uncut: no tool of the run cuts it." % place
+                 for place in ["", " for direction -X"][:places]]
     assert report[1:] == told
     assert shop.session.handler_errors == []
 

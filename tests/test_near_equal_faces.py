@@ -98,6 +98,26 @@ def test_the_part_past_a_widening_on_plain_numbers(probe, along, reached, part, 
     assert probe.part_past(along, reached, part, made) == told
 
 
+# (every wall's diameter from the made end (cm), the first wall no side made, the first wall past it a side
+# made or told; the widest wall of each groove between)
+GROOVES_LEFT = [
+    ([0.5, 1.0], 1, 2, [1.0]),                              # an undercut at a floor
+    ([0.66, 1.0, 0.66], 1, 2, [1.0]),                       # a relief, the part below it told
+    ([0.66, 1.0, 1.2, 1.1, 0.66], 1, 5, [1.2]),             # a groove of three diameters: its widest
+    ([0.66, 1.0, 0.8, 1.0, 0.66], 1, 5, [1.0]),             # a land narrower than the groove, wider than the hole
+    ([0.66, 1.0, 0.66, 1.0, 0.66], 1, 4, [1.0, 1.0]),       # two grooves
+    ([0.66, 0.660004, 1.0], 2, 3, [1.0]),                   # a face a hair wider is the hole's own
+    ([1.1, 0.66], 2, 2, []),                                # a counterbore made whole
+    ([0.66, 1.1], 1, 1, []),                                # a back counterbore, the part from below told
+    ([1.1, 0.66, 1.0, 0.66], 0, 4, [1.0]),                  # a side dropped: its counterbore is no groove
+]
+
+
+@pytest.mark.parametrize("along, start, stop, grooves", GROOVES_LEFT)
+def test_the_grooves_no_side_cuts_on_plain_numbers(probe, along, start, stop, grooves):
+    assert probe.grooves_within(along, start, stop) == grooves
+
+
 @pytest.mark.parametrize("degrees, along", [(0.0, True), (0.5, True), (0.8, True), (0.82, False), (1.5, False),
                                             (2.5, False), (90.0, False), (179.5, True), (180.0, True)])
 def test_one_threshold_tells_a_hole_along_the_setups_axis(probe, degrees, along):

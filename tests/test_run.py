@@ -207,7 +207,7 @@ def test_generation_complete_at_once_sets_no_value(workshop):
 RELIEF = ((15, 5), [(0.66, 0.5), (1.0, 1.0), (0.66, None)])
 CANCELLED = "Borvane: toolpath generation was cancelled: %d of %d toolpaths were generated."
 FROM_BELOW = ("the \u23006.60mm part of 1 hole below a \u230010.00mm groove opens only from below the setup and needs"
-              " the part turned over.")
+              " the part turned over.\n1 \u230010.00mm groove in a hole left uncut: no tool of the run cuts it.")
 
 
 @pytest.mark.parametrize("turns, generated", [(0, 0), (2, 1)])

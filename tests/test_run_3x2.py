@@ -300,9 +300,11 @@ def test_the_3x2_sample_leaves_its_blind_hole_from_below(workshop):
     # and the holes no drill of the library makes to size are named, each diameter once in each place
     smaller = ("\u2300%s%s drilled with the %s drill (none of its size in the library): finish it by Bore Milling or "
                "another tool.")
-    # the counterbores drilled to their seats, each size once in each place
+    # the grooves of its +Y and +X sides by their size; the counterbores drilled to their seats, each size once in each place
     seats = [coned_seat("11.00mm", "3.30mm"), coned_seat("10.20mm", "3.06mm", place=" for direction -X")]
-    assert shop.texts[-1].split("\n")[1:] == [FROM_BELOW_ONE, BY_FIXTURE_ONE] + seats + [
+    assert shop.texts[-1].split("\n")[1:] == [FROM_BELOW_ONE, BY_FIXTURE_ONE] + [
+        "1 \u230010.00mm groove in a hole for direction %s left uncut: no tool of the run cuts it." % side
+        for side in ("+Y", "+X")] + seats + [
         refused, coned_seat("11.00mm", "3.30mm", 2, " for direction +Y"), smaller % ("5.50mm", "", "5.00mm"),
         smaller % ("8.00mm", "", "6.80mm"), smaller % ("16.00mm", " for direction -X", "14.00mm"),
         smaller % ("5.50mm", " for direction +Y", "5.00mm"), smaller % ("8.00mm", " for direction +X", "6.80mm")]

@@ -20,6 +20,16 @@ PART_BELOW_10 = ("the \u23006.60mm part of 1 hole below a \u230010.00mm groove o
                  " the part turned over.")
 BY_FIXTURE = "1 hole blocked by a fixture above it was left out."
 
+
+def uncut(size, place="", count=1):
+    """The line of grooves no tool of the run cuts, in holes it made."""
+    if count == 1:
+        return "1 \u2300%s groove in a hole%s left uncut: no tool of the run cuts it." % (size, place)
+    return "%d \u2300%s grooves in holes%s left uncut: no tool of the run cuts them." % (count, size, place)
+
+
+PLUS_X, MINUS_X = " for direction +X", " for direction -X"
+
 RELIEF = [(0.66, 0.6), (1.0, 0.5), (0.66, None)]         # 6.6 / 10 / 6.6 through
 M6_RELIEF = [(0.5, 0.5), (1.0, 1.0), (0.5, None)]        # M6 5 / 10 / 5 through
 BEARING = [(2.0, 0.8), (2.12, 0.2), (2.0, None)]         # a 20 mm bore, a 21.2 mm retaining-ring groove
@@ -54,32 +64,35 @@ def tilted_to(shop):
 @pytest.mark.parametrize("face, segments, bottom, clamped, families, tree, mouths, told", [
     # open at both ends, along X: each end drilled in its own direction, down to the relief
     ("left", RELIEF, "through", (), ("drilling",),
-     {"Drilling Dir.1 [-X]": DRILLED, "Drilling Dir.2 [+X]": DRILLED}, {"left", "right"}, []),
+     {"Drilling Dir.1 [-X]": DRILLED, "Drilling Dir.2 [+X]": DRILLED}, {"left", "right"}, [uncut("10.00mm", PLUS_X)]),
     # tapped from each end its own 5 mm
     ("left", M6_RELIEF, "through", (), ("drilling", "tapping"),
-     {"Tapping Dir.1 [-X]": TAPPED, "Tapping Dir.2 [+X]": TAPPED}, {"left", "right"}, []),
+     {"Tapping Dir.1 [-X]": TAPPED, "Tapping Dir.2 [+X]": TAPPED}, {"left", "right"}, [uncut("10.00mm", PLUS_X)]),
     # a bearing bore bored from each end to the groove; the groove is not cut
     ("left", BEARING, "through", (), ("drilling", "bore"),
      {"Drilling Dir.1 [-X]": BORED, "Bore Mill Dir.1 [-X]": BORE_MILLED,
-      "Drilling Dir.2 [+X]": BORED, "Bore Mill Dir.2 [+X]": BORE_MILLED}, {"left", "right"}, []),
+      "Drilling Dir.2 [+X]": BORED, "Bore Mill Dir.2 [+X]": BORE_MILLED}, {"left", "right"},
+     [uncut("21.20mm", PLUS_X)]),
     # along the setup's axis: the top side made, the bottom one waits for the part turned over, named by
     # its sizes
     ("top", RELIEF, "through", (), ("drilling",),
-     {"Drilling": ["Center Drill (Normal Holes)", "Drill \u23006.60mm"]}, set(), [PART_BELOW_10]),
+     {"Drilling": ["Center Drill (Normal Holes)", "Drill \u23006.60mm"]}, set(), [PART_BELOW_10, uncut("10.00mm")]),
     ("bottom", RELIEF, "through", (), ("drilling",),
-     {"Drilling": ["Center Drill (Normal Holes)", "Drill \u23006.60mm"]}, set(), [PART_BELOW_10]),
+     {"Drilling": ["Center Drill (Normal Holes)", "Drill \u23006.60mm"]}, set(), [PART_BELOW_10, uncut("10.00mm")]),
     # clamped at one end: the other end made, the clamped side told
-    ("left", RELIEF, "through", ("right",), ("drilling",), {"Drilling Dir.1 [-X]": DRILLED}, {"left"}, [GROOVE_10]),
+    ("left", RELIEF, "through", ("right",), ("drilling",), {"Drilling Dir.1 [-X]": DRILLED}, {"left"},
+     [GROOVE_10, uncut("10.00mm", MINUS_X)]),
     # whatever stands below it here, the bottom side is the part turned over's
     ("top", RELIEF, "through", ("bottom",), ("drilling",),
-     {"Drilling": ["Center Drill (Normal Holes)", "Drill \u23006.60mm"]}, set(), [PART_BELOW_10]),
+     {"Drilling": ["Center Drill (Normal Holes)", "Drill \u23006.60mm"]}, set(), [PART_BELOW_10, uncut("10.00mm")]),
     # clamped on top: nothing made, so nothing said of the groove; the clamp told
     ("top", RELIEF, "through", ("top",), ("drilling",), {}, set(), [FROM_BELOW, BY_FIXTURE]),
     # closed below the relief, or a segment between two grooves: what no end reaches is told
     ("left", RELIEF[:2] + [(0.66, 1.0)], "cone", (), ("drilling",), {"Drilling Dir.1 [-X]": DRILLED}, {"left"},
-     [GROOVE_10]),
+     [GROOVE_10, uncut("10.00mm", MINUS_X)]),
     ("left", TWO_GROOVES, "through", (), ("drilling",),
-     {"Drilling Dir.1 [-X]": DRILLED, "Drilling Dir.2 [+X]": DRILLED}, {"left", "right"}, [GROOVE_10]),
+     {"Drilling Dir.1 [-X]": DRILLED, "Drilling Dir.2 [+X]": DRILLED}, {"left", "right"},
+     [GROOVE_10, uncut("10.00mm", PLUS_X, 2)]),
 ], ids=["relief", "M6 relief", "bearing bore", "relief from the top", "relief from the bottom",
         "relief clamped at one end", "relief clamped below", "relief clamped on top", "relief, blind", "two grooves"])
 def test_a_hole_past_a_groove_is_made_from_each_end_it_opens_at(grooved, host_order, face, segments, bottom, clamped,
@@ -114,10 +127,10 @@ def rays_fail_towards(monkeypatch, signs):
 @pytest.mark.parametrize("segments, failing, tree, told", [
     # a line met from one side meets what it meets from the other: the run
     # is the fault-free one
-    (RELIEF, (-1,), BOTH_ENDS, []),
-    (RELIEF, (1,), BOTH_ENDS, []),
-    (TWO_GROOVES, (-1,), BOTH_ENDS, [GROOVE_10]),
-    (TWO_GROOVES, (1,), BOTH_ENDS, [GROOVE_10]),
+    (RELIEF, (-1,), BOTH_ENDS, [uncut("10.00mm", PLUS_X)]),
+    (RELIEF, (1,), BOTH_ENDS, [uncut("10.00mm", PLUS_X)]),
+    (TWO_GROOVES, (-1,), BOTH_ENDS, [GROOVE_10, uncut("10.00mm", PLUS_X, 2)]),
+    (TWO_GROOVES, (1,), BOTH_ENDS, [GROOVE_10, uncut("10.00mm", PLUS_X, 2)]),
     # neither end tested: the hole is told once, and not again as a segment
     # below a groove left uncut
     (RELIEF, (-1, 1), {}, [UNCHECKED]),
@@ -141,16 +154,17 @@ def test_an_inch_document_names_the_groove_as_its_operations_name_sizes(grooved)
     assert shop.tree() == {"Drilling Dir.1 [-X]": ["Center Drill", "Drill \u23000.5512\""],
                            "Drilling Dir.2 [+X]": ["Center Drill", "Drill \u23000.5512\""]}
     assert shop.texts == [COMPLETED % 4 + "\n1 hole goes on below a wider \u23000.6299\" groove: its \u23000.5512\" below"
-                          " was left uncut."]
+                          " was left uncut.\n" + uncut("0.6299\"", PLUS_X, 2)]
 
 
 @pytest.mark.parametrize("host_order", HOST_ORDERS, ids=HOST_ORDER_IDS)
 @pytest.mark.parametrize("face, segments, bottom, families, tree, mouths, told", [
     ("left", RELIEF, "through", ("drilling",), {"Drilling Dir.1 [-X]": DRILLED, "Drilling Dir.2 [+X]": DRILLED},
-     {"left", "right"}, []),
+     {"left", "right"}, [uncut("10.00mm", PLUS_X)]),
     ("top", RELIEF, "through", ("drilling",), {"Drilling": ["Center Drill (Normal Holes)", "Drill \u23006.60mm"]},
-     set(), [PART_BELOW_10]),
-    ("left", [(0.5, 0.6), (1.0, 0.5)], "flat", ("tapping",), {"Tapping Dir.1 [-X]": TAPPED}, {"left"}, []),
+     set(), [PART_BELOW_10, uncut("10.00mm")]),
+    ("left", [(0.5, 0.6), (1.0, 0.5)], "flat", ("tapping",), {"Tapping Dir.1 [-X]": TAPPED}, {"left"},
+     [uncut("10.00mm", MINUS_X)]),
 ], ids=["relief", "relief from the top", "M6 over an undercut"])
 def test_a_rounded_mouth_over_a_wider_groove_opens_the_hole(workshop, host_order, face, segments, bottom,
                                                            families, tree, mouths, told):

@@ -18,6 +18,8 @@ NO_OPEN_END_ONE = "1 hole has no open end the analysis could find and was left o
 NO_OPEN_END_MANY = "%d holes have no open end the analysis could find and were left out."
 
 UNDERCUT = [(0.5, 0.6), (1.0, 0.5)]                 # 5 mm, a 10 mm undercut below it, blind
+# the line of an undercut or groove no tool of the run cuts, in a hole it made; its place
+UNDERCUT_UNCUT = "\n1 \u230010.00mm groove in a hole%s left uncut: no tool of the run cuts it."
 RELIEF = [(0.5, 0.6), (1.0, 0.5), (0.5, None)]      # 5 mm at both mouths, a 10 mm relief between
 COUNTERBORE = [(1.1, 0.6), (0.66, None)]            # 11 mm over 6.6 mm
 
@@ -49,9 +51,10 @@ def clamp(x0, y0, z0, x1, y1, z1):
 @pytest.mark.parametrize("host_order", HOST_ORDERS, ids=HOST_ORDER_IDS)
 @pytest.mark.parametrize("face, segments, bottom, tree, made, mouth, told", [
     # the 5 mm mouth tapped down to the undercut, the undercut left alone
-    ("top", UNDERCUT, "flat", {"Tapping H6": ["Center Drill (Tapped Holes)"] + M6_AT_THE_MOUTH}, M6_WORK, None, []),
+    ("top", UNDERCUT, "flat", {"Tapping H6": ["Center Drill (Tapped Holes)"] + M6_AT_THE_MOUTH}, M6_WORK, None,
+     [UNDERCUT_UNCUT.strip() % ""]),
     ("left", UNDERCUT, "flat", {"Tapping Dir.1 [-X]": ["Center Drill (Tap)"] + M6_AT_THE_MOUTH}, M6_WORK, "left",
-     []),
+     [UNDERCUT_UNCUT.strip() % " for direction -X"]),
     # a counterbore, through or blind, made whole from its mouth, its seat told coned by the drill's point
     ("top", COUNTERBORE, "through", {"Drilling": ["Center Drill (Normal Holes)"] + COUNTERBORE_DRILLED},
      COUNTERBORE_WORK, None, [SEAT_11]),
@@ -98,7 +101,8 @@ BLOCKED = "\n1 hole blocked by a fixture above it was left out."
 @pytest.mark.parametrize("segments, clamps, tree, mouth, told", [
     # a relief clamped at one mouth is made from the other, and what the clamp keeps from its side is told
     (RELIEF, [(20.5, 3, 3, 21.5, 5, 5)], {"Tapping Dir.1 [-X]": ["Center Drill (Tap)"] + M6_AT_THE_MOUTH}, "left",
-     "\n1 hole goes on below a wider \u230010.00mm groove: its \u23005.00mm below was left uncut."),
+     "\n1 hole goes on below a wider \u230010.00mm groove: its \u23005.00mm below was left uncut." +
+     UNDERCUT_UNCUT % " for direction -X"),
     # blocked where it can be made, told once by its clamp: at both mouths; an undercut has no other mouth,
     # a counterbore is not turned round
     (RELIEF, [(20.5, 3, 3, 21.5, 5, 5), (-1.5, 3, 3, -0.5, 5, 5)], {}, None, BLOCKED),

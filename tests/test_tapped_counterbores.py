@@ -257,8 +257,10 @@ def test_the_samples_cut_their_tapped_counterbores(workshop):
     assert "Drill \u230018.00mm (Tool 17.50mm)" in tree["Drilling"]
     assert "Drill For M16x2 (\u230014.00mm)" in tree["Thread Cutting"]
     assert {"Bore Rough \u230018.00mm (T12.00mm)", "Bore Finish \u230018.00mm (T6.00mm)"} <= set(tree["Bore Milling"])
-    # nothing is left uncut: the parts of the sample's through holes below a groove open from below
-    assert [line for line in shop.texts[-1].split("\n") if "left uncut" in line] == []
+    # nothing is left uncut but the sample's grooves, which no tool cuts: the parts of its through holes
+    # below a groove open from below
+    assert [line for line in shop.texts[-1].split("\n") if "left uncut" in line] == [
+        "1 \u2300%s groove in a hole left uncut: no tool of the run cuts it." % size for size in ("10.00mm", "21.20mm")]
 
     _, models, fixtures = sample.build_multi_axis()
     shop = workshop(models=models, fixtures=fixtures, library=library)
@@ -269,4 +271,5 @@ def test_the_samples_cut_their_tapped_counterbores(workshop):
     shop.run("drilling", "tapping", every_direction=True)
     [side] = [folder for folder in shop.tree() if folder.startswith("Drilling Dir.") and folder.endswith("[+Y]")]
     assert "Drill \u230011.00mm" in shop.tree()[side]
-    assert "left uncut" not in shop.texts[-1]
+    # the counterbore cut: what is left uncut is the sample's grooves, which no tool cuts
+    assert all(" groove in a hole" in line for line in shop.texts[-1].split("\n") if "left uncut" in line)

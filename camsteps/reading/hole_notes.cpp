@@ -117,4 +117,18 @@ void tell_of_hole(const run_notes& notes, hole_line& line, hole_walls& hole, con
             notes.add(far_mouth_uncut{far->diameter_cm, *far_place});
 }
 
+void tell_past_widening(const run_notes& notes, hole_line& line, hole_walls& hole, const side_walk& near,
+                        side_fate near_fate, const side_walk* beyond, side_fate beyond_fate,
+                        std::optional<end_sign> far_end, const std::vector<object>& made_faces,
+                        const std::string& place) {
+    if (!notes.list() || made_faces.empty()) return;
+    for (const double groove_cm : grooves_left(near, near_fate, beyond, beyond_fate))
+        notes.add(groove_uncut{groove_cm, list_of(made_faces), place});
+    // The part turned over, or another setup, enters there: nothing of this
+    // run cuts the countersink.
+    if (far_end)
+        if (const std::optional<drawn_cone> far = countersink_at(line, hole, *far_end))
+            notes.add(far_mouth_uncut{far->diameter_cm, place});
+}
+
 }  // namespace camsteps

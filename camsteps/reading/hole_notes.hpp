@@ -35,4 +35,16 @@ constexpr hole_left_out blocked_by(blocker by) {
 void tell_of_hole(const run_notes& notes, hole_line& line, hole_walls& hole, const side_walk& side, end_sign s,
                   const std::vector<object>& faces, const std::optional<std::string>& far_place = std::string());
 
+// Writes what the work of a hole that goes on past a widening leaves,
+// where the run made a side of it in this setup (`made_faces`, the faces
+// of the records it made): each groove or undercut no side cuts (as
+// `grooves_left` finds them), and a countersink drawn at `far_end`, an end
+// no side made in this setup enters (none when every end is entered).
+// `place` names the made side's direction in the report. Nothing without a
+// list of notes. Errors of the host reach the caller.
+void tell_past_widening(const run_notes& notes, hole_line& line, hole_walls& hole, const side_walk& near,
+                        side_fate near_fate, const side_walk* beyond, side_fate beyond_fate,
+                        std::optional<end_sign> far_end, const std::vector<object>& made_faces,
+                        const std::string& place);
+
 }  // namespace camsteps

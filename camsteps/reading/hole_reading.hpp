@@ -231,6 +231,13 @@ enum class side_fate { made, told, dropped };
 std::optional<groove_past> uncut_below_groove(const side_walk& near, side_fate near_fate, const side_walk* beyond,
                                               side_fate beyond_fate);
 
+// The grooves and undercuts of a hole that goes on past a widening which
+// no side's work cuts, each by its widest wall: the walls between the
+// sides' walks (a side dropped covers none) wider than a wall before them.
+// The walls of a side told are told with it.
+std::vector<double> grooves_left(const side_walk& near, side_fate near_fate, const side_walk* beyond,
+                                 side_fate beyond_fate);
+
 // The part of a hole made from its other end (`part`, walked from there no
 // further than where `made` begins) past the widening `made` stopped at.
 part_past part_past_made(const side_walk& made, const side_walk& part);

@@ -6,6 +6,7 @@
 
 #include "camsteps/records/holes.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace camsteps {
@@ -70,6 +71,14 @@ std::optional<groove_past> uncut_below_groove(const side_walk& near, side_fate n
                              near_fate == side_fate::dropped ? walls : walls - near.reached);
     }
     return std::nullopt;
+}
+
+std::vector<double> grooves_left(const side_walk& near, side_fate near_fate, const side_walk* beyond,
+                                 side_fate beyond_fate) {
+    // A side made or told covers its walls: what it leaves is told there.
+    const size_t from = near_fate == side_fate::dropped ? 0 : near.reached;
+    const size_t beyond_reached = beyond && beyond_fate != side_fate::dropped ? beyond->reached : 0;
+    return grooves_within(near.along_cm, from, near.along_cm.size() - std::min(beyond_reached, near.along_cm.size()));
 }
 
 }  // namespace camsteps

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string_view>
 
@@ -39,6 +40,23 @@ std::optional<groove_past> groove_beyond(const std::vector<double>& along_cm, si
         widest_cm = std::max(widest_cm, along_cm[at]);
     }
     return std::nullopt;
+}
+
+std::vector<double> grooves_within(const std::vector<double>& along_cm, size_t from, size_t to) {
+    std::vector<double> grooves;
+    double narrowest_cm = std::numeric_limits<double>::infinity();
+    bool in_groove = false;
+    for (size_t at = 0; at < std::min(to, along_cm.size()); ++at) {
+        const double cm = along_cm[at];
+        const bool wider = cm > narrowest_cm && !one_diameter(cm, narrowest_cm);
+        if (at >= from && wider) {
+            if (!in_groove) grooves.push_back(cm);
+            grooves.back() = std::max(grooves.back(), cm);
+        }
+        in_groove = at >= from && wider;
+        narrowest_cm = std::min(narrowest_cm, cm);
+    }
+    return grooves;
 }
 
 part_past part_past_widening(const std::vector<double>& along_cm, size_t reached, double part_cm,

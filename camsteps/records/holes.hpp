@@ -58,6 +58,12 @@ struct groove_past {
 };
 std::optional<groove_past> groove_beyond(const std::vector<double>& along_cm, size_t stop, size_t limit);
 
+// The grooves and undercuts among the walls `from` to `to` of `along_cm`
+// (every wall's diameter from one end of a hole): each run of walls wider
+// than the narrowest wall before it, by its widest wall. No tool that
+// enters through the narrower wall cuts them.
+std::vector<double> grooves_within(const std::vector<double>& along_cm, size_t from, size_t to);
+
 // The part of a hole past a widening, made from the hole's other end, as
 // the one line told of it: its diameter next to the widening (`part_cm`,
 // the last segment its walk kept) and what it lies below. `along_cm`: every

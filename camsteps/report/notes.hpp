@@ -219,6 +219,20 @@ struct far_mouth_uncut {
     auto fields() const { return std::tie(diameter_cm, place); }
 };
 
+// A groove or undercut in a hole the run makes, named by its widest wall
+// (`groove_cm`): no drill or bore cuts a wall wider than the hole it is
+// entered through, so it is left uncut. `faces`: the faces of the records
+// made of the hole (a list of the very objects), by which the run tells it
+// only when one of its operations made the hole; `place` as for
+// short_of_floor.
+struct groove_uncut {
+    static constexpr const char* kind = "groove_uncut";
+    double groove_cm;
+    object faces;
+    std::string place;
+    auto fields() const { return std::tie(groove_cm, faces, place); }
+};
+
 // --- what the builders note --------------------------------------------------------------------
 
 // An operation a builder made, and the very faces it was given; `name` as

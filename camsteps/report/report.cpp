@@ -171,6 +171,15 @@ const std::vector<spelling>& spellings() {
                                    (one ? "its " : "their ") + diameter(sizes, n.below_cm) +
                                    " below was left uncut.";
                         }),
+        spelled<groove_uncut>(section::grooves,
+                              [](const groove_uncut& n, long long count, const size_spelling& sizes) {
+                                  const bool one = count == 1;
+                                  return (one ? std::string("1 ") : std::to_string(count) + " ") +
+                                         diameter(sizes, n.groove_cm) +
+                                         (one ? " groove in a hole" : " grooves in holes") + n.place +
+                                         (one ? " left uncut: no tool of the run cuts it."
+                                              : " left uncut: no tool of the run cuts them.");
+                              }),
         spelled<not_made>(section::as_told,
                           [](const not_made& n, long long, const size_spelling&) {
                               return n.name + " was left out: " + its(n.what) + " could not be set.";

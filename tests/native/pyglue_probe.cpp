@@ -110,6 +110,15 @@ object part_past_of(handle, const arguments<4>& a) {
     return tuple_of(number(part.part_cm), number(part.past_cm), boolean(part.groove));
 }
 
+object grooves_within_of(handle, const arguments<3>& a) {
+    const auto& [along_cm, from, to] = a;
+    std::vector<object> grooves;
+    for (const double cm : camsteps::grooves_within(doubles_of(along_cm), static_cast<size_t>(to_long(from)),
+                                                    static_cast<size_t>(to_long(to))))
+        grooves.push_back(number(cm));
+    return list_of(grooves);
+}
+
 object fate_when_blocked_of(handle, const arguments<3>& a) {
     const auto& [from_below, closed, turns_round] = a;
     constexpr const char* names[] = {"told_from_below", "closed_below", "other_end", "told_blocked"};
@@ -139,6 +148,7 @@ constexpr signature<1> segment_walk_sig{"segment_walk", {"diameters_cm"}, 1};
 constexpr signature<1> along_setup_axis_sig{"along_setup_axis", {"cos"}, 1};
 constexpr signature<3> fate_when_blocked_sig{"fate_when_blocked", {"from_below", "closed", "turns_round"}, 3};
 constexpr signature<4> part_past_sig{"part_past", {"along_cm", "reached", "part_cm", "made_narrowest_cm"}, 4};
+constexpr signature<3> grooves_within_sig{"grooves_within", {"along_cm", "start", "stop"}, 3};
 
 method_def methods[] = {
     method<float_text_sig, float_text_of>("str() of a float."),
@@ -157,6 +167,7 @@ method_def methods[] = {
     method<along_setup_axis_sig, along_setup_axis_of>("Whether a hole's axis at cos to the setup's z lies along it."),
     method<segment_walk_sig, segment_walk_of>("The segment walk's step for each diameter (cm), up to a stop."),
     method<part_past_sig, part_past_of>("(part_cm, past_cm, groove) of a part past a widening made from the other end."),
+    method<grooves_within_sig, grooves_within_of>("The widest wall of each groove among the walls start to stop."),
     method<holds_every_sig, holds_every_of>("Whether every item of given is among read_back, as a selection check asks."),
     end_of_methods,
 };
