@@ -403,11 +403,13 @@ struct direction_left_out {
 // --- what the run notes once its builders are done ---------------------------------------------
 
 // A tapped hole's counterbore of this diameter that no operation cut,
-// while a family that makes the hole was ticked.
+// while a family that makes the hole was ticked; `place` as for
+// short_of_floor.
 struct tapped_counterbore_uncut {
     static constexpr const char* kind = "tapped_counterbore_uncut";
     double hole_cm;
-    auto fields() const { return std::tie(hole_cm); }
+    std::string place;
+    auto fields() const { return std::tie(hole_cm, place); }
 };
 
 // A tapped hole of this thread that no family of the run took: Tapping is
@@ -418,11 +420,13 @@ struct thread_unticked {
     auto fields() const { return std::tie(designation); }
 };
 
-// A plain hole's counterbore of this diameter that its drilling left uncut.
+// A plain hole's counterbore of this diameter that its drilling left
+// uncut; `place` as for short_of_floor.
 struct plain_counterbore_uncut {
     static constexpr const char* kind = "plain_counterbore_uncut";
     double hole_cm;
-    auto fields() const { return std::tie(hole_cm); }
+    std::string place;
+    auto fields() const { return std::tie(hole_cm, place); }
 };
 
 // Holes of `hole_cm` drilled only by the smaller `tool_cm`; `place` as

@@ -189,13 +189,13 @@ const std::vector<spelling>& spellings() {
         spelled<tapped_counterbore_uncut>(
             section::as_told,
             [](const tapped_counterbore_uncut& n, long long, const size_spelling& sizes) {
-                return "Counterbore " + diameter(sizes, n.hole_cm) +
+                return "Counterbore " + diameter(sizes, n.hole_cm) + n.place +
                        " above tapped holes left uncut: tick Drilling or Bore Milling, or add a tool that cuts it.";
             }),
         spelled<plain_counterbore_uncut>(
             section::as_told,
             [](const plain_counterbore_uncut& n, long long, const size_spelling& sizes) {
-                return "Counterbore " + diameter(sizes, n.hole_cm) +
+                return "Counterbore " + diameter(sizes, n.hole_cm) + n.place +
                        " above plain holes left uncut: tick Bore Milling, or add a tool that cuts it.";
             }),
         spelled<undersize>(section::as_told,
