@@ -156,6 +156,15 @@ const std::vector<spelling>& spellings() {
                        " chamfer tool " + (count == 1 ? "was" : "were") + " not chamfered" + n.place + ".";
             },
             [](const wider_than_chamfer&) { return AFTER_THE_ANALYSIS + 1; }),
+        spelled<break_too_shallow>(
+            section::holes_left_out,
+            [](const break_too_shallow& n, long long count, const size_spelling& sizes) {
+                return holes(count, "", "") + diameter(sizes, n.hole_cm) +
+                       " too shallow for the chamfer tool's point " + (count == 1 ? "was" : "were") +
+                       " not chamfered" + n.place + ".";
+            },
+            // beside the holes wider than the chamfer tool
+            [](const break_too_shallow&) { return AFTER_THE_ANALYSIS + 1; }),
         spelled<direction_left_out>(
             section::holes_left_out,
             [](const direction_left_out& n, long long, const size_spelling&) {
