@@ -81,7 +81,10 @@ void add_edge_breaks(const builder& b, handle holes, handle spot_drill, double s
     bool limited = false;
     for (const object& hole : iterate(holes)) {
         const object faces = hole_record(hole).all_faces();
-        if (length(faces) > 0 && told.plain_of(get_index(faces, 0))) limited = true;
+        if (length(faces) > 0 && told.plain_of(get_index(faces, 0))) {
+            limited = true;
+            break;
+        }
     }
     std::optional<double> point_deg = limited ? std::nullopt : std::optional<double>(standard_spot_point_deg);
     if (limited)

@@ -29,7 +29,8 @@ double point_room_cm(const point_limits& limits, double point_deg) {
     const double widening = std::tan(point_deg / 2.0 / degrees_per_radian);
     if (!(widening > 0) || !std::isfinite(widening)) return 0;
     double room_cm = limits.floor_cm;
-    for (const auto& [depth_cm, radius_cm] : limits.walls_cm) room_cm = std::min(room_cm, depth_cm + radius_cm / widening);
+    for (const auto& [depth_cm, radius_cm] : limits.walls_cm)
+        room_cm = std::min(room_cm, depth_cm + radius_cm / widening);
     return room_cm;
 }
 

@@ -8,8 +8,8 @@
 
 #include <cmath>
 #include <optional>
-#include <utility>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace camsteps {
