@@ -291,8 +291,7 @@ def cut_shard(parts):
 CUT_FAULTS_OPEN = ("drill point into another body; tool axis off its hole (from a drawn cone or point); "
                    "hole left out, untold (blocked above, under a fixture); wall left unmade, untold (the far part "
                    "past a groove); drawn countersink left uncut, untold (at the far mouth); and, not yet taken up: "
-                   "chamfer wider than its mouth (an edge break whose point sinks past a shallow blind hole's "
-                   "floor); groove wall left unmade, untold")
+                   "groove wall left unmade, untold")
 
 
 @pytest.mark.xfail(strict=False, reason="open faults the cut check finds: " + CUT_FAULTS_OPEN)
