@@ -160,7 +160,7 @@ void build_direction(const addin_calls& addin, const run_parameters& run, handle
                      collected_operations& created, to_look_over& look_over) {
     const std::string label = to_string(hole_3x2.attr("axis_label")(group.direction));
     const hole_lists lists = classify(group.holes, options_of(run));
-    look_over.gather(lists);
+    look_over.gather(lists, " for direction " + label);
     const auto open_folder = [&](const char* piece) {
         family_folder folder(addin, run.setup, direction_folder_name(piece, number, label));
         build.start(group.direction, folder.operations());

@@ -82,9 +82,10 @@ hole_lists classify(handle holes, const family_options& options) {
     return lists;
 }
 
-void to_look_over::gather(const hole_lists& lists) {
+void to_look_over::gather(const hole_lists& lists, const std::string& place) {
     tapped_counterbores.insert(tapped_counterbores.end(), lists.tapped_counterbores.begin(),
                                lists.tapped_counterbores.end());
+    places.resize(tapped_counterbores.size(), place);
     unticked_threads.insert(unticked_threads.end(), lists.unticked_threads.begin(), lists.unticked_threads.end());
 }
 
@@ -94,15 +95,14 @@ using camsteps::face_set;
 
 // A tapped hole's counterbore that none of the run's operations drilled or
 // bored.
-void tell_uncut_counterbores(const camsteps::run_notes& notes, const std::vector<object>& tapped_counterbores,
-                             const face_set& drilled) {
-    for (const object& counterbore : tapped_counterbores) {
-        const camsteps::hole_record record(counterbore);
+void tell_uncut_counterbores(const camsteps::run_notes& notes, const to_look_over& holes, const face_set& drilled) {
+    for (size_t i = 0; i < holes.tapped_counterbores.size(); ++i) {
+        const camsteps::hole_record record(holes.tapped_counterbores[i]);
         const object diameters_cm = record.diameters_cm();
         Py_ssize_t segment = 0;
         for (const object& face : iterate(record.all_faces())) {
             const object dia_cm = get_index(diameters_cm, segment++);
-            if (!drilled.holds(face)) notes.add(camsteps::tapped_counterbore_uncut{to_double(dia_cm)});
+            if (!drilled.holds(face)) notes.add(camsteps::tapped_counterbore_uncut{to_double(dia_cm), holes.places[i]});
         }
     }
 }
@@ -110,7 +110,7 @@ void tell_uncut_counterbores(const camsteps::run_notes& notes, const std::vector
 // What a builder left short of size and no operation of the run cut.
 void tell_short_of_size(const camsteps::run_notes& notes, const camsteps::left_short& faces) {
     if (faces.what == camsteps::short_of_size::counterbore_uncut)
-        notes.add(camsteps::plain_counterbore_uncut{faces.hole_cm});
+        notes.add(camsteps::plain_counterbore_uncut{faces.hole_cm, faces.place});
     else
         notes.add(camsteps::undersize{faces.hole_cm, faces.tool_cm, faces.place});
 }
@@ -143,7 +143,7 @@ void tell_after_building(const run_parameters& run, const to_look_over& holes) {
     const camsteps::run_notes notes(run.notes);
     for (const std::string& designation : holes.unticked_threads)
         notes.add(camsteps::thread_unticked{designation});
-    if (!holes.tapped_counterbores.empty()) tell_uncut_counterbores(notes, holes.tapped_counterbores, drilled);
+    if (!holes.tapped_counterbores.empty()) tell_uncut_counterbores(notes, holes, drilled);
     for (const camsteps::left_short& faces : short_faces)
         if (!cut.holds_all(faces.faces)) tell_short_of_size(notes, faces);
     // Drilled, to size or smaller, or tap-drilled: the hole above its groove

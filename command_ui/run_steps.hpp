@@ -55,10 +55,13 @@ struct hole_lists {
 hole_lists classify(handle holes, const family_options& options);
 
 // What the run looks over once every place of it is built.
+// `places`: each tapped counterbore's place in the run (" for direction
+// -Y"; empty along the setup's axis), by the same index.
 struct to_look_over {
     std::vector<object> tapped_counterbores;
+    std::vector<std::string> places;
     std::vector<std::string> unticked_threads;
-    void gather(const hole_lists& lists);
+    void gather(const hole_lists& lists, const std::string& place = {});
 };
 
 // Tells in the run's notes, once the builders are done, what they left

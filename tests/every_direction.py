@@ -54,9 +54,19 @@ def signs(direction):
 def analyse(ma, models, obstacles=None, threads=None, ui=None, notes=None):
     import iso_threads
     ui = ui or adsk.core.Application.get().userInterface
-    return ma.analyze_all_holes_3x2(None, models, v(0, 0, 1), adsk.core.Matrix3D.create(), ui,
-                                    iso_threads.ISO_THREAD_RANGES if threads is None else threads,
-                                    obstacles=obstacles, notes=notes)
+    found = ma.analyze_all_holes_3x2(None, models, v(0, 0, 1), adsk.core.Matrix3D.create(), ui,
+                                     iso_threads.ISO_THREAD_RANGES if threads is None else threads,
+                                     obstacles=obstacles, notes=notes)
+    return without_room(found, notes)
+
+
+def without_room(found, notes):
+    """`found`, having dropped from `notes` the room below each plain mouth
+    that the analysis tells the edge break (whole runs test it): the
+    analysis' own notes remain."""
+    if notes is not None:
+        notes[:] = [note for note in notes if note[0] != "plain_mouth"]
+    return found
 
 
 # What the analysis adds to the run's notes for a hole it leaves out: the

@@ -24,7 +24,9 @@ BLOCKED_BY_BODY = ("left_out", "blocked_by_body")
 def analyse(addin, models, z=(0, 0, 1), to_wcs=None, obstacles=None, ui=None, notes=None):
     to_wcs = to_wcs or adsk.core.Matrix3D.create()
     ui = ui or adsk.core.Application.get().userInterface
-    return addin._helper_analyze_all_holes(None, models, vector(*z), to_wcs, ui, obstacles=obstacles, notes=notes)
+    from every_direction import without_room
+    return without_room(addin._helper_analyze_all_holes(None, models, vector(*z), to_wcs, ui, obstacles=obstacles,
+                                                        notes=notes), notes)
 
 
 def tokens(faces):

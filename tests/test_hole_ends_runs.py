@@ -224,3 +224,56 @@ def test_a_drawn_cone_over_a_narrower_hole_in_the_body_below(workshop, cover_cm,
         assert cut == [] and ends_lines(axis) == [NO_ROOM.format("12.00")]
     else:
         assert cut == [("'from hole top'", offset, "'from hole top'", 2)] and ends_lines(axis) == []
+
+
+# --- the edge break at a plain mouth over a shallow hole ------------------------------------------
+
+SHALLOW = "{} \u2300{}mm too shallow for the chamfer tool's point {} not chamfered{}."
+
+
+def shallow_line(count, diameter, place=""):
+    return SHALLOW.format("1 hole" if count == 1 else "%d holes" % count, diameter,
+                          "was" if count == 1 else "were", place)
+
+
+# (holes as (segments, options), the chamfer tool, how many mouths the edge break takes, the report's lines)
+# A 90 degree 10 mm tool breaking a 6.6 mm mouth 0.1 mm wide sinks its point 3.4 mm below it.
+BREAKS = [
+    ("blind 3 mm", [([(0.66, 0.3)], FLAT)], None, 0, [shallow_line(1, "6.60")]),
+    ("blind 3.5 mm", [([(0.66, 0.35)], FLAT)], None, 1, []),
+    # a drawn point holds it where its cylinder ends, as a flat floor does
+    ("pointed 3 mm", [([(0.66, 0.3)], dict(bottom="cone"))], None, 0, [shallow_line(1, "6.60")]),
+    ("two of one size, one deep enough", [([(0.66, 0.3)], FLAT), ([(0.66, 0.3)], FLAT), ([(0.66, 0.8)], FLAT)],
+     None, 1, [shallow_line(2, "6.60")]),
+    ("through", [([(0.66, None)], {})], None, 1, []),
+    # 9 mm spot face over 6.6: the point, 4.6 mm down, is 6.6 wide 1.3 mm above its tip
+    ("spot face 1 mm over 6.6", [([(0.9, 0.1), (0.66, None)], {})], None, 0, [shallow_line(1, "9.00")]),
+    ("spot face 1.4 mm over 6.6", [([(0.9, 0.14), (0.66, None)], {})], None, 1, []),
+    # the library's 60 degree point sinks 5.9 mm
+    ("blind 5 mm, a 60 degree tool", [([(0.66, 0.5)], FLAT)], tools.spot_drill(12, angle=60), 0,
+     [shallow_line(1, "6.60")]),
+    ("blind 6 mm, a 60 degree tool", [([(0.66, 0.6)], FLAT)], tools.spot_drill(12, angle=60), 1, []),
+]
+
+
+@pytest.mark.parametrize("holes, spot, breaks, lines", [case[1:] for case in BREAKS], ids=[c[0] for c in BREAKS])
+def test_an_edge_break_is_left_out_where_its_point_would_sink_through_the_hole(workshop, holes, spot, breaks,
+                                                                               lines):
+    body = plate(1.0, *(((3 + 4 * i, 3), segments, options) for i, (segments, options) in enumerate(holes)))
+    chamfer_mm = 12 if spot else 10
+    axis = both_modes(workshop, families=("chamfer",), models=[body.brep], library=SHOP + ([spot] if spot else []),
+                      fill=dict(chamfer=str(chamfer_mm)))
+    edges, cut = chamfer_work(axis, chamfer_mm)
+    assert sum(edges) == breaks and cut == []
+    assert [line for line in axis.lines if "chamfer tool" in line] == lines
+
+
+def test_a_tilted_edge_break_too_deep_names_its_direction(workshop):
+    # a 3 mm blind 6.6 mm hole in a block's top and in its -X side
+    block = parts.Design().root.box(0, 0, 0, 20, 14, 8, name="Block")
+    for face in ("top", "left"):
+        block.hole(at=(5, 5), face=face, segments=[(0.66, 0.3)], bottom="flat")
+    tilted = run(workshop, "3+2", families=("chamfer",), models=[block.brep])
+    assert [line for line in tilted.lines if "chamfer tool" in line] == [
+        shallow_line(1, "6.60"), shallow_line(1, "6.60", " for direction -X")]
+    assert not [op for op in tilted.work if op.name.startswith("Chamfer")]

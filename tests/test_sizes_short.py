@@ -52,12 +52,21 @@ def report(shop):
 
 def in_each_place(shop, lines):
     """The report's lines of a run of one_hole: in 3+2 mode a line that
-    names a diameter drilled smaller is told for the block's top and once
-    more for its -X side, naming the direction."""
+    names a diameter drilled smaller, or a counterbore left uncut, is told
+    for the block's top and once more for its -X side, naming the
+    direction."""
     if not shop.every_direction:
         return lines
-    tilted = lambda line: line.replace(" drilled with the ", " for direction -X drilled with the ", 1)  # noqa: E731
-    return [told for line in lines for told in ([line, tilted(line)] if "none of its size" in line else [line])]
+    return [told for line in lines for told in ([line, tilted(line)] if tilted(line) != line else [line])]
+
+
+def tilted(line):
+    """The line as told for the block's -X side."""
+    if "none of its size" in line:
+        return line.replace(" drilled with the ", " for direction -X drilled with the ", 1)
+    if line.startswith("Counterbore "):
+        return line.replace(" above ", " for direction -X above ", 1)
+    return line
 
 
 def cutting(shop):
@@ -137,11 +146,11 @@ def test_a_drill_within_a_hundredth_of_a_millimetre_is_the_holes_size(one_hole, 
 
 @pytest.mark.parametrize("mode, spelled", [("axis", "0.438in"), ("3+2", '0.4380"')])
 def test_an_uncut_inch_counterbore_is_spelled_as_the_runs_operations(one_hole, mode, spelled):
-    # 3+2 spells it once, as its tilted operations do, for the setup's axis too
+    # 3+2 spells it as its tilted operations do, for the setup's axis too
     library = [inch(tools.drill(0.201)), inch(tools.tap(0.25, 0.05))]
     shop = one_hole(mode, [(0.438 * 2.54, 0.6), (0.201 * 2.54, 1.5)], library, units="in")
     shop.run("tapping", every_direction=shop.every_direction)
-    assert report(shop)[1:] == [TAPPED_UNCUT % spelled]
+    assert report(shop)[1:] == in_each_place(shop, [TAPPED_UNCUT % spelled])
 
 
 @pytest.mark.parametrize("mode", MODES)
@@ -161,7 +170,8 @@ def test_a_report_whose_unit_cannot_be_read_is_spelled_in_millimetres(one_hole, 
     dialog = shop.fill("tapping", every_direction=shop.every_direction)
     shop.session.fail("UnitsManager.defaultLengthUnits", nth=before + last)
     dialog.ok()
-    assert report(shop) == [COMPLETED % len(fault_free.operations()), TAPPED_UNCUT % "11.13mm"]
+    assert report(shop) == ([COMPLETED % len(fault_free.operations())] +
+                            in_each_place(shop, [TAPPED_UNCUT % "11.13mm"]))
     assert sorted(shop.operations()) == sorted(fault_free.operations()) and shop.session.handler_errors == []
 
 

@@ -194,11 +194,12 @@ UNCUT_UNTHREADED = [
     ("no M6 tap", "3+2", ("drilling", "tapping"),
      TAP_DRILLED + ["Center Drill (Tap)", "Drill For M6x1 (\u23005.00mm)"],
      [COMPLETED % 4, "Warning: Tool for M6x1 (\u00f86.00, P1.00) not found in selected library. Skipping "
-      "Tapping for direction -X.", UNCUT % "11.00mm"]),
+      "Tapping for direction -X.", UNCUT % "11.00mm", UNCUT % "11.00mm for direction -X"]),
     # no centre drill over a counterbore no drill follows into
     ("Drilling alone", "axis", ("drilling",), [], [NOTHING, M6_UNTICKED, UNCUT % "11.00mm"]),
     ("Drilling alone", "3+2", ("drilling",), [],
-     [NOTHING, "2 holes for M6x1 left out: tick Tapping to make them.", UNCUT % "11.00mm"]),
+     [NOTHING, "2 holes for M6x1 left out: tick Tapping to make them.", UNCUT % "11.00mm",
+      UNCUT % "11.00mm for direction -X"]),
 ]
 
 
@@ -267,7 +268,8 @@ def test_the_samples_cut_their_tapped_counterbores(workshop):
     if shop.addin.hole_3x2 is None:
         pytest.skip("multi_axis is not built")
     shop.run("tapping", every_direction=True)
-    assert UNCUT % "11.00mm" in shop.texts[-1].split("\n")
+    # the side's hole, named by its direction as its operations are
+    assert UNCUT % "11.00mm for direction +Y" in shop.texts[-1].split("\n")
     shop.run("drilling", "tapping", every_direction=True)
     [side] = [folder for folder in shop.tree() if folder.startswith("Drilling Dir.") and folder.endswith("[+Y]")]
     assert "Drill \u230011.00mm" in shop.tree()[side]

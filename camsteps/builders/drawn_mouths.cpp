@@ -20,8 +20,6 @@ namespace {
 constexpr double drawn_size_tolerance_mm = 1e-06;
 // A point within this of a cone's angle fits it.
 constexpr double point_fit_deg = 0.5;
-// A point sunk this much past the room the hole gives it still leaves it whole.
-constexpr double room_tolerance_mm = 1e-03;
 
 // How deep a point of `point_deg` sinks below the part's surface to be
 // as wide as a drawn diameter of `diameter_cm`, to the thousandth of a mm.
@@ -94,7 +92,7 @@ void cut_drawn_mouths(const builder& b, const std::vector<const drawn_mouth*>& d
             why = mouth_uncut::tool_too_small;
         else if (!(std::abs(mouth->angle_deg - *point_deg) <= point_fit_deg))
             why = mouth_uncut::point_unlike;
-        else if (!(sunk_mm(mouth->diameter_cm, *point_deg) <= mouth->room_cm * 10.0 + room_tolerance_mm))
+        else if (!sinks_within(sunk_mm(mouth->diameter_cm, *point_deg), mouth->room_cm))
             why = mouth_uncut::too_shallow;
         if (why) {
             b.notes().add(

@@ -24,6 +24,22 @@ double point_length_mm(double diameter_mm, double point_deg) {
     return diameter_mm / 2.0 / std::tan(point_deg / 2.0 / degrees_per_radian);
 }
 
+double point_room_cm(const point_limits& limits, double point_deg) {
+    // The point's radius grows by this for each centimetre above its tip.
+    const double widening = std::tan(point_deg / 2.0 / degrees_per_radian);
+    if (!(widening > 0) || !std::isfinite(widening)) return 0;
+    double room_cm = limits.floor_cm;
+    for (const auto& [depth_cm, radius_cm] : limits.walls_cm)
+        room_cm = std::min(room_cm, depth_cm + radius_cm / widening);
+    return room_cm;
+}
+
+bool sinks_within(double sunk_mm, double room_cm) {
+    // A point sunk this much past the room still leaves the hole whole.
+    constexpr double room_tolerance_mm = 1e-03;
+    return sunk_mm <= room_cm * 10.0 + room_tolerance_mm;
+}
+
 std::optional<double> point_angle_deg(double given_rad) {
     const double deg = given_rad * degrees_per_radian;
     if (!(deg > 0.0 && deg <= 180.0)) return std::nullopt;

@@ -6,8 +6,10 @@
 // decide with their drill's own point.
 #pragma once
 
+#include <cmath>
 #include <optional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace camsteps {
@@ -27,6 +29,27 @@ inline constexpr double standard_spot_point_deg = 90.0;
 // a spot drill's tip below the rim it cuts to that width. A flat end (180
 // degrees) runs ahead by nothing.
 double point_length_mm(double diameter_mm, double point_deg);
+
+// What limits how far a point may sink into a hole below its mouth, each
+// by its depth below the part's surface: the floor, or what lies below the
+// exit (infinite: nothing), and the walls narrower than the mouth's, by
+// where each starts and its radius. The hole reading gathers it once; a
+// drawn cone and an edge break take their room from it for their point.
+struct point_limits {
+    double floor_cm;
+    std::vector<std::pair<double, double>> walls_cm;  // (depth, radius)
+    bool limits() const { return std::isfinite(floor_cm) || !walls_cm.empty(); }
+};
+
+// How far below the part's surface a point of included angle `point_deg`
+// may sink: to the floor, and no deeper than where it is as wide as each
+// narrower wall where that wall starts (wider, it cuts the seat over it).
+// Nothing for a point of no angle or a flat one.
+double point_room_cm(const point_limits& limits, double point_deg);
+// Whether a point sunk `sunk_mm` below the part's surface stays within a
+// room of `room_cm`, as a break or a drawn cone leaves the hole whole:
+// false where either is no number.
+bool sinks_within(double sunk_mm, double room_cm);
 
 // A point angle as a tool gives it (radians), in degrees; none when it is
 // no angle a point can have (not above 0 or past 180 degrees, or not a

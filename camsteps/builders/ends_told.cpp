@@ -60,6 +60,10 @@ ends_told::ends_told(const run_notes& notes, unsigned what) {
             const void* face = round.face.ptr();
             rounds_.emplace(face, std::move(round));
         }
+        for (plain_mouth& plain : notes_of<plain_mouth>(list)) {
+            const void* face = plain.face.ptr();
+            plains_.emplace(face, std::move(plain));
+        }
     }
 }
 
@@ -76,6 +80,8 @@ const below_bottom* ends_told::below(handle face) const { return find(below_, fa
 const drawn_mouth* ends_told::mouth_of(handle face) const { return find(mouths_, face); }
 
 const rounded_mouth* ends_told::round_of(handle face) const { return find(rounds_, face); }
+
+const plain_mouth* ends_told::plain_of(handle face) const { return find(plains_, face); }
 
 double ends_told::drilled_short_cm(handle face) const {
     const auto at = short_cm_.find(face.ptr());
@@ -95,6 +101,15 @@ room_below room_of(const below_bottom& below) {
             room.walls.push_back({to_double(get_index(w, 0)) * 10.0, to_double(get_index(w, 1)) * 10.0});
     }, [&](const python_error&) { room.walls.assign(1, wall_below{0.0, 0.0}); });
     return room;
+}
+
+point_limits limits_of(const plain_mouth& mouth) {
+    point_limits limits{mouth.floor_cm, {}};
+    guard(catches::ordinary_errors, [&] {
+        for (const object& w : iterate(mouth.walls))
+            limits.walls_cm.emplace_back(to_double(get_index(w, 0)), to_double(get_index(w, 1)));
+    }, [&](const python_error&) { limits.walls_cm.assign(1, {0.0, 0.0}); });
+    return limits;
 }
 
 std::string raised_text(double short_cm) { return float_text(python_round(short_cm * 10.0, 3)) + " mm"; }

@@ -33,6 +33,9 @@ public:
     const below_bottom* below(handle face) const;
     // The cone drawn at the mouth of the hole whose first face is `face`.
     const drawn_mouth* mouth_of(handle face) const;
+    // What limits the edge break at the plain mouth of the hole whose first
+    // face is `face`; none where nothing below does.
+    const plain_mouth* plain_of(handle face) const;
     // The round drawn at the mouth of the hole whose first face is `face`.
     const rounded_mouth* round_of(handle face) const;
     // How far above its bottom the drill of the hole holding `face` left
@@ -53,6 +56,7 @@ private:
     std::unordered_map<const void*, below_bottom> below_;
     std::unordered_map<const void*, drawn_mouth> mouths_;
     std::unordered_map<const void*, rounded_mouth> rounds_;
+    std::unordered_map<const void*, plain_mouth> plains_;
     std::unordered_map<const void*, double> short_cm_;
     std::vector<object> held_;  // the faces short_cm_ is keyed by, kept alive
 };
@@ -60,6 +64,10 @@ private:
 // What a below-bottom note tells, in mm; walls that cannot be read are
 // taken as the narrowest at the bottom.
 room_below room_of(const below_bottom& below);
+
+// What a plain-mouth note tells of the room below it; walls that cannot be
+// read are taken as leaving no room.
+point_limits limits_of(const plain_mouth& mouth);
 
 // A bottom height `short_cm` above the hole's bottom, as an offset's
 // expression: "1.983 mm".

@@ -211,25 +211,21 @@ bool capped_at(hole_line& line, const hole_walls& hole, end_sign s) {
     return met->gap_cm <= point_depth_cm(end.diameter_cm);
 }
 
-double point_room_cm(hole_line& line, const hole_walls& hole, const side_walk& side, end_sign s,
-                     const drawn_cone& cone) {
-    // The point's radius grows by this for each centimetre above its tip.
-    const double widening = std::tan(cone.angle_deg / 2 * std::numbers::pi / 180.0);
-    // A cone of no angle, or a flat one, takes no point.
-    if (!(widening > 0) || !std::isfinite(widening)) return 0;
-    const auto depth_of = [&](double at) { return s * (cone.surface_at - at); };
-    double room_cm = std::numeric_limits<double>::infinity();
-    // The first segment's walls are as wide as the cone's narrow end, where
-    // the point, cut to the drawn size, is as wide as they are; below that,
-    // the point must be no wider than a wall where the wall starts, or it
-    // cuts the seat over it.
+point_limits point_limits_below(hole_line& line, const hole_walls& hole, const side_walk& side, end_sign s,
+                                double surface_at) {
+    const auto depth_of = [&](double at) { return s * (surface_at - at); };
+    point_limits limits{std::numeric_limits<double>::infinity(), {}};
+    // The first segment's walls are as wide as the mouth, where the point,
+    // sunk to its width, is as wide as they are; below that, the point must
+    // be no wider than a wall where the wall starts, or it cuts the seat
+    // over it.
     const std::vector<size_t> order = walls_from(hole, s);
     for (size_t i = side.segments.front().walls.size(); i < order.size(); ++i) {
         wall& w = line.at(order[i]);
-        room_cm = std::min(room_cm, depth_of(line.rim_position(w, s, true)) + w.diameter_cm / 2 / widening);
+        limits.walls_cm.emplace_back(depth_of(line.rim_position(w, s, true)), w.diameter_cm / 2);
     }
     const std::optional<met_beyond> met = first_beyond(line, hole, -s);
-    if (!met) return room_cm;
+    if (!met) return limits;
     const wall& end = line.at(s > 0 ? hole.walls.back() : hole.walls.front());
     // A body's face met a little past the end may be a drawn point, which
     // a sharper point would fit into: held where the cylinder ends, as a
@@ -237,7 +233,8 @@ double point_room_cm(hole_line& line, const hole_walls& hole, const side_walk& s
     // the line meets them.
     const bool maybe_pointed = !line.hits()->fixture(met->target) && met->gap_cm >= at_the_end_cm &&
                                met->gap_cm <= point_depth_cm(end.diameter_cm);
-    return std::min(room_cm, depth_of(maybe_pointed ? met->at + s * met->gap_cm : met->at));
+    limits.floor_cm = depth_of(maybe_pointed ? met->at + s * met->gap_cm : met->at);
+    return limits;
 }
 
 namespace {

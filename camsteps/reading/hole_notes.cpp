@@ -66,6 +66,13 @@ std::optional<double> round_radius_cm(hole_line& line, rim& mouth, const wall& w
     return std::nullopt;
 }
 
+// The limits' walls as the note keeps them: (depth_cm, radius_cm) tuples.
+object walls_list(const point_limits& limits) {
+    std::vector<object> walls;
+    for (const auto& [depth_cm, radius_cm] : limits.walls_cm) walls.push_back(tuple_of(depth_cm, radius_cm));
+    return list_of(walls);
+}
+
 }  // namespace
 
 void tell_of_hole(const run_notes& notes, hole_line& line, hole_walls& hole, const side_walk& side, end_sign s,
@@ -105,10 +112,13 @@ void tell_of_hole(const run_notes& notes, hole_line& line, hole_walls& hole, con
     wall& first = line.at(side.segments.front().walls.front());
     if (rim* mouth = line.rim_at(first, s)) {
         if (const std::optional<drawn_cone> cone = drawn_cone_at(line, *mouth, first))
-            notes.add(drawn_mouth{faces.front(), list_of(cone->faces), cone->diameter_cm, cone->angle_deg,
-                                  point_room_cm(line, hole, side, s, *cone)});
+            notes.add(drawn_mouth{
+                faces.front(), list_of(cone->faces), cone->diameter_cm, cone->angle_deg,
+                point_room_cm(point_limits_below(line, hole, side, s, cone->surface_at), cone->angle_deg)});
         else if (const std::optional<double> round_cm = round_radius_cm(line, *mouth, first))
             notes.add(rounded_mouth{faces.front(), *round_cm});
+        else if (const point_limits limits = point_limits_below(line, hole, side, s, mouth->at); limits.limits())
+            notes.add(plain_mouth{faces.front(), limits.floor_cm, walls_list(limits)});
     }
     // No tool entering at this end reaches the countersink of the other:
     // the part turned over does.

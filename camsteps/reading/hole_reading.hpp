@@ -18,6 +18,7 @@
 // - hole_notes.cpp: what the reading tells the builders and the report.
 #pragma once
 
+#include "camsteps/builders/drill_ends.hpp"
 #include "camsteps/reading/geometry.hpp"
 #include "camsteps/records/holes.hpp"
 #include "camsteps/reading/line_rays.hpp"
@@ -271,14 +272,13 @@ std::optional<drawn_cone> drawn_cone_at(hole_line& line, rim& mouth, const wall&
 // line's cast finds the end closed.
 std::optional<drawn_cone> countersink_at(hole_line& line, const hole_walls& hole, end_sign s);
 
-// How far below the part's surface the point of a tool of the cone's angle
-// may sink into the hole walked from end `s` without cutting past it: the
-// least of the depth at which the point is as wide as each wall below the
-// first segment, and of the floor's depth, or what lies below the exit;
-// infinite when nothing limits it. A drawn pointed bottom counts as flat
-// where its cylinder ends. Errors of the host reach the caller.
-double point_room_cm(hole_line& line, const hole_walls& hole, const side_walk& side, end_sign s,
-                     const drawn_cone& cone);
+// What limits a point sunk into the hole walked from end `s`, by depth
+// below `surface_at` (where the line meets the part's surface there): each
+// wall below the first segment, and the floor, or what lies below the exit.
+// A drawn pointed bottom counts as flat where its cylinder ends. Errors of
+// the host reach the caller.
+point_limits point_limits_below(hole_line& line, const hole_walls& hole, const side_walk& side, end_sign s,
+                                double surface_at);
 
 // What stands on the line in front of the hole's mouth at end `s`, nearest
 // it: a face beyond its rim there by more than the line of approach starts

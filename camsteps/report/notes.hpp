@@ -190,6 +190,20 @@ struct drawn_mouth {
     auto fields() const { return std::tie(face, mouth_faces, diameter_cm, angle_deg, room_cm); }
 };
 
+// A plain mouth (no cone or round drawn) over a hole that limits how deep
+// the edge break's point may sink: `face` the hole's first face,
+// `floor_cm` the floor's depth below the mouth, or of what lies below the
+// exit (infinite: nothing), `walls` the narrower walls below the first
+// segment, each a (depth_cm, radius_cm) tuple: where it starts below the
+// mouth and its radius. Holes with nothing below them have no such note.
+struct plain_mouth {
+    static constexpr const char* kind = "plain_mouth";
+    object face;
+    double floor_cm;
+    object walls;
+    auto fields() const { return std::tie(face, floor_cm, walls); }
+};
+
 // A round drawn at a hole's mouth (a torus between the wall and the face
 // the hole opens in): `face` the hole's first face, `radius_cm` the round's.
 // The edge is drawn broken: no edge break is cut there.
@@ -405,6 +419,17 @@ struct wider_than_chamfer {
     auto fields() const { return std::tie(tool_cm, place); }
 };
 
+// A hole of `hole_cm` with a plain mouth that the chamfer of `place` (as
+// for wider_than_chamfer) leaves unbroken: the chamfer tool's point, sunk
+// to break the edge, would cut past the hole below (its floor, a narrower
+// wall's seat, what lies below its exit).
+struct break_too_shallow {
+    static constexpr const char* kind = "break_too_shallow";
+    double hole_cm;
+    std::string place;
+    auto fields() const { return std::tie(hole_cm, place); }
+};
+
 // The operations of the tilted direction `place` names (" for direction
 // -Y") left out for want of a tool axis along it.
 struct direction_left_out {
@@ -417,11 +442,13 @@ struct direction_left_out {
 // --- what the run notes once its builders are done ---------------------------------------------
 
 // A tapped hole's counterbore of this diameter that no operation cut,
-// while a family that makes the hole was ticked.
+// while a family that makes the hole was ticked; `place` as for
+// short_of_floor.
 struct tapped_counterbore_uncut {
     static constexpr const char* kind = "tapped_counterbore_uncut";
     double hole_cm;
-    auto fields() const { return std::tie(hole_cm); }
+    std::string place;
+    auto fields() const { return std::tie(hole_cm, place); }
 };
 
 // A tapped hole of this thread that no family of the run took: Tapping is
@@ -432,11 +459,13 @@ struct thread_unticked {
     auto fields() const { return std::tie(designation); }
 };
 
-// A plain hole's counterbore of this diameter that its drilling left uncut.
+// A plain hole's counterbore of this diameter that its drilling left
+// uncut; `place` as for short_of_floor.
 struct plain_counterbore_uncut {
     static constexpr const char* kind = "plain_counterbore_uncut";
     double hole_cm;
-    auto fields() const { return std::tie(hole_cm); }
+    std::string place;
+    auto fields() const { return std::tie(hole_cm, place); }
 };
 
 // Holes of `hole_cm` drilled only by the smaller `tool_cm`; `place` as

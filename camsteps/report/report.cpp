@@ -156,6 +156,15 @@ const std::vector<spelling>& spellings() {
                        " chamfer tool " + (count == 1 ? "was" : "were") + " not chamfered" + n.place + ".";
             },
             [](const wider_than_chamfer&) { return AFTER_THE_ANALYSIS + 1; }),
+        spelled<break_too_shallow>(
+            section::holes_left_out,
+            [](const break_too_shallow& n, long long count, const size_spelling& sizes) {
+                return holes(count, "", "") + diameter(sizes, n.hole_cm) +
+                       " too shallow for the chamfer tool's point " + (count == 1 ? "was" : "were") +
+                       " not chamfered" + n.place + ".";
+            },
+            // beside the holes wider than the chamfer tool
+            [](const break_too_shallow&) { return AFTER_THE_ANALYSIS + 1; }),
         spelled<direction_left_out>(
             section::holes_left_out,
             [](const direction_left_out& n, long long, const size_spelling&) {
@@ -198,13 +207,13 @@ const std::vector<spelling>& spellings() {
         spelled<tapped_counterbore_uncut>(
             section::as_told,
             [](const tapped_counterbore_uncut& n, long long, const size_spelling& sizes) {
-                return "Counterbore " + diameter(sizes, n.hole_cm) +
+                return "Counterbore " + diameter(sizes, n.hole_cm) + n.place +
                        " above tapped holes left uncut: tick Drilling or Bore Milling, or add a tool that cuts it.";
             }),
         spelled<plain_counterbore_uncut>(
             section::as_told,
             [](const plain_counterbore_uncut& n, long long, const size_spelling& sizes) {
-                return "Counterbore " + diameter(sizes, n.hole_cm) +
+                return "Counterbore " + diameter(sizes, n.hole_cm) + n.place +
                        " above plain holes left uncut: tick Bore Milling, or add a tool that cuts it.";
             }),
         spelled<undersize>(section::as_told,
