@@ -285,13 +285,6 @@ def cut_shard(parts):
     return [part for at, part in enumerate(parts) if at % n == k]
 
 
-# What the check finds on this branch: faults in the add-in that are being
-# mended elsewhere, and one it found that no one mends yet.
-CUT_FAULTS_OPEN = ("drawn countersink left uncut, untold (drawn at a mouth another body of a turned-over stack "
-                   "covers, or at a turned-over bevel's mouth in 3+2)")
-
-
-@pytest.mark.xfail(strict=False, reason="open faults the cut check finds: " + CUT_FAULTS_OPEN)
 def test_every_cut_holds_against_the_part_and_every_hole_is_made_or_named(parts_run):
     checked = cut_shard(parts_run)
     failures, parts_by_kind = [], Counter()
