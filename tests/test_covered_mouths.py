@@ -85,3 +85,21 @@ def test_a_blind_hole_whose_mouth_below_a_body_closes_is_told_by_it(workshop, ev
     count = sum(len(names) for names in shop.tree().values())
     assert count > 0
     assert shop.texts == [COMPLETED % count + "\n" + BY_BODY]
+
+
+def test_in_a_tilted_direction_the_covered_countersink_names_it(workshop):
+    """The stack turned to face -Y: the hole is made in its tilted direction,
+    and the line names the direction as the builders do."""
+    turned = parts.rotation(90, (1, 0, 0))
+    design = parts.Design()
+    plate = design.root.box(0, 0, 1, 14, 6, 3, name="Plate", place=turned)
+    plate.hole(at=(3, 3), segments=[(0.66, None)], **UNDER)
+    base = design.root.box(0, 0, 0, 14, 6, 1, name="Base", place=turned)
+    shop = workshop(models=[plate.brep, base.brep], library=LIBRARY)
+    if shop.addin.hole_3x2 is None:
+        pytest.skip("multi_axis is not built")
+    shop.run("drilling", "chamfer", chamfer="16", every_direction=True)
+    [text] = shop.texts
+    lines = text.split("\n")
+    assert "1 drawn countersink \u230013.00mm at a mouth another body covers for direction -Y left uncut." in lines, \
+        lines
