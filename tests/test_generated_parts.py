@@ -287,9 +287,8 @@ def cut_shard(parts):
 
 # What the check finds on this branch: faults in the add-in that are being
 # mended elsewhere, and one it found that no one mends yet.
-CUT_FAULTS_OPEN = ("drawn countersink left uncut, untold (drawn at a mouth another body of a turned-over stack "
-                   "covers, or at a turned-over bevel's mouth in 3+2); chamfer wider than its mouth (an edge break "
-                   "whose point sinks past a shallow blind hole's floor)")
+CUT_FAULTS_OPEN = ("drawn countersink left uncut, untold (at a turned-over bevel's mouth in 3+2); chamfer wider "
+                   "than its mouth (an edge break whose point sinks past a shallow blind hole's floor)")
 
 
 @pytest.mark.xfail(strict=False, reason="open faults the cut check finds: " + CUT_FAULTS_OPEN)
