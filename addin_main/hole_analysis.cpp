@@ -312,8 +312,12 @@ public:
                 leave_out(notes_, camsteps::hole_left_out::unreadable);
             else if (top)
                 from_top(hole);
-            else
-                from_below(hole, std::nullopt, nullptr, nullptr);
+            else {
+                // Its only mouth is below: a body closing it is told, as at a top.
+                std::optional<camsteps::blocker> closed_by;
+                from_below(hole, std::nullopt, nullptr, nullptr, &closed_by);
+                if (closed_by) leave_out(notes_, camsteps::blocked_by(*closed_by));
+            }
         }
     }
 
@@ -424,9 +428,11 @@ private:
     // stands below it in this setup (the part turned over is clamped anew).
     // Past a groove under a part made from the top (`made_above`, its walk),
     // the line names the sizes. Its walk when its bottom opens; `settled`,
-    // when given, whether the hole was told of here.
+    // when given, whether the hole was told of here; `closed_by`, when
+    // given, what closes a bottom that opens (left to the caller to tell).
     std::optional<camsteps::side_walk> from_below(camsteps::hole_walls& hole, std::optional<size_t> rest,
-                                                  const camsteps::side_walk* made_above, bool* settled) {
+                                                  const camsteps::side_walk* made_above, bool* settled,
+                                                  std::optional<camsteps::blocker>* closed_by = nullptr) {
         std::optional<camsteps::side_walk> walk;
         bool opens = false;
         if (settled) *settled = true;
@@ -437,7 +443,8 @@ private:
             leave_out(notes_, camsteps::hole_left_out::unreadable);
             return walk;
         }
-        const camsteps::reach below = opens ? camsteps::reach_of_end(line_, hole, -1) : camsteps::reach::free;
+        camsteps::blocker by = camsteps::blocker::body;
+        const camsteps::reach below = opens ? camsteps::reach_of_end(line_, hole, -1, &by) : camsteps::reach::free;
         bool capped = false;
         if (below == camsteps::reach::blocked && !camsteps::read_whole([&] { capped = closed(hole, -1); })) {
             leave_out(notes_, camsteps::hole_left_out::unreadable);
@@ -446,6 +453,7 @@ private:
         if (!opens || (below == camsteps::reach::blocked && camsteps::fate_when_blocked(true, capped, false) ==
                                                                  camsteps::when_blocked::closed_below)) {
             if (settled) *settled = false;
+            if (closed_by && opens) *closed_by = by;
             return std::nullopt;
         }
         if (below == camsteps::reach::untested) {

@@ -157,9 +157,12 @@ void tell_after_building(const run_parameters& run, const to_look_over& holes) {
     // A bore pass's flat end mill makes the seat the drill's point left.
     notes.take_out<camsteps::coned_seat>([&](const camsteps::coned_seat& seat) { return flat.holds_all(seat.faces); });
     // A drawn countersink left uncut is news only to a run asked to
-    // chamfer, as the chamfer builders tell theirs: one at a far mouth too.
-    if (!run.do_chamfer)
+    // chamfer, as the chamfer builders tell theirs: one at a far mouth or
+    // a covered one too.
+    if (!run.do_chamfer) {
         notes.take_out<camsteps::far_mouth_uncut>([](const camsteps::far_mouth_uncut&) { return true; });
+        notes.take_out<camsteps::covered_mouth_uncut>([](const camsteps::covered_mouth_uncut&) { return true; });
+    }
     name_unsized_tools(run, notes);
 }
 

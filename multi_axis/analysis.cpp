@@ -89,9 +89,9 @@ private:
             case camsteps::when_blocked::told_from_below:
                 notes_.add(camsteps::left_out{camsteps::hole_left_out::only_from_below});
                 return true;
-            // Closed below as well as above, it opens nowhere this setup
-            // or the part turned over could reach.
-            case camsteps::when_blocked::closed_below: return true;
+            // Closed below, it opens nowhere the part turned over could
+            // reach: left to its other end, else told by what closes it.
+            case camsteps::when_blocked::closed_below:
             case camsteps::when_blocked::other_end:
             case camsteps::when_blocked::told_blocked: break;
         }

@@ -85,11 +85,12 @@ std::optional<drawn_cone> drawn_cone_at(hole_line& line, rim& mouth, const wall&
     return drawn;
 }
 
-std::optional<drawn_cone> countersink_at(hole_line& line, const hole_walls& hole, end_sign s) {
-    wall& w = line.at(s > 0 ? hole.walls.front() : hole.walls.back());
+namespace {
+
+// The countersink drawn at wall `w`'s rim at end `s`: a cone there that
+// widens to the wall's body's surface.
+std::optional<drawn_cone> countersink_at_rim(hole_line& line, wall& w, end_sign s) {
     if (!w.cones_in_body) return std::nullopt;
-    // A floor or a drill's point closes the end: no rim there need be read.
-    if (line.hits() && capped_at(line, hole, s)) return std::nullopt;
     rim* mouth = line.rim_at(w, s);
     if (!mouth) return std::nullopt;
     const std::vector<object>& faces = line.faces_at(*mouth);
@@ -99,6 +100,22 @@ std::optional<drawn_cone> countersink_at(hole_line& line, const hole_walls& hole
         return drawn_cone_at(line, *mouth, w);
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<drawn_cone> countersink_at(hole_line& line, const hole_walls& hole, end_sign s) {
+    wall& w = line.at(s > 0 ? hole.walls.front() : hole.walls.back());
+    if (!w.cones_in_body) return std::nullopt;
+    // A floor or a drill's point closes the end: no rim there need be read.
+    if (line.hits() && capped_at(line, hole, s)) return std::nullopt;
+    return countersink_at_rim(line, w, s);
+}
+
+std::optional<drawn_cone> covered_countersink_at(hole_line& line, const hole_walls& hole, end_sign s) {
+    wall& w = line.at(s > 0 ? hole.walls.front() : hole.walls.back());
+    if (!w.cones_in_body || !line.hits() || !capped_at(line, hole, s)) return std::nullopt;
+    return countersink_at_rim(line, w, s);
 }
 
 reach reach_of_end(hole_line& line, const hole_walls& hole, end_sign s, blocker* by) {

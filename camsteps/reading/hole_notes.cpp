@@ -73,6 +73,17 @@ object walls_list(const point_limits& limits) {
     return list_of(walls);
 }
 
+// A countersink at the far end `far` of a hole made from its other end:
+// one the part turned over reaches, or, where another body covers the
+// mouth, one no setup of this stack reaches.
+void tell_far_countersink(const run_notes& notes, hole_line& line, hole_walls& hole, end_sign far,
+                          const std::string& place) {
+    if (const std::optional<drawn_cone> open = countersink_at(line, hole, far))
+        notes.add(far_mouth_uncut{open->diameter_cm, place});
+    else if (const std::optional<drawn_cone> covered = covered_countersink_at(line, hole, far))
+        notes.add(covered_mouth_uncut{covered->diameter_cm, place});
+}
+
 }  // namespace
 
 void tell_of_hole(const run_notes& notes, hole_line& line, hole_walls& hole, const side_walk& side, end_sign s,
@@ -122,9 +133,7 @@ void tell_of_hole(const run_notes& notes, hole_line& line, hole_walls& hole, con
     }
     // No tool entering at this end reaches the countersink of the other:
     // the part turned over does.
-    if (side.to_far_end && far_place)
-        if (const std::optional<drawn_cone> far = countersink_at(line, hole, -s))
-            notes.add(far_mouth_uncut{far->diameter_cm, *far_place});
+    if (side.to_far_end && far_place) tell_far_countersink(notes, line, hole, -s, *far_place);
 }
 
 void tell_past_widening(const run_notes& notes, hole_line& line, hole_walls& hole, const side_walk& near,
@@ -136,9 +145,7 @@ void tell_past_widening(const run_notes& notes, hole_line& line, hole_walls& hol
         notes.add(groove_uncut{groove_cm, list_of(made_faces), place});
     // The part turned over, or another setup, enters there: nothing of this
     // run cuts the countersink.
-    if (far_end)
-        if (const std::optional<drawn_cone> far = countersink_at(line, hole, *far_end))
-            notes.add(far_mouth_uncut{far->diameter_cm, place});
+    if (far_end) tell_far_countersink(notes, line, hole, *far_end, place);
 }
 
 }  // namespace camsteps

@@ -271,6 +271,11 @@ std::optional<drawn_cone> drawn_cone_at(hole_line& line, rim& mouth, const wall&
 // None when there is none, the wall's body has no cone at all, or the
 // line's cast finds the end closed.
 std::optional<drawn_cone> countersink_at(hole_line& line, const hole_walls& hole, end_sign s);
+// The countersink drawn at the hole's end `s` where a face closes that
+// end within a point's depth (another body laid over the mouth): a mouth
+// no tool reaches from either end of the hole. None as for countersink_at,
+// or when nothing closes the end. Errors of the host reach the caller.
+std::optional<drawn_cone> covered_countersink_at(hole_line& line, const hole_walls& hole, end_sign s);
 
 // What limits a point sunk into the hole walked from end `s`, by depth
 // below `surface_at` (where the line meets the part's surface there): each

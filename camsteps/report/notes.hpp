@@ -233,6 +233,17 @@ struct far_mouth_uncut {
     auto fields() const { return std::tie(diameter_cm, place); }
 };
 
+// A countersink drawn to `diameter_cm` at the far mouth of a hole made
+// from its other end, where another body covers that mouth: no tool
+// reaches it from either end, nor the part turned over. `place` as for
+// short_of_floor.
+struct covered_mouth_uncut {
+    static constexpr const char* kind = "covered_mouth_uncut";
+    double diameter_cm;
+    std::string place;
+    auto fields() const { return std::tie(diameter_cm, place); }
+};
+
 // A groove or undercut in a hole the run makes, named by its widest wall
 // (`groove_cm`): no drill or bore cuts a wall wider than the hole it is
 // entered through, so it is left uncut. `faces`: the faces of the records

@@ -305,6 +305,16 @@ const std::vector<spelling>& spellings() {
                                             (one ? " left uncut: it needs the part turned over."
                                                  : " left uncut: they need the part turned over.");
                                  }),
+        spelled<covered_mouth_uncut>(section::as_told,
+                                     [](const covered_mouth_uncut& n, long long count, const size_spelling& sizes) {
+                                         const bool one = count == 1;
+                                         return (one ? std::string("1 drawn countersink ")
+                                                     : std::to_string(count) + " drawn countersinks ") +
+                                                diameter(sizes, n.diameter_cm) +
+                                                (one ? " at a mouth another body covers"
+                                                     : " at mouths another body covers") +
+                                                n.place + " left uncut.";
+                                     }),
         spelled<drawn_round_uncut>(
             section::as_told,
             [](const drawn_round_uncut& n, long long count, const size_spelling& sizes) {
