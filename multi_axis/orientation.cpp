@@ -15,33 +15,6 @@ using namespace pyglue;
 
 void console(const std::string& line) { import("builtins").attr("print")("[hole_3x2] " + line); }
 
-object find_orientation_face(handle module, handle all_bodies, handle entry_direction) {
-    const vec3 e = items_of(entry_direction);
-    // The vector is the host's; its components are read once.
-    const vec3 direction = xyz_of(global(module, "adsk").attr("core").attr("Vector3D").attr("create")(e[0], e[1], e[2]));
-    const double threshold = to_double(global(module, "NORMAL_THRESHOLD"));
-    const object plane = global(module, "SurfaceTypes").attr("PlaneSurfaceType");
-    object best = borrow(none());
-    double best_area = 0.0;
-    for (const object& body : iterate(all_bodies))
-        for (const object& face : iterate(body.attr("faces")))
-            // A face that cannot be read is passed over; the others still count.
-            guard(catches::everything, [&] {
-                const object geometry = face.attr("geometry");
-                if (!geometry.truthy() || !equal(geometry.attr("surfaceType"), plane)) return;
-                const object normal =
-                    get_index(face.attr("evaluator").call_method("getNormalAtPoint", face.attr("pointOnFace")), 1);
-                if (!normal.truthy()) return;
-                if (!(dot(xyz_of(normal), direction) > threshold)) return;
-                const double area = to_double(face.attr("area"));
-                if (area > best_area) {
-                    best = face;
-                    best_area = area;
-                }
-            }, [](const python_error&) {});
-    return best;
-}
-
 namespace {
 
 struct override_write {
@@ -67,6 +40,25 @@ std::optional<vec3> plane_normal(handle face, handle plane_type) {
     return xyz_of(normal);
 }
 
+// The largest plane of the bodies whose normal `takes`, or None. A face
+// that cannot be read is passed over; the others still count.
+object largest_plane(handle all_bodies, handle plane_type, const std::function<bool(const vec3&)>& takes) {
+    object best = borrow(none());
+    double best_area = 0.0;
+    for (const object& body : iterate(all_bodies))
+        for (const object& face : iterate(body.attr("faces")))
+            guard(catches::everything, [&] {
+                const std::optional<vec3> normal = plane_normal(face, plane_type);
+                if (!normal || !takes(*normal)) return;
+                const double area = to_double(face.attr("area"));
+                if (area > best_area) {
+                    best = face;
+                    best_area = area;
+                }
+            }, [](const python_error&) {});
+    return best;
+}
+
 // Whether `face` is a plane whose normal lies along `axis`; a face that
 // cannot be read is none.
 bool is_square(handle face, handle plane_type, const vec3& axis, double tolerance_deg) {
@@ -80,24 +72,21 @@ bool is_square(handle face, handle plane_type, const vec3& axis, double toleranc
 
 // The largest plane of the bodies square to `axis`, or None.
 object find_square_face(handle all_bodies, handle plane_type, const vec3& axis, double tolerance_deg) {
-    object best = borrow(none());
-    double best_area = 0.0;
-    for (const object& body : iterate(all_bodies))
-        for (const object& face : iterate(body.attr("faces")))
-            // A face that cannot be read is passed over; the others still count.
-            guard(catches::everything, [&] {
-                const std::optional<vec3> normal = plane_normal(face, plane_type);
-                if (!normal || !lies_along(*normal, axis, tolerance_deg)) return;
-                const double area = to_double(face.attr("area"));
-                if (area > best_area) {
-                    best = face;
-                    best_area = area;
-                }
-            }, [](const python_error&) {});
-    return best;
+    return largest_plane(all_bodies, plane_type,
+                         [&](const vec3& normal) { return lies_along(normal, axis, tolerance_deg); });
 }
 
 }  // namespace
+
+object find_orientation_face(handle module, handle all_bodies, handle entry_direction) {
+    const vec3 e = items_of(entry_direction);
+    // The vector is the host's; its components are read once.
+    const vec3 direction = xyz_of(global(module, "adsk").attr("core").attr("Vector3D").attr("create")(e[0], e[1], e[2]));
+    const double threshold = to_double(global(module, "NORMAL_THRESHOLD"));
+    return largest_plane(all_bodies, global(module, "SurfaceTypes").attr("PlaneSurfaceType"),
+                         [&](const vec3& normal) { return dot(normal, direction) > threshold; });
+}
+
 
 std::optional<tool_axis> tool_axis_for(handle module, handle all_bodies, handle given_face, const vec3& axis,
                                        double tolerance_deg) {
