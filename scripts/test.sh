@@ -26,10 +26,11 @@ build build/windows "$python" -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_
 
 # The sanitized suite and the debug interpreter's each run in one process
 # for minutes: both builds are made first, then the two run side by side,
-# each into its own log, shown in turn once both are done. The fault sweep,
-# most of the suite's time, is shared between them: each makes half of its
-# faulted runs, so that every one meets one of the two instrumented builds
-# (the plain suite makes them all).
+# each into its own log, shown in turn once both are done. The fault sweep
+# and the generated parts, most of the suite's time, are shared between
+# them: each makes half of the faulted runs and of the parts, so that every
+# one meets one of the two instrumented builds (the plain suite makes them
+# all).
 build build/asan "$python" -DBORVANE_SANITIZE=ON
 build build/debug /usr/bin/python3-dbg
 asan_runtime=$(g++ -print-file-name=libasan.so)

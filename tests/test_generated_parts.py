@@ -29,8 +29,12 @@ what one part does.
 
 The same runs go through the cut check (cut_check): every operation's tool
 held against the part's material, every tool axis against its hole, every
-wall made or named. It knows no exceptions. With BORVANE_SWEEP_SHARD=k/n
-(the instrumented suites) it checks the k-th of n shares of the parts."""
+wall made or named. It knows no exceptions.
+
+With BORVANE_SWEEP_SHARD=k/n (the instrumented suites) a process runs and
+checks the k-th of n shares of the parts, as the fault sweep is shared:
+between them every part meets an instrumented build, and the plain suite
+runs them all."""
 
 import os
 import re
@@ -164,10 +168,20 @@ def run_parts(folder, patch, seeds):
     return made
 
 
+def shard(seeds):
+    """The seeds this process runs: all, or with BORVANE_SWEEP_SHARD=k/n
+    the k-th of n shares, as the instrumented suites split their work."""
+    spec = os.environ.get("BORVANE_SWEEP_SHARD")
+    if not spec:
+        return list(seeds)
+    k, n = map(int, spec.split("/"))
+    return [seed for at, seed in enumerate(seeds) if at % n == k]
+
+
 @pytest.fixture(scope="module")
 def parts_run(tmp_path_factory):
     with pytest.MonkeyPatch.context() as patch:
-        return run_parts(tmp_path_factory.mktemp("generated"), patch, range(FIRST_SEED, FIRST_SEED + PARTS))
+        return run_parts(tmp_path_factory.mktemp("generated"), patch, shard(range(FIRST_SEED, FIRST_SEED + PARTS)))
 
 
 def sides(difference):
@@ -275,18 +289,8 @@ def cut_findings(part):
     return found
 
 
-def cut_shard(parts):
-    """The parts this process checks: all, or with BORVANE_SWEEP_SHARD=k/n
-    the k-th of n shares, as the instrumented suites split their work."""
-    spec = os.environ.get("BORVANE_SWEEP_SHARD")
-    if not spec:
-        return parts
-    k, n = map(int, spec.split("/"))
-    return [part for at, part in enumerate(parts) if at % n == k]
-
-
 def test_every_cut_holds_against_the_part_and_every_hole_is_made_or_named(parts_run):
-    checked = cut_shard(parts_run)
+    checked = parts_run
     failures, parts_by_kind = [], Counter()
     for part in checked:
         lines = []
